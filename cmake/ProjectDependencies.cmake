@@ -1,0 +1,36 @@
+# Every dependency comes from Debian's packages (tools/install-deps installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(box2d REQUIRED)
+find_package(CURL REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(pugixml REQUIRED)
+find_package(RapidJSON QUIET)
+include(GoogleTest)
+
+pkg_check_modules(GLES2 REQUIRED IMPORTED_TARGET glesv2)
+pkg_check_modules(EGL REQUIRED IMPORTED_TARGET egl)
+pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
+
+find_path(RAPIDJSON_HEADER_DIR rapidjson/document.h REQUIRED)
+find_path(HTTPLIB_HEADER_DIR httplib.h REQUIRED)
+
+# FindJNI only finds Debian's JDK when JAVA_HOME points at it.
+if(NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)
+  set(ENV{JAVA_HOME} /usr/lib/jvm/java-17-openjdk-amd64)
+endif()
+find_package(JNI REQUIRED COMPONENTS JVM)
+find_package(Java 17 REQUIRED COMPONENTS Development)
+
+# Tests that start a JVM under AddressSanitizer need the JVM's own signal handling.
+set(PROJECT_TEST_ENVIRONMENT "")
+if(BUCKETBALL_SANITIZE STREQUAL "address")
+  set(PROJECT_TEST_ENVIRONMENT
+    "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+endif()

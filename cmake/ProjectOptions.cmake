@@ -1,0 +1,47 @@
+# Warnings and sanitizers for every target of the project.
+option(BUCKETBALL_SANITIZE "Sanitizers to build with: address, thread or empty" "")
+
+add_library(project_warnings INTERFACE)
+target_compile_options(project_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
+  -Wno-unused-parameter)
+
+set(SANITIZE_FLAGS "")
+if(BUCKETBALL_SANITIZE STREQUAL "address")
+  set(SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+elseif(BUCKETBALL_SANITIZE STREQUAL "thread")
+  set(SANITIZE_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+endif()
+if(SANITIZE_FLAGS)
+  add_compile_options(${SANITIZE_FLAGS})
+  add_link_options(${SANITIZE_FLAGS})
+endif()
+
+# Glob the sources of one folder (recursively) into a list variable.
+function(project_glob_sources out_var dir)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
+  set(${out_var} ${found} PARENT_SCOPE)
+endfunction()
+
+# One GoogleTest executable per tested layer: tests/<layer>/**.cpp.
+function(project_add_test_suite name dir)
+  project_glob_sources(test_sources "${dir}")
+  if(NOT test_sources)
+    return()
+  endif()
+  add_executable(${name} ${test_sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} project_warnings GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
+    PROPERTIES ENVIRONMENT "${PROJECT_TEST_ENVIRONMENT}")
+endfunction()
+
+# One Google Benchmark executable per file under bench/; the `bench` target runs them all.
+function(project_add_benchmark name source)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARGN} project_warnings benchmark::benchmark)
+  add_dependencies(bench_build ${name})
+  set_property(GLOBAL APPEND PROPERTY PROJECT_BENCHMARKS ${name})
+endfunction()
