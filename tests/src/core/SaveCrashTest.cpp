@@ -19,7 +19,8 @@
 namespace {
 
 constexpr int kKills = 300;
-constexpr int kMaxKillDelayMicros = 6000;
+// Kills land anywhere within this many save cycles after the helper starts.
+constexpr double kKillWindowInCycles = 2.5;
 constexpr int kPaddingNumbers = 6000;  // makes one save a few tens of KiB
 
 using SaveCrashTest = testsupport::GameDataRoot;
@@ -54,11 +55,14 @@ bool checksOut(const rapidjson::Document& doc, int sequence) {
 }
 
 TEST_F(SaveCrashTest, KilledSavesLeaveTheOldOrTheNewSave) {
+    // One save cycle, timed here, sets the window of the kills (sanitizer builds are much slower).
+    const auto started = std::chrono::steady_clock::now();
     auto initial = saveNumber(0);
     ASSERT_TRUE(io().writeSavingData("Level", initial));
+    const auto cycle = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     int lastCompleted = 0;
     std::mt19937 random(20261226u);
-    std::uniform_int_distribution<int> delay(0, kMaxKillDelayMicros);
+    std::uniform_int_distribution<long> delay(0, static_cast<long>(cycle.count() * kKillWindowInCycles));
     int sawOld = 0;
     int sawNew = 0;
 
