@@ -133,6 +133,11 @@ bool FrameCatalog::addAtlas(const std::string& plistNameOrPath) {
         BRISK_LOG_ERROR("frame catalog: cannot read atlas '%s'", plistNameOrPath.c_str());
         return false;
     }
+    const Value* frames = lookup(description, "frames");
+    if (frames == nullptr || frames->type() != Value::Type::Map) {
+        BRISK_LOG_ERROR("frame catalog: atlas '%s' has no frames dictionary", key.c_str());
+        return false;
+    }
     std::string textureName;
     const Value* metadata = lookup(description, "metadata");
     if (metadata != nullptr && metadata->type() == Value::Type::Map) {

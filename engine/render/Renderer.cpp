@@ -25,11 +25,17 @@ bool sameMaterial(const DrawMaterial& a, const DrawMaterial& b) {
     return a.texture == b.texture && a.shader == b.shader && a.blend == b.blend;
 }
 
+Renderer* currentRenderer = nullptr;
+
 }  // namespace
+
+Renderer* Renderer::current() { return currentRenderer; }
+void Renderer::setCurrent(Renderer* renderer) { currentRenderer = renderer; }
 
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
+    if (currentRenderer == this) currentRenderer = nullptr;
     if (vertexBuffer_ != 0) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_ != 0) glDeleteBuffers(1, &indexBuffer_);
     if (alphaTestState_ != nullptr) alphaTestState_->release();
