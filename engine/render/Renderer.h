@@ -33,6 +33,8 @@ struct RenderStats {
 // Where a queue is drawn: a framebuffer, its size in pixels and the projection of scene points onto it.
 struct RenderSurface {
     GLuint framebuffer = 0;
+    int x = 0;  // viewport origin in the framebuffer
+    int y = 0;
     int width = 0;
     int height = 0;
     Mat4 projection;
@@ -60,9 +62,10 @@ public:
     // Needs the GL context current; false when GL objects cannot be made.
     bool init();
 
-    // Opens the frame's queue for a framebuffer (0: the view's own) of `pixelWidth` x `pixelHeight`.
-    // Statistics start again from zero.
-    void beginFrame(const Mat4& projection, int pixelWidth, int pixelHeight, GLuint framebuffer = 0);
+    // Opens the frame's queue for a viewport of `pixelWidth` x `pixelHeight` at (x, y) of a framebuffer
+    // (0: the view's own). Statistics start again from zero.
+    void beginFrame(const Mat4& projection, int pixelWidth, int pixelHeight, GLuint framebuffer = 0, int x = 0,
+                    int y = 0);
     // Draws everything queued since beginFrame.
     void endFrame();
     bool inFrame() const { return frameOpen_; }
