@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the `game` executable was asked to do, from its command line.
+struct RunnerOptions {
+    bool headless = false;
+    bool forceWindow = false;
+    long frames = -1;            // -1: until the window closes (headless: a default count)
+    float fixedDelta = 1.0f / 60.0f;
+    std::string dataDir;         // the writable path
+    std::vector<std::string> assetDirs;  // package search paths, in order
+    std::string scriptPath;
+    std::string screenshotDir;
+    std::vector<long> screenshotFrames;
+    std::uint32_t seed = 5489u;
+    bool noHost = false;
+    std::string hostSettingsPath;
+    std::vector<std::string> hostSettings;  // "key=value" pairs for the Java host
+    std::string logPath;
+
+    static constexpr long kDefaultHeadlessFrames = 600;
+
+    // Parses argv; false with a reason in `error` on an unknown flag or a bad value.
+    bool parse(int argc, const char* const* argv, std::string& error);
+    static std::string usage();
+};

@@ -1,0 +1,247 @@
+#include "engine/platform/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/base/Log.h"
+
+namespace brisk {
+
+namespace {
+
+std::string withTrailingSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+std::vector<std::string> splitComponents(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : path) {
+        if (c == '/') {
+            parts.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    parts.push_back(current);
+    return parts;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string parentFolder(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+Files& Files::shared() {
+    static Files* files = new Files();
+    return *files;
+}
+
+void Files::setSearchPaths(std::vector<std::string> paths) {
+    searchPaths_.clear();
+    for (auto& p : paths) searchPaths_.push_back(withTrailingSlash(std::move(p)));
+}
+
+void Files::addSearchPath(const std::string& path, bool front) {
+    std::string p = withTrailingSlash(path);
+    if (std::find(searchPaths_.begin(), searchPaths_.end(), p) != searchPaths_.end()) return;
+    if (front)
+        searchPaths_.insert(searchPaths_.begin(), p);
+    else
+        searchPaths_.push_back(p);
+}
+
+void Files::setWritablePath(const std::string& path) { writablePath_ = withTrailingSlash(path); }
+
+bool Files::isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+bool Files::staysInsideRoot(const std::string& relativeName) {
+    int depth = 0;
+    for (const std::string& part : splitComponents(relativeName)) {
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else {
+            ++depth;
+        }
+    }
+    return true;
+}
+
+std::string Files::normalize(const std::string& path) {
+    std::vector<std::string> kept;
+    for (const std::string& part : splitComponents(path)) {
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !kept.empty() && kept.back() != "..") {
+            kept.pop_back();
+        } else {
+            kept.push_back(part);
+        }
+    }
+    std::string out = isAbsolute(path) ? "/" : "";
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i) out += '/';
+        out += kept[i];
+    }
+    return out;
+}
+
+std::string Files::fullPathFor(const std::string& name) const {
+    if (name.empty()) return std::string();
+    if (isAbsolute(name)) return isRegularFile(name) || directoryExists(name) ? name : std::string();
+    if (!staysInsideRoot(name)) {
+        BRISK_LOG_WARN("Files: refused name that leaves its folder: %s", name.c_str());
+        return std::string();
+    }
+    for (const std::string& root : searchPaths_) {
+        std::string candidate = root + name;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    return std::string();
+}
+
+bool Files::exists(const std::string& nameOrPath) const {
+    std::string full = fullPathFor(nameOrPath);
+    return !full.empty() && isRegularFile(full);
+}
+
+bool Files::directoryExists(const std::string& path) const {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool Files::readBytes(const std::string& nameOrPath, std::vector<std::uint8_t>& out) const {
+    out.clear();
+    std::string full = fullPathFor(nameOrPath);
+    if (full.empty()) return false;
+    std::FILE* file = std::fopen(full.c_str(), "rb");
+    if (!file) return false;
+    std::uint8_t chunk[65536];
+    std::size_t got;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0) out.insert(out.end(), chunk, chunk + got);
+    bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    if (!ok) out.clear();
+    return ok;
+}
+
+std::string Files::readText(const std::string& nameOrPath) const {
+    std::vector<std::uint8_t> bytes;
+    if (!readBytes(nameOrPath, bytes)) return std::string();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool Files::writeBytes(const std::string& path, const void* data, std::size_t size) const {
+    if (path.empty() || (!isAbsolute(path) && !staysInsideRoot(path))) {
+        BRISK_LOG_WARN("Files: refused write to %s", path.c_str());
+        return false;
+    }
+    std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        BRISK_LOG_WARN("Files: cannot create %s: %s", temporary.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, static_cast<const std::uint8_t*>(data), size) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        BRISK_LOG_WARN("Files: write of %s failed: %s", path.c_str(), std::strerror(errno));
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // Make the rename itself durable.
+    int folder = ::open(parentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+bool Files::writeText(const std::string& path, const std::string& text) const {
+    return writeBytes(path, text.data(), text.size());
+}
+
+bool Files::createDirectory(const std::string& path, mode_t mode) const {
+    if (path.empty()) return false;
+    if (directoryExists(path)) return true;
+    std::string current = isAbsolute(path) ? "/" : "";
+    for (const std::string& part : splitComponents(path)) {
+        if (part.empty()) continue;
+        current += part;
+        if (!directoryExists(current) && ::mkdir(current.c_str(), mode) != 0 && errno != EEXIST) {
+            BRISK_LOG_WARN("Files: cannot create folder %s: %s", current.c_str(), std::strerror(errno));
+            return false;
+        }
+        current += '/';
+    }
+    return directoryExists(path);
+}
+
+bool Files::removeFile(const std::string& path) const { return !path.empty() && ::unlink(path.c_str()) == 0; }
+
+bool Files::removeDirectory(const std::string& path) const {
+    struct stat info {};
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0) return false;
+    if (!S_ISDIR(info.st_mode)) return ::unlink(path.c_str()) == 0;
+    std::vector<std::string> names;
+    if (!listFolder(path, names)) return false;
+    std::string base = withTrailingSlash(path);
+    bool ok = true;
+    for (const std::string& name : names) ok = removeDirectory(base + name) && ok;
+    return ::rmdir(path.c_str()) == 0 && ok;
+}
+
+bool Files::listFolder(const std::string& path, std::vector<std::string>& names) const {
+    names.clear();
+    DIR* folder = ::opendir(path.c_str());
+    if (!folder) return false;
+    while (dirent* entry = ::readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        names.emplace_back(entry->d_name);
+    }
+    ::closedir(folder);
+    std::sort(names.begin(), names.end());
+    return true;
+}
+
+long long Files::fileSize(const std::string& nameOrPath) const {
+    std::string full = fullPathFor(nameOrPath);
+    struct stat info {};
+    if (full.empty() || ::stat(full.c_str(), &info) != 0) return -1;
+    return static_cast<long long>(info.st_size);
+}
+
+}  // namespace brisk

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace brisk {
+
+// The engine's file access: read-only package folders searched in order (the search paths), and one
+// writable folder for the player's data. Relative names are looked up through the search paths;
+// absolute paths go to the file system as they are. A relative name that climbs out of its root
+// ("../x", "a/../../x") is refused with a log line, so package names can never reach other files.
+class Files {
+public:
+    static Files& shared();
+
+    void setSearchPaths(std::vector<std::string> paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& searchPaths() const { return searchPaths_; }
+
+    // Always ends with "/".
+    void setWritablePath(const std::string& path);
+    const std::string& writablePath() const { return writablePath_; }
+
+    static bool isAbsolute(const std::string& path);
+    // Whether a relative name stays inside the folder it is resolved against.
+    static bool staysInsideRoot(const std::string& relativeName);
+    // The name with "." and empty components removed and "a/.." pairs folded.
+    static std::string normalize(const std::string& path);
+
+    // Absolute: the path itself when it exists. Relative: the first search path holding it.
+    // "" when absent or refused.
+    std::string fullPathFor(const std::string& name) const;
+    bool exists(const std::string& nameOrPath) const;
+    bool directoryExists(const std::string& path) const;
+
+    bool readBytes(const std::string& nameOrPath, std::vector<std::uint8_t>& out) const;
+    // "" when missing or unreadable.
+    std::string readText(const std::string& nameOrPath) const;
+
+    // Replaces the file atomically: a temporary file in the same folder is written, synced and renamed
+    // over the old one; on any failure the old file is kept and false is returned.
+    bool writeBytes(const std::string& path, const void* data, std::size_t size) const;
+    bool writeText(const std::string& path, const std::string& text) const;
+
+    // Creates the folder and its missing parents.
+    bool createDirectory(const std::string& path, mode_t mode = 0700) const;
+    bool removeFile(const std::string& path) const;
+    // Removes a folder and everything under it; symbolic links are removed, never followed.
+    bool removeDirectory(const std::string& path) const;
+    // Names of the entries of a folder (no "." or ".."), sorted.
+    bool listFolder(const std::string& path, std::vector<std::string>& names) const;
+    // Size in bytes, or -1 when the file is missing.
+    long long fileSize(const std::string& nameOrPath) const;
+
+private:
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+}  // namespace brisk

@@ -1,0 +1,97 @@
+#include "engine/platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "tests/support/TempFolder.h"
+
+namespace brisk {
+namespace {
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = Files::shared().searchPaths();
+        savedWritable_ = Files::shared().writablePath();
+        Files::shared().setSearchPaths({first_.path(), second_.path()});
+        Files::shared().setWritablePath(writable_.path());
+    }
+    void TearDown() override {
+        Files::shared().setSearchPaths(saved_);
+        Files::shared().setWritablePath(savedWritable_);
+    }
+    Files& files() { return Files::shared(); }
+
+    testsupport::TempFolder first_, second_, writable_, outside_;
+    std::vector<std::string> saved_;
+    std::string savedWritable_;
+};
+
+TEST_F(FilesTest, RelativeNamesResolveThroughSearchPathsInOrder) {
+    second_.write("a/only-second.txt", "2");
+    first_.write("a/both.txt", "1");
+    second_.write("a/both.txt", "2");
+    EXPECT_EQ(files().fullPathFor("a/both.txt"), first_.file("a/both.txt"));
+    EXPECT_EQ(files().readText("a/only-second.txt"), "2");
+    EXPECT_EQ(files().fullPathFor("a/missing.txt"), "");
+    EXPECT_EQ(files().readText("a/missing.txt"), "");
+    files().addSearchPath(second_.path(), /*front=*/true);  // already present: order unchanged
+    EXPECT_EQ(files().readText("a/both.txt"), "1");
+}
+
+TEST_F(FilesTest, AbsolutePathsGoToTheFileSystem) {
+    std::string path = outside_.write("x.bin", std::string("\0\1\2", 3));
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(files().readBytes(path, bytes));
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0, 1, 2}));
+    EXPECT_TRUE(files().exists(path));
+    EXPECT_FALSE(files().exists(outside_.path()));  // a folder is not a file
+    EXPECT_TRUE(files().directoryExists(outside_.path()));
+}
+
+TEST_F(FilesTest, NamesThatClimbOutOfTheirRootAreRefused) {
+    outside_.write("secret.txt", "no");
+    struct Case { const char* name; bool inside; } cases[] = {
+        {"a/b/../c.txt", true}, {"./a.txt", true}, {"../secret.txt", false},
+        {"a/../../secret.txt", false}, {"a/./../..", false}, {"..", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Files::staysInsideRoot(c.name), c.inside) << c.name;
+    // From the first search path, the outside folder is a sibling: reachable only by climbing out.
+    std::string sneaky = "../" + outside_.path().substr(outside_.path().rfind('/', outside_.path().size() - 2) + 1) + "secret.txt";
+    LogCapture log;
+    EXPECT_EQ(files().fullPathFor(sneaky), "");
+    EXPECT_TRUE(log.contains("refused"));
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesAndLeavesNoTemporaries) {
+    std::string path = writable_.file("save.dat");
+    ASSERT_TRUE(files().writeText(path, "old"));
+    ASSERT_TRUE(files().writeText(path, "new"));
+    EXPECT_EQ(testsupport::TempFolder::read(path), "new");
+    std::vector<std::string> names;
+    ASSERT_TRUE(files().listFolder(writable_.path(), names));
+    EXPECT_EQ(names, (std::vector<std::string>{"save.dat"}));
+}
+
+TEST_F(FilesTest, FailedWriteKeepsTheOldFile) {
+    std::string path = writable_.file("save.dat");
+    ASSERT_TRUE(files().writeText(path, "old"));
+    EXPECT_FALSE(files().writeText(writable_.file("no/such/folder/x"), "y"));
+    EXPECT_EQ(files().readText(path), "old");
+}
+
+TEST_F(FilesTest, DirectoriesAreMadeListedAndRemoved) {
+    std::string deep = writable_.file("a/b/c");
+    ASSERT_TRUE(files().createDirectory(deep));
+    EXPECT_TRUE(files().directoryExists(deep));
+    files().writeText(deep + "/f.txt", "x");
+    std::vector<std::string> names;
+    ASSERT_TRUE(files().listFolder(writable_.file("a/b"), names));
+    EXPECT_EQ(names, (std::vector<std::string>{"c"}));
+    EXPECT_TRUE(files().removeDirectory(writable_.file("a")));
+    EXPECT_FALSE(files().directoryExists(writable_.file("a")));
+    EXPECT_FALSE(files().listFolder(writable_.file("a"), names));
+}
+
+}  // namespace
+}  // namespace brisk

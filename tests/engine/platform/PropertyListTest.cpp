@@ -1,0 +1,55 @@
+#include "engine/platform/PropertyList.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+
+namespace brisk {
+namespace {
+
+TEST(PropertyList, RoundTripKeepsKindsAndNesting) {
+    ValueMap frame;
+    frame["frame"] = Value("{{2,4},{30,40}}");
+    frame["rotated"] = Value(true);
+    ValueMap frames;
+    frames["ball.png"] = Value(frame);
+    ValueMap root;
+    root["frames"] = Value(frames);
+    root["format"] = Value(3);
+    root["scale"] = Value(0.5);
+    root["list"] = Value(ValueList{Value(1), Value("two"), Value(false)});
+
+    ValueMap back;
+    ASSERT_TRUE(PropertyList::parse(PropertyList::toText(root), back));
+    EXPECT_EQ(back, root);
+    EXPECT_EQ(back["frames"].asMap().at("ball.png").asMap().at("rotated").asBool(), true);
+}
+
+TEST(PropertyList, MalformedInputFailsWithALogLine) {
+    const char* cases[] = {
+        "", "not xml", "<plist><array/></plist>",
+        "<plist><dict><key>a</key></dict></plist>",            // key without value
+        "<plist><dict><integer>1</integer></dict></plist>",    // value without key
+        "<plist><dict><key>a</key><blob/></dict></plist>",     // unknown kind
+    };
+    for (const char* text : cases) {
+        LogCapture log;
+        ValueMap out;
+        EXPECT_FALSE(PropertyList::parse(text, out)) << text;
+        EXPECT_TRUE(out.empty());
+        EXPECT_TRUE(log.contains("PropertyList")) << text;
+    }
+}
+
+TEST(Value, ConversionsFollowCRules) {
+    EXPECT_EQ(Value("12abc").asInt(), 12);
+    EXPECT_EQ(Value("x").asInt(), 0);
+    EXPECT_EQ(Value(3.9).asInt(), 3);
+    EXPECT_EQ(Value(7).asString(), "7");
+    EXPECT_TRUE(Value("true").asBool());
+    EXPECT_FALSE(Value("0").asBool());
+    EXPECT_TRUE(Value().asMap().empty());
+}
+
+}  // namespace
+}  // namespace brisk
