@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/SystemManager.h"
 #include "tests/src/support/GameDataRoot.h"
 
 namespace {
@@ -14,6 +15,8 @@ protected:
     void SetUp() override {
         GameDataRoot::SetUp();
         TextController::destoryInstance();
+        // "eng" without a JVM; the host's language when another test of this process started one.
+        folder_ = "Text/" + SystemManager::getInstance()->getLanguage() + "/";
     }
     void TearDown() override {
         TextController::destoryInstance();
@@ -21,23 +24,25 @@ protected:
     }
     TextController& texts() { return *TextController::getInstance(); }
     static std::string tagFile(const std::string& text) { return std::string(1, '\0') + text + std::string(1, '\0') + "\n"; }
-    void writeStyles(const std::string& json) { package_.write("Text/eng/config.json", json); }
+    void writeStyles(const std::string& json) { package_.write(folder_ + "config.json", json); }
+
+    std::string folder_;
 };
 
 TEST_F(TextControllerTest, TagsReadFromTheirFilesDataRootFirst) {
-    package_.write("Text/eng/play", tagFile("Play"));
-    package_.write("Text/eng/shop", tagFile("Shop"));
-    writeData("Text/eng/shop", tagFile("Store"));
-    EXPECT_EQ(texts().textFolder(), "Text/eng/");
+    package_.write(folder_ + "play", tagFile("Play"));
+    package_.write(folder_ + "shop", tagFile("Shop"));
+    writeData(folder_ + "shop", tagFile("Store"));
+    EXPECT_EQ(texts().textFolder(), folder_);
     EXPECT_EQ(texts().getTextByTag("play"), "Play");
     EXPECT_EQ(texts().getTextByTag("shop"), "Store");
 }
 
 TEST_F(TextControllerTest, TagFileFormsAndMissingTags) {
-    package_.write("Text/eng/loose", std::string("junk\0word\0more\0", 15));
-    package_.write("Text/eng/nozero", "no zero byte");
-    package_.write("Text/eng/open", std::string("\0open-ended", 11));
-    package_.write("Text/eng/empty", "");
+    package_.write(folder_ + "loose", std::string("junk\0word\0more\0", 15));
+    package_.write(folder_ + "nozero", "no zero byte");
+    package_.write(folder_ + "open", std::string("\0open-ended", 11));
+    package_.write(folder_ + "empty", "");
     const struct {
         const char* tag;
         const char* text;
@@ -62,13 +67,13 @@ TEST_F(TextControllerTest, TagsThatLeaveTheTextFolderShowThemselves) {
 TEST_F(TextControllerTest, DefaultTextComesFromThePackageThroughTheDataRoot) {
     package_.write("default_text", "Hello, player");
     EXPECT_EQ(texts().getTextByTag("default"), "Hello, player");
-    EXPECT_EQ(testsupport::TempFolder::read(dataRoot() + "Text/eng/default"), tagFile("Hello, player"));
+    EXPECT_EQ(testsupport::TempFolder::read(dataRoot() + folder_ + "default"), tagFile("Hello, player"));
 }
 
 TEST_F(TextControllerTest, InsertedTextHidesThePackageFileAndEndsAtAZeroByte) {
-    package_.write("Text/eng/title", tagFile("Package"));
+    package_.write(folder_ + "title", tagFile("Package"));
     ASSERT_TRUE(texts().insertText("title", std::string("Mine\0rest", 9)));
-    EXPECT_EQ(testsupport::TempFolder::read(dataRoot() + "Text/eng/title"), tagFile("Mine"));
+    EXPECT_EQ(testsupport::TempFolder::read(dataRoot() + folder_ + "title"), tagFile("Mine"));
     EXPECT_EQ(texts().getTextByTag("title"), "Mine");
     // Also in a later run.
     TextController::destoryInstance();
