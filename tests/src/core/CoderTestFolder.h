@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,12 +15,22 @@ namespace coretest {
 
 // The coder service takes its user data folder from the writable path once, when it is created, so
 // the test process gets one temporary writable folder before anything creates it.
+// The folder is removed when the process ends.
 inline const std::string& processWritableFolder() {
     static const std::string folder = [] {
         char pattern[] = "/tmp/game_tests_coder_XXXXXX";
         const char* made = ::mkdtemp(pattern);
-        std::string path = made ? std::string(made) + "/" : std::string("/tmp/");
+        if (made == nullptr) return std::string("/tmp/");
+        std::string path = std::string(made) + "/";
         if (brisk::Files::shared().writablePath().empty()) brisk::Files::shared().setWritablePath(path);
+        // Kept outside the static string, which is destroyed before exit handlers registered
+        // while it was being built.
+        static char removeAtExit[sizeof pattern];
+        std::memcpy(removeAtExit, made, sizeof pattern);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(removeAtExit, ignored);
+        });
         return path;
     }();
     return folder;

@@ -10,7 +10,14 @@
 
 namespace {
 
-TEST(StaticInfoFields, VectorsAndSetsAreReplacedByTheFieldItems) {
+// The field parsers split through the coder service, which must not be created before the test
+// process has its writable folder.
+class StaticInfoFields : public ::testing::Test {
+protected:
+    void SetUp() override { coretest::processWritableFolder(); }
+};
+
+TEST_F(StaticInfoFields, VectorsAndSetsAreReplacedByTheFieldItems) {
     std::vector<int> order = {9, 9};
     StaticInfo::loadStringInfoToIntVector("3|1|2", &order);
     EXPECT_EQ(order, (std::vector<int>{3, 1, 2}));
@@ -36,7 +43,7 @@ TEST(StaticInfoFields, VectorsAndSetsAreReplacedByTheFieldItems) {
     StaticInfo::loadStringInfoToIntVector("1", nullptr);  // no container: nothing to do
 }
 
-TEST(StaticInfoFields, GroupsAndTargets) {
+TEST_F(StaticInfoFields, GroupsAndTargets) {
     std::vector<std::string> seen;
     auto collect = [&seen](const char* piece) { seen.emplace_back(piece); };
     EXPECT_TRUE(StaticInfo::loadStringsInfoToGroup("1|2;3", collect));
@@ -63,7 +70,7 @@ TEST(StaticInfoFields, GroupsAndTargets) {
     EXPECT_EQ(s, 0);
 }
 
-TEST(StaticInfoFields, HexColours) {
+TEST_F(StaticInfoFields, HexColours) {
     EXPECT_EQ(StaticInfo::getColorFromHexString("ff8000"), brisk::Rgb8(255, 128, 0));
     EXPECT_EQ(StaticInfo::getColorFromHexString("FF8000"), brisk::Rgb8(255, 128, 0));
     EXPECT_EQ(StaticInfo::getColorFromHexString("ff800"), brisk::Rgb8::white());
