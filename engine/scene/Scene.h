@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace brisk {
+
+// The root of a tree that the stage runs: a node covering the design size, centred anchor, placed by
+// its lower-left corner at the origin.
+class Scene : public Node {
+public:
+    static Scene* create();
+    bool init() override;
+    Scene() = default;
+};
+
+}  // namespace brisk

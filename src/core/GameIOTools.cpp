@@ -1,0 +1,166 @@
+#include "core/GameIOTools.h"
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <new>
+#include <vector>
+
+#include "core/SaveFileFormat.h"
+#include "core/SecretCodec.h"
+#include "engine/base/Random.h"
+#include "engine/platform/Files.h"
+#include "platform/SystemManager.h"
+
+using brisk::Files;
+
+namespace {
+
+constexpr const char* kScriptFolder = "UIS/";
+constexpr const char* kScriptExtension = ".xua";
+constexpr const char* kEncodedDocumentExtension = ".xson";
+constexpr const char* kPlainDocumentExtension = ".json";
+
+// A name that stays one file inside its folder: no separators, not "." or "..".
+bool isPlainFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+bool readAll(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    return Files::shared().readBytes(path, bytes);
+}
+
+}  // namespace
+
+GameIOTools* GameIOTools::_instance = nullptr;
+
+GameIOTools* GameIOTools::getInstance() {
+    if (_instance == nullptr) {
+        GameIOTools* created = new (std::nothrow) GameIOTools();
+        if (created == nullptr) return nullptr;
+        created->initialise();
+        _instance = created;
+    }
+    return _instance;
+}
+
+void GameIOTools::destoryInstance() {
+    delete _instance;
+    _instance = nullptr;
+}
+
+void GameIOTools::initialise() {
+    const std::string writable = Files::shared().writablePath();
+    dataRoot_ = writable + kDataFolder + "/";
+    createFolder(writable + kDataFolder);  // present from an earlier run: no error
+    createFolderInDataRoot(kSaveFolder);
+    deviceCode_ = SystemManager::usableDeviceCode(SystemManager::getInstance()->getDeviceCode());
+}
+
+std::string GameIOTools::getCorrectFilePath(const std::string& name) const {
+    if (name.empty()) return std::string();
+    if (!Files::isAbsolute(name)) {
+        if (!Files::staysInsideRoot(name)) return std::string();
+        std::string inDataRoot = dataRoot_ + name;
+        if (Files::shared().exists(inDataRoot)) return inDataRoot;
+    }
+    return Files::shared().exists(name) ? name : std::string();
+}
+
+int GameIOTools::createFolder(const std::string& path) {
+    return ::mkdir(path.c_str(), static_cast<mode_t>(kFolderMode)) == 0 ? 0 : -1;
+}
+
+void GameIOTools::createFolderInDataRoot(const std::string& name) const { createFolder(dataRoot_ + name); }
+
+unsigned char GameIOTools::getCodedByte(unsigned char b) { return SecretCodec::codedByte(b); }
+
+unsigned char GameIOTools::getUncodedByte(unsigned char b) { return SecretCodec::uncodedByte(b); }
+
+void GameIOTools::readSecretFromDataBuffer(std::string& out, const unsigned char* data, long size) {
+    out.clear();
+    if (data == nullptr || size <= 0) return;
+    SecretCodec::decodeChained(data, static_cast<std::size_t>(size), out);
+}
+
+void GameIOTools::readSecretFromFullPath(std::string& out, const std::string& path) {
+    out.clear();
+    std::vector<std::uint8_t> bytes;
+    if (!Files::isAbsolute(path) || !readAll(path, bytes)) return;
+    SecretCodec::decodeChained(bytes.data(), bytes.size(), out);
+}
+
+bool GameIOTools::writeSecretToFullPath(const std::string& text, const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    SecretCodec::encodeChained(text, static_cast<unsigned char>(brisk::Random::integer(0, 255)), bytes);
+    return Files::shared().writeBytes(path, bytes.data(), bytes.size());
+}
+
+bool GameIOTools::readSecretScript(std::string& out, const std::string& name) const {
+    std::string relative = name;
+    for (char& c : relative)
+        if (c == '.') c = '/';  // each dot of a script name stands for a sub-folder, so none can climb
+    readSecretFromFullPath(out, dataRoot_ + kScriptFolder + relative + kScriptExtension);
+    return !out.empty();
+}
+
+void GameIOTools::readJsonBuffer(std::string& out, const std::string& name) const {
+    out.clear();
+    std::string path = getCorrectFilePath(name + kEncodedDocumentExtension);
+    if (!path.empty()) {
+        std::vector<std::uint8_t> bytes;
+        if (readAll(path, bytes)) SecretCodec::decodeChained(bytes.data(), bytes.size(), out);
+        return;
+    }
+    path = getCorrectFilePath(name + kPlainDocumentExtension);
+    if (!path.empty()) out = Files::shared().readText(path);
+}
+
+bool GameIOTools::zipSecretToFullPath(const std::string& text, const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!SecretCodec::compress(text, bytes)) return false;
+    return Files::shared().writeBytes(path, bytes.data(), bytes.size());
+}
+
+void GameIOTools::unzipSecretFromFullPath(std::string& out, const std::string& path) {
+    out.clear();
+    std::vector<std::uint8_t> bytes;
+    if (!readAll(path, bytes)) return;
+    SecretCodec::decompress(bytes.data(), bytes.size(), out);
+}
+
+void GameIOTools::unzipSecretFromBytes(std::string& out, const unsigned char* data, long size) {
+    out.clear();
+    if (data == nullptr || size <= 0) return;
+    SecretCodec::decompress(data, static_cast<std::size_t>(size), out);
+}
+
+void GameIOTools::unzipSecretFromPath(std::string& out, const std::string& name) const {
+    const std::string path = getCorrectFilePath(name);
+    if (path.empty()) return;
+    std::vector<std::uint8_t> bytes;
+    readAll(path, bytes);
+    unzipSecretFromBytes(out, bytes.data(), static_cast<long>(bytes.size()));
+}
+
+std::string GameIOTools::savePath(const std::string& name) const {
+    if (!isPlainFileName(name)) return std::string();
+    return dataRoot_ + kSaveFolder + "/" + name + kSaveExtension;
+}
+
+bool GameIOTools::writeSavingData(const std::string& name, rapidjson::Document& doc) const {
+    const std::string path = savePath(name);
+    if (path.empty()) return false;
+    std::vector<std::uint8_t> bytes;
+    if (!SaveFileFormat::encode(doc, deviceCode_, bytes)) return false;
+    return Files::shared().writeBytes(path, bytes.data(), bytes.size());
+}
+
+bool GameIOTools::readSavingData(const std::string& name, rapidjson::Document& doc) const {
+    const std::string path = savePath(name);
+    if (path.empty() || !Files::shared().exists(path)) return false;
+    std::vector<std::uint8_t> bytes;
+    if (!readAll(path, bytes)) return false;
+    return SaveFileFormat::decode(bytes.data(), bytes.size(), deviceCode_, doc);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <string>
+
+// The game's file layer: one process-wide object that knows the writable data root
+// ("<writable path>Data/") and this device's code, resolves names first against the data root and then
+// against the package, reads and writes the game's own encodings (SecretCodec) and keeps the
+// device-bound save files ("UserData/<name>.sav", SaveFileFormat).
+//
+// Every writer replaces its file atomically (a temporary file in the same folder, synced, then renamed),
+// so a crash or a full disk in the middle of a write leaves the previous file whole. Readers empty their
+// output first and give an empty text (or false) for anything missing or damaged.
+// GL thread only.
+class GameIOTools {
+public:
+    static constexpr const char* kDataFolder = "Data";
+    static constexpr const char* kSaveFolder = "UserData";
+    static constexpr const char* kSaveExtension = ".sav";
+    static constexpr unsigned kFolderMode = 0700;
+
+    // Created on the first call: sets the data root, creates "Data" and "Data/UserData", and reads the
+    // device code from SystemManager. Null only when memory runs out.
+    static GameIOTools* getInstance();
+    // Spelled so by the game's callers. Destroys the instance; the next getInstance makes a fresh one.
+    static void destoryInstance();
+    static GameIOTools* _instance;
+
+    const std::string& getDataRootPath() const { return dataRoot_; }
+    const std::string& getDeviceCode() const { return deviceCode_; }
+
+    // The path to open for `name`: the data-root path when the data root holds it, else `name` itself
+    // when the package holds it, else "". A relative name that climbs out of its folder is found nowhere.
+    std::string getCorrectFilePath(const std::string& name) const;
+
+    // One folder, mode 0700, no missing parents: 0 on success, -1 on failure (also when it exists).
+    static int createFolder(const std::string& path);
+    void createFolderInDataRoot(const std::string& name) const;
+
+    // Substitution table of both encodings.
+    static unsigned char getCodedByte(unsigned char b);
+    static unsigned char getUncodedByte(unsigned char b);
+
+    // Chained text encoding (".xson" documents, ".xua" scripts).
+    static void readSecretFromDataBuffer(std::string& out, const unsigned char* data, long size);
+    // `path` is a full path; the package is not searched.
+    static void readSecretFromFullPath(std::string& out, const std::string& path);
+    // Writes a random seed and the encoded text; false when the file cannot be written.
+    static bool writeSecretToFullPath(const std::string& text, const std::string& path);
+    // Reads data root + "UIS/" + name with each '.' as a folder + ".xua"; true when the text is not empty.
+    bool readSecretScript(std::string& out, const std::string& name) const;
+
+    // A JSON document stored encoded ("<name>.xson") or plain ("<name>.json"); the encoded one wins.
+    // Empty when neither exists.
+    void readJsonBuffer(std::string& out, const std::string& name) const;
+
+    // Compressed encoding (level files ".res", save files). The writer reports false when compression
+    // or the write fails, and then leaves the previous file as it was.
+    static bool zipSecretToFullPath(const std::string& text, const std::string& path);
+    // A relative path is searched in the package too. Empty text for a missing or damaged file.
+    static void unzipSecretFromFullPath(std::string& out, const std::string& path);
+    static void unzipSecretFromBytes(std::string& out, const unsigned char* data, long size);
+    // Resolves `name` with getCorrectFilePath; a name found nowhere leaves `out` as it was.
+    void unzipSecretFromPath(std::string& out, const std::string& name) const;
+
+    // Save files. `name` is a plain file name ("Level", "Property"). The writer appends "user device"
+    // to the document and replaces the file atomically; false (old file kept) on any failure.
+    bool writeSavingData(const std::string& name, rapidjson::Document& doc) const;
+    // True when the save exists, inflates, parses as a non-empty object and carries this device's code.
+    // A missing file leaves `doc` untouched. Never changes the file.
+    bool readSavingData(const std::string& name, rapidjson::Document& doc) const;
+    // Where the save of `name` lives ("" for a name that is not a plain file name).
+    std::string savePath(const std::string& name) const;
+
+private:
+    GameIOTools() = default;
+    void initialise();
+
+    std::string deviceCode_;
+    std::string dataRoot_;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+// The device services the game asks of its host: the device's identity and language, its network
+// state, and the system pages (rating, e-mail, web) and toasts. This base answers every question with
+// a fixed default and opens nothing; on the phone (and under the Java stand-in host) the instance is a
+// SystemManagerAndroid, which asks the host's Java system tool.
+class SystemManager {
+public:
+    // Stands for a device whose host cannot name itself. Save files carry the device code and are only
+    // taken back when it matches, so this text must stay the same in every build.
+    static constexpr const char* kFallbackDeviceCode = "VBK0NOHOSTCODE";
+    static constexpr const char* kDefaultLanguage = "eng";
+    // Longest language tag taken as a folder name.
+    static constexpr std::size_t kMaxLanguageTagLength = 16;
+
+    // The process-wide instance, a SystemManagerAndroid; never null.
+    static SystemManager* getInstance();
+
+    virtual std::string getDeviceCode();
+    virtual std::string getLanguage();
+    virtual void pushToast(const std::string& message);
+    virtual void pushRatePage();
+    virtual void pushEmailPage(const std::string& address);
+    virtual void pushHttpPage(const std::string& url);
+    virtual bool isDevicePowerful();
+    virtual bool isInternetOn();
+
+    // The code itself, or the fallback when the host gave none: an empty code would be shared by every
+    // device whose host answers nothing, and would change when the host starts answering.
+    static std::string usableDeviceCode(const std::string& code);
+    // The tag itself when it is a plain name (letters, digits, '-' and '_', at most
+    // kMaxLanguageTagLength bytes), otherwise "eng": the tag becomes a folder name.
+    static std::string usableLanguageTag(const std::string& tag);
+
+protected:
+    SystemManager() = default;
+    ~SystemManager() = default;
+};

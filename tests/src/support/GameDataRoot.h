@@ -1,0 +1,48 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/GameIOTools.h"
+#include "engine/platform/Files.h"
+#include "tests/support/TempFolder.h"
+
+namespace testsupport {
+
+// A fresh writable folder and a package folder for the game's file layer: the engine's files point at
+// them, and GameIOTools is made anew on them before each test (and dropped again afterwards).
+class GameDataRoot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedSearch_ = brisk::Files::shared().searchPaths();
+        savedWritable_ = brisk::Files::shared().writablePath();
+        brisk::Files::shared().setSearchPaths({package_.path()});
+        brisk::Files::shared().setWritablePath(writable_.path());
+        GameIOTools::destoryInstance();
+        GameIOTools::getInstance();
+    }
+    void TearDown() override {
+        GameIOTools::destoryInstance();
+        brisk::Files::shared().setSearchPaths(savedSearch_);
+        brisk::Files::shared().setWritablePath(savedWritable_);
+    }
+
+    GameIOTools& io() { return *GameIOTools::getInstance(); }
+    std::string dataRoot() const { return writable_.path() + "Data/"; }
+    // Writes a file under the data root and returns its full path.
+    std::string writeData(const std::string& name, const std::string& content) {
+        return writable_.write("Data/" + name, content);
+    }
+    static std::string bytesText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+    TempFolder writable_;
+    TempFolder package_;
+
+private:
+    std::vector<std::string> savedSearch_;
+    std::string savedWritable_;
+};
+
+}  // namespace testsupport
