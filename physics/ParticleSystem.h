@@ -182,6 +182,7 @@ private:
     double tickRemainder_ = 0.0;
     bool stepping_ = false;
     bool needsCompaction_ = false;
+    bool proxyOrderValid_ = false;  // proxies_ holds every particle, in last sub-step's order
     std::uint32_t allFlags_ = 0;
 
     // Scratch of one sub-step, kept to reuse the memory.
