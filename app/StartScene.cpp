@@ -33,7 +33,7 @@ public:
         quad.topRight = Vertex{Vec3{s.width, s.height, 0}, c, Vec2{1, 0}};
         quad.bottomRight = Vertex{Vec3{s.width, 0, 0}, c, Vec2{1, 1}};
         DrawMaterial material;
-        material.blend = BlendFunc::alphaNonPremultiplied();
+        material.blend = BlendFunc::straightAlpha();
         renderer->addQuads(globalZOrder(), transform, &quad, 1, material);
     }
 
