@@ -28,6 +28,8 @@ constexpr float kPowderWeight = 0.5f;
 constexpr float kSurfaceGap = 0.25f * b2_linearSlop;
 // Share of a particle's overlap with a body's surface that is undone per sub-step.
 constexpr float kSurfaceRecovery = 0.05f;
+// Moves allowed per particle when repairing last sub-step's grid order before sorting afresh.
+constexpr std::size_t kInsertionMovesPerProxy = 8;
 // Grid coordinates are clamped to this many cells around the origin, far beyond any level.
 constexpr double kMaxCell = 1.0e9;
 constexpr std::uint64_t kCellOffset = 1ull << 31;
@@ -182,6 +184,7 @@ int ParticleSystem::appendParticle(std::uint32_t flags, const b2Vec2& position, 
     }
     expirationTick_.push_back(expiration);
     allFlags_ |= flags;
+    proxyOrderValid_ = false;
     return particleCount() - 1;
 }
 
@@ -344,6 +347,7 @@ void ParticleSystem::destroyGroup(ParticleGroup* group, bool callDestructionList
 void ParticleSystem::compact() {
     if (!needsCompaction_) return;
     needsCompaction_ = false;
+    proxyOrderValid_ = false;
     const std::size_t count = positions_.size();
     // remap_[i]: number of survivors before i, so a surviving particle moves to remap_[i] and a
     // group's range [first, last) becomes [remap_[first], remap_[last]).
@@ -512,16 +516,45 @@ void ParticleSystem::substep(float dt) {
 
 void ParticleSystem::findContacts() {
     const std::size_t count = positions_.size();
-    proxies_.resize(count);
+    auto before = [](const Proxy& l, const Proxy& r) { return l.key != r.key ? l.key < r.key : l.index < r.index; };
     bounds_.lowerBound = bounds_.upperBound = positions_[0];
-    for (std::size_t i = 0; i < count; ++i) {
-        const b2Vec2& p = positions_[i];
-        proxies_[i] = {cellKey(p), static_cast<int>(i), p};
-        bounds_.lowerBound = b2Min(bounds_.lowerBound, p);
-        bounds_.upperBound = b2Max(bounds_.upperBound, p);
+    if (proxyOrderValid_ && proxies_.size() == count) {
+        // Particles move at most a cell per sub-step, so last sub-step's order is nearly right: refresh
+        // the keys in place and repair the order by insertion, unless that takes too many moves. Both
+        // ways give the one order that (key, index) defines, so the result does not depend on the path.
+        for (Proxy& proxy : proxies_) {
+            const b2Vec2& p = positions_[static_cast<std::size_t>(proxy.index)];
+            proxy.key = cellKey(p);
+            proxy.position = p;
+            bounds_.lowerBound = b2Min(bounds_.lowerBound, p);
+            bounds_.upperBound = b2Max(bounds_.upperBound, p);
+        }
+        std::size_t budget = kInsertionMovesPerProxy * count;
+        bool sorted = true;
+        for (std::size_t i = 1; i < count && sorted; ++i) {
+            if (!before(proxies_[i], proxies_[i - 1])) continue;
+            Proxy moving = proxies_[i];
+            std::size_t j = i;
+            while (j > 0 && before(moving, proxies_[j - 1])) {
+                proxies_[j] = proxies_[j - 1];
+                --j;
+                if (--budget == 0) break;
+            }
+            proxies_[j] = moving;
+            if (budget == 0) sorted = false;
+        }
+        if (!sorted) std::sort(proxies_.begin(), proxies_.end(), before);
+    } else {
+        proxies_.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const b2Vec2& p = positions_[i];
+            proxies_[i] = {cellKey(p), static_cast<int>(i), p};
+            bounds_.lowerBound = b2Min(bounds_.lowerBound, p);
+            bounds_.upperBound = b2Max(bounds_.upperBound, p);
+        }
+        std::sort(proxies_.begin(), proxies_.end(), before);
+        proxyOrderValid_ = true;
     }
-    std::sort(proxies_.begin(), proxies_.end(),
-              [](const Proxy& l, const Proxy& r) { return l.key != r.key ? l.key < r.key : l.index < r.index; });
     contacts_.clear();
     weights_.assign(count, 0.0f);
     const float d = diameter();
@@ -627,6 +660,22 @@ void ParticleSystem::applyGravity(float dt) {
     }
 }
 
+inline void ParticleSystem::exchange(std::size_t a, std::size_t b, const b2Vec2& change) {
+    // A wall particle does not move, so its partner takes the whole change.
+    if (allFlags_ & kParticleWall) {
+        if (flags_[a] & kParticleWall) {
+            velocities_[b] -= 2.0f * change;
+            return;
+        }
+        if (flags_[b] & kParticleWall) {
+            velocities_[a] += 2.0f * change;
+            return;
+        }
+    }
+    velocities_[a] += change;
+    velocities_[b] -= change;
+}
+
 void ParticleSystem::solvePairs(float criticalSpeed) {
     // Each constraint closes a share of its length error per sub-step, as a velocity along the pair.
     const float inverseDiameter = 1.0f / diameter();
@@ -638,8 +687,7 @@ void ParticleSystem::solvePairs(float criticalSpeed) {
         b2Vec2 normal = (1.0f / length) * between;
         float error = (length - pair.restLength) * inverseDiameter;
         b2Vec2 change = (0.5f * pair.strength * error * criticalSpeed) * normal;
-        velocities_[a] += change;
-        velocities_[b] -= change;
+        exchange(a, b, change);
     }
 }
 
@@ -649,8 +697,7 @@ void ParticleSystem::solveViscous() {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
         if (!((flags_[a] | flags_[b]) & kParticleViscous)) continue;
         b2Vec2 change = (0.5f * strength * c.weight) * (velocities_[b] - velocities_[a]);
-        velocities_[a] += change;
-        velocities_[b] -= change;
+        exchange(a, b, change);
     }
 }
 
@@ -660,8 +707,7 @@ void ParticleSystem::solvePowder(float criticalSpeed) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
         if (!((flags_[a] | flags_[b]) & kParticlePowder) || c.weight <= kPowderWeight) continue;
         b2Vec2 change = (strength * (c.weight - kPowderWeight)) * c.normal;
-        velocities_[a] -= change;
-        velocities_[b] += change;
+        exchange(a, b, -change);
     }
 }
 
@@ -672,8 +718,7 @@ void ParticleSystem::solveTensile(float criticalSpeed) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
         if (!((flags_[a] & flags_[b]) & kParticleTensile)) continue;
         b2Vec2 change = (strength * c.weight * (1.0f - c.weight)) * c.normal;
-        velocities_[a] += change;
-        velocities_[b] -= change;
+        exchange(a, b, change);
     }
 }
 
@@ -696,8 +741,7 @@ void ParticleSystem::solveRepulsion(float criticalSpeed) {
         }
         if (strength <= 0.0f) continue;
         b2Vec2 change = (strength * kResponseScale * criticalSpeed * c.weight) * c.normal;
-        velocities_[a] -= change;
-        velocities_[b] += change;
+        exchange(a, b, -change);
     }
 }
 
@@ -731,8 +775,7 @@ void ParticleSystem::solvePressure(float criticalSpeed) {
         float push = (pressures_[a] + pressures_[b]) * c.weight * criticalSpeed;
         if (push <= 0.0f) continue;
         b2Vec2 change = (0.5f * push) * c.normal;
-        velocities_[a] -= change;
-        velocities_[b] += change;
+        exchange(a, b, -change);
     }
     for (const BodyContact& c : bodyContacts_) {
         const std::size_t i = static_cast<std::size_t>(c.index);
@@ -750,8 +793,7 @@ void ParticleSystem::solveDamping() {
         if (approach >= 0.0f) continue;
         float share = std::min(0.5f, strength * c.weight);
         b2Vec2 change = (share * approach) * c.normal;
-        velocities_[a] += change;
-        velocities_[b] -= change;
+        exchange(a, b, change);
     }
 }
 

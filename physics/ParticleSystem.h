@@ -148,6 +148,8 @@ private:
     void compact();
     void destroyExpired();
 
+    // Velocity change of a touching pair: +change to a, -change to b (conserves momentum).
+    void exchange(std::size_t a, std::size_t b, const b2Vec2& change);
     void substep(float dt);
     void findContacts();
     void findBodyCandidates();
@@ -182,6 +184,7 @@ private:
     double tickRemainder_ = 0.0;
     bool stepping_ = false;
     bool needsCompaction_ = false;
+    bool proxyOrderValid_ = false;  // proxies_ holds every particle, in last sub-step's order
     std::uint32_t allFlags_ = 0;
 
     // Scratch of one sub-step, kept to reuse the memory.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -144,6 +145,59 @@ TEST_F(ParticleSystemTest, FastParticlesDoNotTunnelThroughThinStaticShapes) {
         if (std::fabs(p.x) < 1.9f) {
             EXPECT_GT(p.y, 0.0f) << "particle " << i << " crossed the slab";
         }
+    }
+}
+
+struct ObstacleCase {
+    const char* name;
+    b2Shape::Type type;
+};
+
+class ParticleObstacleTest : public ParticleSystemTest, public ::testing::WithParamInterface<ObstacleCase> {};
+
+// A disc of particles lands on a static circle or a two-sided edge (with its skin radius): no centre
+// ends up inside the obstacle, and the ones that land on it stay above it.
+TEST_P(ParticleObstacleTest, ParticlesDoNotEnterStaticObstacle) {
+    b2BodyDef definition;
+    b2Body* body = world.createBody(definition);
+    b2CircleShape circle;
+    circle.m_radius = 0.8f;
+    b2EdgeShape edge;
+    edge.SetTwoSided({-3.0f, 0.8f}, {3.0f, 0.8f});
+    edge.m_radius = 0.01f;
+    b2FixtureDef fixture;
+    fixture.shape = GetParam().type == b2Shape::e_circle ? static_cast<b2Shape*>(&circle) : &edge;
+    world.createFixture(body, fixture);
+    particles.setGravityScale(1.0f);
+    ASSERT_NE(disc({0.1f, 2.0f}, 0.3f), nullptr);
+    for (int s = 0; s < 180; ++s) {
+        step(1);
+        for (int i = 0; i < particles.particleCount(); ++i) {
+            const b2Vec2 p = particles.positions()[i];
+            if (GetParam().type == b2Shape::e_circle) {
+                ASSERT_GT(p.Length(), 0.8f) << "step " << s << " particle " << i;
+            } else if (std::fabs(p.x) < 2.9f) {
+                ASSERT_GT(p.y, 0.8f) << "step " << s << " particle " << i;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ParticleObstacleTest,
+                         ::testing::Values(ObstacleCase{"Circle", b2Shape::e_circle},
+                                           ObstacleCase{"TwoSidedEdge", b2Shape::e_edge}),
+                         [](const ::testing::TestParamInfo<ObstacleCase>& param) { return std::string(param.param.name); });
+
+TEST_F(ParticleSystemTest, StaticBodyMovedOntoParticlesPushesThemOut) {
+    particles.setGravityScale(0.0f);
+    ParticleGroup* group = disc({0.0f, 0.0f}, 0.3f);
+    ASSERT_NE(group, nullptr);
+    b2Body* monster = staticBox({5.0f, 0.0f}, 0.2f, 0.2f);
+    ASSERT_TRUE(world.setTransform(monster, {0.0f, 0.0f}, 0.0f));
+    step(30);
+    for (int i = 0; i < particles.particleCount(); ++i) {
+        const b2Vec2 p = particles.positions()[i];
+        EXPECT_FALSE(std::fabs(p.x) < 0.2f && std::fabs(p.y) < 0.2f) << "particle " << i << " left inside";
     }
 }
 
