@@ -660,6 +660,22 @@ void ParticleSystem::applyGravity(float dt) {
     }
 }
 
+inline void ParticleSystem::exchange(std::size_t a, std::size_t b, const b2Vec2& change) {
+    // A wall particle does not move, so its partner takes the whole change.
+    if (allFlags_ & kParticleWall) {
+        if (flags_[a] & kParticleWall) {
+            velocities_[b] -= 2.0f * change;
+            return;
+        }
+        if (flags_[b] & kParticleWall) {
+            velocities_[a] += 2.0f * change;
+            return;
+        }
+    }
+    velocities_[a] += change;
+    velocities_[b] -= change;
+}
+
 void ParticleSystem::solvePairs(float criticalSpeed) {
     // Each constraint closes a share of its length error per sub-step, as a velocity along the pair.
     const float inverseDiameter = 1.0f / diameter();
@@ -671,8 +687,7 @@ void ParticleSystem::solvePairs(float criticalSpeed) {
         b2Vec2 normal = (1.0f / length) * between;
         float error = (length - pair.restLength) * inverseDiameter;
         b2Vec2 change = (0.5f * pair.strength * error * criticalSpeed) * normal;
-        velocities_[a] += change;
-        velocities_[b] -= change;
+        exchange(a, b, change);
     }
 }
 
@@ -682,8 +697,7 @@ void ParticleSystem::solveViscous() {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
         if (!((flags_[a] | flags_[b]) & kParticleViscous)) continue;
         b2Vec2 change = (0.5f * strength * c.weight) * (velocities_[b] - velocities_[a]);
-        velocities_[a] += change;
-        velocities_[b] -= change;
+        exchange(a, b, change);
     }
 }
 
@@ -693,8 +707,7 @@ void ParticleSystem::solvePowder(float criticalSpeed) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
         if (!((flags_[a] | flags_[b]) & kParticlePowder) || c.weight <= kPowderWeight) continue;
         b2Vec2 change = (strength * (c.weight - kPowderWeight)) * c.normal;
-        velocities_[a] -= change;
-        velocities_[b] += change;
+        exchange(a, b, -change);
     }
 }
 
@@ -705,8 +718,7 @@ void ParticleSystem::solveTensile(float criticalSpeed) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
         if (!((flags_[a] & flags_[b]) & kParticleTensile)) continue;
         b2Vec2 change = (strength * c.weight * (1.0f - c.weight)) * c.normal;
-        velocities_[a] += change;
-        velocities_[b] -= change;
+        exchange(a, b, change);
     }
 }
 
@@ -729,8 +741,7 @@ void ParticleSystem::solveRepulsion(float criticalSpeed) {
         }
         if (strength <= 0.0f) continue;
         b2Vec2 change = (strength * kResponseScale * criticalSpeed * c.weight) * c.normal;
-        velocities_[a] -= change;
-        velocities_[b] += change;
+        exchange(a, b, -change);
     }
 }
 
@@ -764,8 +775,7 @@ void ParticleSystem::solvePressure(float criticalSpeed) {
         float push = (pressures_[a] + pressures_[b]) * c.weight * criticalSpeed;
         if (push <= 0.0f) continue;
         b2Vec2 change = (0.5f * push) * c.normal;
-        velocities_[a] -= change;
-        velocities_[b] += change;
+        exchange(a, b, -change);
     }
     for (const BodyContact& c : bodyContacts_) {
         const std::size_t i = static_cast<std::size_t>(c.index);
@@ -783,8 +793,7 @@ void ParticleSystem::solveDamping() {
         if (approach >= 0.0f) continue;
         float share = std::min(0.5f, strength * c.weight);
         b2Vec2 change = (share * approach) * c.normal;
-        velocities_[a] += change;
-        velocities_[b] -= change;
+        exchange(a, b, change);
     }
 }
 

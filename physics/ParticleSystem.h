@@ -148,6 +148,8 @@ private:
     void compact();
     void destroyExpired();
 
+    // Velocity change of a touching pair: +change to a, -change to b (conserves momentum).
+    void exchange(std::size_t a, std::size_t b, const b2Vec2& change);
     void substep(float dt);
     void findContacts();
     void findBodyCandidates();
