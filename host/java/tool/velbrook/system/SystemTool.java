@@ -23,7 +23,16 @@ public final class SystemTool {
 
     private SystemTool() {}
 
+    /**
+     * A non-empty host setting "device.code" is answered instead of the kept code ("&lt;empty&gt;" answers
+     * an empty text, "&lt;null&gt;" null), as a host that cannot name its device would answer.
+     */
     public static synchronized String getDeviceCode() {
+        String forced = HostSettings.getString("device.code", "");
+        if (!forced.isEmpty()) {
+            String answer = forced.equals("<null>") ? null : forced.equals("<empty>") ? "" : forced;
+            return CallLog.answer(NAME, "getDeviceCode", answer);
+        }
         if (deviceCode == null) deviceCode = loadOrMakeDeviceCode(Host.dataFolder().resolve(DEVICE_CODE_FILE));
         return CallLog.answer(NAME, "getDeviceCode", deviceCode);
     }
