@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "engine/actions/ActionRunner.h"
 #include "engine/base/DrainPool.h"
@@ -115,6 +116,8 @@ void Stage::end() {
 // ---- Frames -------------------------------------------------------------------------------------
 
 void Stage::runFrame(float dt) {
+    // Whoever drives frames is the frame thread; jobs posted from elsewhere wait for it.
+    if (frameCount_ == 0) FrameQueue::shared().setFrameThread(std::this_thread::get_id());
     FrameQueue::shared().runPending();
     if (animating_) {
         applySceneSwitch();

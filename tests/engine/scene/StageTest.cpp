@@ -139,11 +139,21 @@ TEST_F(StageTest, DeltaTimeCanBeZeroedForTheNextFrameAndStopsWhilePaused) {
     EXPECT_FLOAT_EQ(stage().deltaTime(), Stage::kDefaultFixedStep);
 }
 
+// Counts its visits.
+class VisitCounter : public Node {
+public:
+    int visits = 0;
+    void visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) override {
+        ++visits;
+        Node::visit(renderer, parentTransform, parentFlags);
+    }
+};
+
 TEST_F(StageTest, NotificationNodeRunsIsVisitedAfterTheSceneAndIsReleasedWhenCleared) {
     Scene* scene = runNewScene();
     Node* inScene = Node::create();
     scene->addChild(inScene);
-    Node* notification = Node::create();
+    auto* notification = createInitialised<VisitCounter>();
     int ticks = 0;
     notification->schedule([&](float) { ++ticks; }, "tick");
     stage().setNotificationNode(notification);
@@ -152,6 +162,7 @@ TEST_F(StageTest, NotificationNodeRunsIsVisitedAfterTheSceneAndIsReleasedWhenCle
     EXPECT_EQ(notification->referenceCount(), 1u);
     runFrames(2);
     EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(notification->visits, 2);
     EXPECT_GT(notification->drawOrder(), inScene->drawOrder());
 
     notification->retain();
