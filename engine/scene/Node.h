@@ -73,7 +73,8 @@ public:
     std::uint32_t drawOrder() const { return drawOrder_; }
 
     // ---- Geometry -------------------------------------------------------------------------------
-    // Every position setter ends in the (x, y) one, so overriding that one sees all position changes.
+    // Every position setter ends in the (x, y) one, so overriding that one sees all position changes
+    // (a subclass that overrides it adds `using Node::setPosition;` to keep the point form visible).
     virtual void setPosition(const Vec2& position);
     virtual void setPosition(float x, float y);
     void setPositionX(float x);
