@@ -509,7 +509,7 @@ void ParticleSystem::substep(float dt) {
     solvePressure(criticalSpeed);
     solveDamping();
     if (allFlags_ & kParticleColourMixing) mixColours();
-    solveBodyContacts();
+    solveBodyContacts(dt, criticalSpeed);
     limitSpeed(criticalSpeed);
     integrate(dt);
 }
@@ -814,27 +814,32 @@ void ParticleSystem::mixColours() {
     }
 }
 
-void ParticleSystem::solveBodyContacts() {
+void ParticleSystem::solveBodyContacts(float dt, float criticalSpeed) {
     const float mass = particleMass();
     for (const BodyContact& c : bodyContacts_) {
         const std::size_t i = static_cast<std::size_t>(c.index);
         b2Body* body = c.fixture->GetBody();
         b2Vec2& position = positions_[i];
         b2Vec2& velocity = velocities_[i];
-        // A centre that ended up inside the shape (a body moved onto it) goes back to the surface; one
-        // closer than its radius moves part of the way out, so particles rest on a surface rather than
-        // sink into it. Moving positions (not velocities) adds no energy.
-        if (c.distance < 0.0f) position += (-c.distance) * c.normal;
-        position += (kSurfaceRecovery * (settings_.radius - std::max(0.0f, c.distance))) * c.normal;
+        // A centre closer to the surface than its radius moves part of the way out, so particles rest
+        // on a surface rather than sink into it (moving positions adds no energy). A centre inside the
+        // shape (a body was moved or made on top of it) is driven out at up to the speed limit, which
+        // is what makes a body that appears among particles blow them apart.
+        float leave = 0.0f;
+        if (c.distance < 0.0f) {
+            leave = std::min(-c.distance / dt, criticalSpeed);
+        } else {
+            position += (kSurfaceRecovery * (settings_.radius - c.distance)) * c.normal;
+        }
         const b2Vec2 surfaceVelocity = body->GetLinearVelocityFromWorldPoint(position);
         const b2Vec2 relative = velocity - surfaceVelocity;
         const float approach = b2Dot(relative, c.normal);
-        if (approach >= 0.0f) continue;
+        if (approach >= leave) continue;
         // Stop the motion into the surface, and let friction take part of the sliding speed.
-        b2Vec2 change = (-approach) * c.normal;
+        b2Vec2 change = (leave - approach) * c.normal;
         b2Vec2 tangent = relative - approach * c.normal;
         float slide = tangent.Length();
-        if (slide > b2_epsilon) {
+        if (slide > b2_epsilon && approach < 0.0f) {
             float brake = std::min(slide, c.fixture->GetFriction() * (-approach));
             change -= (brake / slide) * tangent;
         }

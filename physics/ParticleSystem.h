@@ -153,7 +153,7 @@ private:
     void substep(float dt);
     void findContacts();
     void findBodyCandidates();
-    void solveBodyContacts();
+    void solveBodyContacts(float dt, float criticalSpeed);
     void applyGravity(float dt);
     void solvePairs(float criticalSpeed);
     void solveViscous();

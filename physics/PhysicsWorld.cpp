@@ -207,7 +207,33 @@ bool PhysicsWorld::setLinearVelocity(b2Body* body, const b2Vec2& velocity) {
     return true;
 }
 
+void PhysicsWorld::runWhenUnlocked(std::function<void()> job) {
+    if (!job) return;
+    if (world_->IsLocked()) {
+        jobs_.push_back(std::move(job));
+        return;
+    }
+    job();
+}
+
+bool PhysicsWorld::setGravity(const b2Vec2& gravity) {
+    if (!finite(gravity)) {
+        BRISK_LOG_WARN("Physics world: gravity that is not finite refused");
+        return false;
+    }
+    world_->SetGravity(gravity);
+    return true;
+}
+
 void PhysicsWorld::applyPending() {
+    applyPendingRequests();
+    // Jobs may queue nothing more (the world is unlocked now, so their calls act at once).
+    std::vector<std::function<void()>> jobs;
+    jobs.swap(jobs_);
+    for (auto& job : jobs) job();
+}
+
+void PhysicsWorld::applyPendingRequests() {
     if (pending_.empty()) return;
     std::vector<Pending> requests;
     requests.swap(pending_);

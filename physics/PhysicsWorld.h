@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,8 +31,8 @@ struct MouseJointSettings {
 // world). Go through this class for the calls Box2D's assertions guard, so a mistake costs a log line
 // rather than the process:
 // - creating bodies, fixtures or joints while the world is locked (inside a contact callback) is
-//   refused; destroying bodies or joints and setting transforms there are deferred to the end of the
-//   step, in the order asked;
+//   refused (queue the creation with runWhenUnlocked instead); destroying bodies or joints and
+//   setting transforms there are deferred to the end of the step;
 // - positions, angles and velocities that are not finite are refused;
 // - polygon fixtures must have 3 to 8 finite vertices (build them with PolygonBuilder).
 class PhysicsWorld {
@@ -70,8 +71,13 @@ public:
     bool destroyJoint(b2Joint* joint);
     bool setTransform(b2Body* body, const b2Vec2& position, float angle);
     bool setLinearVelocity(b2Body* body, const b2Vec2& velocity);
+    // Runs the job at once, or (inside a step) after the deferred transforms and destructions of that
+    // step, in the order asked: the way to create bodies or joints in answer to a contact.
+    void runWhenUnlocked(std::function<void()> job);
+    // Refuses a gravity that is not finite. Allowed inside a step (wind zones change it from callbacks).
+    bool setGravity(const b2Vec2& gravity);
     // Requests waiting for the end of the running step.
-    int pendingCount() const { return static_cast<int>(pending_.size()); }
+    int pendingCount() const { return static_cast<int>(pending_.size() + jobs_.size()); }
 
     // Body user data through Box2D 2.4's pointer member.
     static void setUserData(b2Body* body, void* data);
@@ -96,10 +102,12 @@ private:
 
     bool ownsBody(const b2Body* body, const char* what) const;
     void applyPending();
+    void applyPendingRequests();
 
     std::unique_ptr<b2World> world_;
     std::vector<std::unique_ptr<ParticleSystem>> particleSystems_;
     std::vector<Pending> pending_;
+    std::vector<std::function<void()>> jobs_;
 };
 
 }  // namespace brisk

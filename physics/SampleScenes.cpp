@@ -124,9 +124,26 @@ SampleLevel SampleScenes::buildLevel(PhysicsWorld& world, bool withBurst) {
     if (withBurst) {
         // Above the first slab monster (monster 3), thrown a little sideways.
         const b2Vec2 slabTop = level.monsters[3]->GetPosition();
-        level.burst = addBurst(world.particles(), slabTop + b2Vec2(0.2f, 1.4f), b2Vec2(0.0008f, 0.0f));
+        const b2Vec2 centre = slabTop + b2Vec2(0.2f, 1.4f);
+        level.burst = addBurst(world.particles(), centre, b2Vec2(0.0008f, 0.0f));
+        level.boom = staticBody(world.box2d(), centre, 0.0f);
+        b2CircleShape boom;
+        boom.m_radius = kBoomRadius;
+        b2FixtureDef definition = fixture(&boom, 0.0f, 0.2f, 0.0f, false, kSolidGroup);
+        world.createFixture(level.boom, definition);
     }
     return level;
+}
+
+void SampleScenes::stepLevel(PhysicsWorld& world, SampleLevel& level, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        world.step(kStepSeconds, 8, 8, 1);
+        ++level.stepsTaken;
+        if (level.boom != nullptr && level.stepsTaken >= kBoomSteps) {
+            world.destroyBody(level.boom);
+            level.boom = nullptr;
+        }
+    }
 }
 
 ParticleGroup* SampleScenes::addBurst(ParticleSystem& particles, const b2Vec2& centre, const b2Vec2& impulse) {

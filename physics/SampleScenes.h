@@ -20,6 +20,9 @@ struct SampleLevel {
     std::vector<b2Body*> sensors;   // buckets, food, checkpoints
     std::vector<b2Body*> monsters;  // solid static circles and polygons
     ParticleGroup* burst = nullptr;
+    // Short-lived static circle at the burst's centre that blows the particles apart.
+    b2Body* boom = nullptr;
+    int stepsTaken = 0;
 };
 
 // Fixed scenes shared by the determinism test, the benchmarks and the demo, so all of them measure
@@ -31,6 +34,10 @@ public:
     static constexpr int kMonsterCount = 20;
     // Radius of the death burst's disc, in metres.
     static constexpr float kBurstRadius = 0.5f;
+    static constexpr float kBoomRadius = 0.25f;
+    // The boom body lives for 0.1 s.
+    static constexpr int kBoomSteps = 6;
+    static constexpr float kStepSeconds = 1.0f / 60.0f;
 
     // The level's gravity, m/s^2.
     static b2Vec2 levelGravity() { return {0.0f, -16.0f}; }
@@ -41,8 +48,12 @@ public:
     // One ball (thrown up and sideways), the two bound bodies, 30 static sensor circles and 20 static
     // monsters (circles and polygons) in any b2World, so a bare Box2D world can be compared with ours.
     static SampleLevel buildLevelBodies(b2World& world);
-    // The same in our world, plus a burst of about 314 particles above a polygon monster when asked.
+    // The same in our world, plus (when asked) a death burst of about 314 particles above a polygon
+    // monster, with its boom body.
     static SampleLevel buildLevel(PhysicsWorld& world, bool withBurst);
+    // Steps the level as the game does (1/60 s; 8 velocity, 8 position, 1 particle iteration),
+    // removing the boom body once its time is up.
+    static void stepLevel(PhysicsWorld& world, SampleLevel& level, int steps);
     // A solid disc of particles (the death burst) at `centre`, every particle given `impulse`.
     static ParticleGroup* addBurst(ParticleSystem& particles, const b2Vec2& centre, const b2Vec2& impulse);
     // A tank: a static floor and two walls holding a block of about `count` particles, 12 rows deep

@@ -36,17 +36,18 @@ BENCHMARK(BM_BareBox2DStep);
 
 void stepOurWorld(benchmark::State& state, bool withBurst) {
     std::unique_ptr<brisk::PhysicsWorld> world;
+    brisk::SampleLevel level;
     int steps = kStepsPerScene;
     for (auto _ : state) {
         if (steps == kStepsPerScene) {
             state.PauseTiming();
             world = std::make_unique<brisk::PhysicsWorld>(brisk::SampleScenes::levelGravity(),
                                                           brisk::SampleScenes::levelParticleSettings());
-            brisk::SampleScenes::buildLevel(*world, withBurst);
+            level = brisk::SampleScenes::buildLevel(*world, withBurst);
             steps = 0;
             state.ResumeTiming();
         }
-        world->step(kDt, 8, 8, 1);
+        brisk::SampleScenes::stepLevel(*world, level, 1);
         ++steps;
     }
     if (world) state.counters["particles"] = world->particles().particleCount();

@@ -194,7 +194,14 @@ TEST_F(ParticleSystemTest, StaticBodyMovedOntoParticlesPushesThemOut) {
     ASSERT_NE(group, nullptr);
     b2Body* monster = staticBox({5.0f, 0.0f}, 0.2f, 0.2f);
     ASSERT_TRUE(world.setTransform(monster, {0.0f, 0.0f}, 0.0f));
-    step(30);
+    step(1);
+    // The ones inside are driven out, at no more than the speed limit.
+    const float limit = particles.diameter() / kDt;
+    float fastest = 0.0f;
+    for (int i = 0; i < particles.particleCount(); ++i) fastest = std::max(fastest, b2Vec2(particles.velocities()[i]).Length());
+    EXPECT_GT(fastest, 0.5f * limit);
+    EXPECT_LE(fastest, limit * 1.0001f);
+    step(29);
     for (int i = 0; i < particles.particleCount(); ++i) {
         const b2Vec2 p = particles.positions()[i];
         EXPECT_FALSE(std::fabs(p.x) < 0.2f && std::fabs(p.y) < 0.2f) << "particle " << i << " left inside";

@@ -171,6 +171,45 @@ TEST_F(PhysicsWorldTest, TransformAndDestructionInsideCallbackHappenAfterTheStep
     world.setContactListener(nullptr);
 }
 
+TEST_F(PhysicsWorldTest, JobsQueuedInsideCallbackRunAfterTheDeferredRequests) {
+    ScriptedListener listener;
+    world.setContactListener(&listener);
+    makeCircleBody(world, b2_staticBody, {0.0f, 0.0f}, 0.5f, 0.0f);
+    b2Body* ball = makeCircleBody(world, b2_dynamicBody, {0.0f, 1.2f}, 0.46875f, 0.0f);
+    b2Body* created = nullptr;
+    b2Vec2 ballWhenJobRan;
+    bool queued = false;
+    listener.onBegin = [&](b2Contact*) {
+        if (queued) return;
+        queued = true;
+        world.setTransform(ball, {7.0f, 7.0f}, 0.0f);
+        world.runWhenUnlocked([&] {
+            ballWhenJobRan = ball->GetPosition();
+            b2BodyDef definition;
+            definition.position = {-3.0f, 0.0f};
+            created = world.createBody(definition);
+        });
+        EXPECT_EQ(created, nullptr);
+    };
+    for (int i = 0; i < 60 && !queued; ++i) world.step(kDt, 8, 8, 1);
+    ASSERT_TRUE(queued);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->GetPosition(), b2Vec2(-3.0f, 0.0f));
+    EXPECT_EQ(ballWhenJobRan, b2Vec2(7.0f, 7.0f));
+    EXPECT_EQ(world.pendingCount(), 0);
+    // Outside a step the job runs at once.
+    bool ran = false;
+    world.runWhenUnlocked([&] { ran = true; });
+    EXPECT_TRUE(ran);
+    world.setContactListener(nullptr);
+}
+
+TEST_F(PhysicsWorldTest, GravityThatIsNotFiniteIsRefused) {
+    EXPECT_TRUE(world.setGravity({1.0f, -4.0f}));
+    EXPECT_FALSE(world.setGravity({kNaN, -4.0f}));
+    EXPECT_EQ(world.box2d().GetGravity(), b2Vec2(1.0f, -4.0f));
+}
+
 TEST_F(PhysicsWorldTest, JointDestroyedInsideCallbackGoesBeforeItsBody) {
     ScriptedListener listener;
     world.setContactListener(&listener);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,49 @@ TEST(PolygonBuilderTest, BuiltPolygonGoesIntoAFixture) {
     b2FixtureDef fixture;
     fixture.shape = &shape;
     EXPECT_NE(world.createFixture(body, fixture), nullptr);
+}
+
+// Box2D aborts the process on a polygon it cannot take, so any point set the builder accepts must go
+// through Set and into a fixture with a positive mass. Random sets lean towards the hard cases: few
+// points, tiny spreads, points on a line and repeated points.
+TEST(PolygonBuilderTest, WhateverItAcceptsBoxTwoDTakes) {
+    PhysicsWorld world{{0.0f, -10.0f}};
+    b2BodyDef definition;
+    definition.type = b2_dynamicBody;
+    b2Body* body = world.createBody(definition);
+    std::mt19937 random(99);
+    setLogToStderr(false);
+    int accepted = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const int count = 1 + static_cast<int>(random() % 10);
+        const float spread = std::pow(10.0f, -3.0f + 4.0f * std::uniform_real_distribution<float>(0.0f, 1.0f)(random));
+        std::uniform_real_distribution<float> coordinate(-spread, spread);
+        std::vector<b2Vec2> points;
+        const bool onALine = random() % 4 == 0;
+        for (int i = 0; i < count; ++i) {
+            if (!points.empty() && random() % 5 == 0) {
+                points.push_back(points[random() % points.size()]);
+                continue;
+            }
+            const float x = coordinate(random);
+            points.push_back({x, onALine ? 0.5f * x + spread * 1e-4f * coordinate(random) : coordinate(random)});
+        }
+        b2PolygonShape shape;
+        if (!PolygonBuilder::build(points, &shape)) continue;
+        ++accepted;
+        ASSERT_GE(shape.m_count, 3);
+        b2FixtureDef fixture;
+        fixture.shape = &shape;
+        fixture.density = 1.0f;
+        b2Fixture* made = world.createFixture(body, fixture);
+        ASSERT_NE(made, nullptr);
+        b2MassData mass;
+        made->GetMassData(&mass);
+        EXPECT_GT(mass.mass, 0.0f);
+        body->DestroyFixture(made);
+    }
+    setLogToStderr(true);
+    EXPECT_GT(accepted, 1000);
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 namespace brisk {
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
 constexpr int kSteps = 600;
 
 // FNV-1a over the bits of every body transform and velocity and every particle position and velocity.
@@ -44,7 +43,7 @@ struct SteppedScene {
 SteppedScene stepLevelScene() {
     PhysicsWorld world(SampleScenes::levelGravity(), SampleScenes::levelParticleSettings());
     SampleLevel level = SampleScenes::buildLevel(world, true);
-    for (int i = 0; i < kSteps; ++i) world.step(kDt, 8, 8, 1);
+    SampleScenes::stepLevel(world, level, kSteps);
     StateHash hash;
     for (b2Body* body = world.box2d().GetBodyList(); body != nullptr; body = body->GetNext()) {
         hash.add(body->GetPosition());
@@ -62,7 +61,11 @@ SteppedScene stepLevelScene() {
 TEST(SampleScenesTest, LevelSceneHasTheBodiesItPromises) {
     PhysicsWorld world(SampleScenes::levelGravity(), SampleScenes::levelParticleSettings());
     SampleLevel level = SampleScenes::buildLevel(world, true);
-    EXPECT_EQ(world.box2d().GetBodyCount(), 1 + 2 + SampleScenes::kSensorCount + SampleScenes::kMonsterCount);
+    const int levelBodies = 1 + 2 + SampleScenes::kSensorCount + SampleScenes::kMonsterCount;
+    EXPECT_EQ(world.box2d().GetBodyCount(), levelBodies + 1) << "with the boom body";
+    SampleScenes::stepLevel(world, level, SampleScenes::kBoomSteps);
+    EXPECT_EQ(level.boom, nullptr);
+    EXPECT_EQ(world.box2d().GetBodyCount(), levelBodies);
     EXPECT_EQ(static_cast<int>(level.sensors.size()), SampleScenes::kSensorCount);
     EXPECT_EQ(static_cast<int>(level.monsters.size()), SampleScenes::kMonsterCount);
     for (b2Body* sensor : level.sensors) EXPECT_TRUE(sensor->GetFixtureList()->IsSensor());
@@ -81,14 +84,14 @@ TEST(SampleScenesTest, SteppedLevelGivesTheSameBitsOnEveryRun) {
     EXPECT_EQ(first.hash, second.hash);
     EXPECT_EQ(first.particles, second.particles);
     // Recorded from this code; a change of the step (or of Box2D) moves it on purpose and must update it.
-    EXPECT_EQ(first.hash, 0xa908e41b68ae8bull) << std::hex << "hash 0x" << first.hash;
+    EXPECT_EQ(first.hash, 0x5c568fb9905a5bcdull) << std::hex << "hash 0x" << first.hash;
 }
 
 TEST(SampleScenesTest, BurstParticlesStayAboveTheMonsterTheyLandOn) {
     PhysicsWorld world(SampleScenes::levelGravity(), SampleScenes::levelParticleSettings());
     SampleLevel level = SampleScenes::buildLevel(world, true);
     const b2Vec2 slab = level.monsters[3]->GetPosition();
-    for (int i = 0; i < 120; ++i) world.step(kDt, 8, 8, 1);
+    SampleScenes::stepLevel(world, level, 120);
     const ParticleSystem& particles = world.particles();
     int onTop = 0;
     for (int i = 0; i < particles.particleCount(); ++i) {
