@@ -46,6 +46,9 @@ bool RunnerOptions::parse(int argc, const char* const* argv, std::string& error)
             forceWindow = true;
         } else if (flag == "--no-host") {
             noHost = true;
+            hostFlags.push_back(flag);
+        } else if (flag.rfind("--host-", 0) == 0) {
+            hostFlags.push_back(flag);
         } else if (flag == "--frames") {
             if (!next(value)) return false;
             if (!parseLong(value, frames) || frames < 0) return error = "--frames takes a count of frames", false;
@@ -76,12 +79,6 @@ bool RunnerOptions::parse(int argc, const char* const* argv, std::string& error)
             long s = 0;
             if (!parseLong(value, s) || s < 0 || s > 0xffffffffL) return error = "--seed takes an unsigned number", false;
             seed = static_cast<std::uint32_t>(s);
-        } else if (flag == "--host-settings") {
-            if (!next(hostSettingsPath)) return false;
-        } else if (flag == "--host") {
-            if (!next(value)) return false;
-            if (value.find('=') == std::string::npos) return error = "--host takes key=value", false;
-            hostSettings.push_back(value);
         } else if (flag == "--log") {
             if (!next(logPath)) return false;
         } else {
@@ -96,5 +93,6 @@ bool RunnerOptions::parse(int argc, const char* const* argv, std::string& error)
 std::string RunnerOptions::usage() {
     return "usage: game [--headless|--window] [--frames N] [--dt S] [--data-dir DIR] [--assets DIR]...\n"
            "            [--script FILE] [--screenshot-dir DIR --screenshot-at N,...] [--seed N]\n"
-           "            [--no-host] [--host-settings FILE] [--host key=value]... [--log FILE]\n";
+           "            [--no-host] [--host-jar=PATH] [--host-settings=FILE] [--host-data=DIR]\n"
+           "            [--host-call-log=FILE] [--host-check-jni] [--host-set=KEY=VALUE]... [--log FILE]\n";
 }

@@ -17,8 +17,9 @@ struct RunnerOptions {
     std::vector<long> screenshotFrames;
     std::uint32_t seed = 5489u;
     bool noHost = false;
-    std::string hostSettingsPath;
-    std::vector<std::string> hostSettings;  // "key=value" pairs for the Java host
+    // Flags for the Java host, passed on as given: --no-host, --host-jar=PATH, --host-settings=FILE,
+    // --host-data=DIR, --host-call-log=FILE, --host-check-jni, --host-set=KEY=VALUE.
+    std::vector<std::string> hostFlags;
     std::string logPath;
 
     static constexpr long kDefaultHeadlessFrames = 600;

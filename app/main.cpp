@@ -1,8 +1,14 @@
 #include <cstdio>
 
-#include "GameLibrary.h"
+#include "app/GameRunner.h"
 
-int main() {
-    std::printf("game %s\n", gamecore::libraryVersion());
-    return 0;
+int main(int argc, char** argv) {
+    RunnerOptions options;
+    std::string error;
+    if (!options.parse(argc, argv, error)) {
+        std::fprintf(stderr, "game: %s\n%s", error.c_str(), RunnerOptions::usage().c_str());
+        return 2;
+    }
+    GameRunner runner;
+    return runner.run(options);
 }

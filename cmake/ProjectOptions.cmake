@@ -1,10 +1,11 @@
 # Warnings and sanitizers for every target of the project.
 option(BUCKETBALL_SANITIZE "Sanitizers to build with: address, thread or empty" "")
 
+# No -Woverloaded-virtual: two-phase creation gives every class its own `init(...)` overloads beside
+# the base's argument-free `init()`, on purpose.
 add_library(project_warnings INTERFACE)
 target_compile_options(project_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Woverloaded-virtual
-  -Wno-unused-parameter)
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-unused-parameter)
 
 set(SANITIZE_FLAGS "")
 if(BUCKETBALL_SANITIZE STREQUAL "address")

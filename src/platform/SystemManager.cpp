@@ -6,15 +6,9 @@ bool isPlainNameByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
-// Used until the Java-backed services are wired in.
-class DefaultSystemManager final : public SystemManager {};
-
 }  // namespace
 
-SystemManager* SystemManager::getInstance() {
-    static DefaultSystemManager instance;
-    return &instance;
-}
+// SystemManager::getInstance is defined with the Android subclass it answers.
 
 std::string SystemManager::getDeviceCode() { return kFallbackDeviceCode; }
 

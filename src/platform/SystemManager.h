@@ -15,7 +15,7 @@ public:
     // Longest language tag taken as a folder name.
     static constexpr std::size_t kMaxLanguageTagLength = 16;
 
-    // The process-wide instance; never null.
+    // The process-wide instance, a SystemManagerAndroid; never null.
     static SystemManager* getInstance();
 
     virtual std::string getDeviceCode();

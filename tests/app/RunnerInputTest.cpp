@@ -20,13 +20,22 @@ TEST(RunnerOptions, ParsesTheHeadlessRunFlags) {
     EXPECT_EQ(options.dataDir, "/tmp/d");
 }
 
+TEST(RunnerOptions, HostFlagsArePassedOnAsGiven) {
+    const char* argv[] = {"game", "--host-set=language=fra", "--no-host", "--frames", "3"};
+    RunnerOptions options;
+    std::string error;
+    ASSERT_TRUE(options.parse(5, argv, error)) << error;
+    EXPECT_TRUE(options.noHost);
+    EXPECT_EQ(options.hostFlags, (std::vector<std::string>{"--host-set=language=fra", "--no-host"}));
+    EXPECT_EQ(options.frames, 3);
+}
+
 TEST(RunnerOptions, RejectsBadValuesWithAReason) {
     struct Case { std::vector<const char*> args; const char* fragment; } cases[] = {
         {{"game", "--frames"}, "needs a value"},
         {{"game", "--frames", "ten"}, "--frames"},
         {{"game", "--dt", "0"}, "--dt"},
         {{"game", "--screenshot-at", "1,x"}, "--screenshot-at"},
-        {{"game", "--host", "novalue"}, "key=value"},
         {{"game", "--fly"}, "unknown option"},
     };
     for (const Case& c : cases) {

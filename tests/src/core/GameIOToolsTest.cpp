@@ -37,7 +37,7 @@ TEST_F(GameIOToolsTest, CreationMakesTheDataRootAndSaveFolderOwnerOnly) {
     EXPECT_EQ(folderMode(writable_.path() + "Data"), 0700u);
     EXPECT_EQ(folderMode(writable_.path() + "Data/UserData"), 0700u);
     EXPECT_EQ(io().getDeviceCode(), SystemManager::getInstance()->getDeviceCode());
-    EXPECT_EQ(io().getDeviceCode().size(), 14u);
+    EXPECT_FALSE(io().getDeviceCode().empty());
 
     // A second object finds both folders present and carries on.
     writeData("UserData/Level.sav", "kept");

@@ -1,0 +1,292 @@
+#include "app/GameRunner.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <thread>
+
+#include "app/StartScene.h"
+#include "app/ViewFrameRenderer.h"
+#include "engine/base/DrainPool.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/host/JavaHost.h"
+#include "engine/input/Acceleration.h"
+#include "engine/input/InputRouter.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/RenderView.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/scene/Stage.h"
+
+#ifndef RUNNER_DEFAULT_HOST_JAR
+#define RUNNER_DEFAULT_HOST_JAR ""
+#endif
+#ifndef RUNNER_GAME_LIBRARY
+#define RUNNER_GAME_LIBRARY ""
+#endif
+
+using namespace brisk;
+
+namespace {
+
+constexpr int kWindowWidth = 405;   // a 9:16 window that fits an ordinary desktop screen
+constexpr int kWindowHeight = 720;
+constexpr int kHeadlessWidth = 720;
+constexpr int kHeadlessHeight = 1280;
+
+KeyCode keyCodeFor(const ViewKeyEvent& event) {
+    switch (event.key) {
+        case ViewKey::Back: return KeyCode::Back;
+        case ViewKey::Menu: return KeyCode::Menu;
+        case ViewKey::Left: return KeyCode::Left;
+        case ViewKey::Right: return KeyCode::Right;
+        case ViewKey::Up: return KeyCode::Up;
+        case ViewKey::Down: return KeyCode::Down;
+        case ViewKey::Other: break;
+    }
+    return KeyCode::Unknown;
+}
+
+KeyCode keyCodeForName(const std::string& name) {
+    if (name == "back") return KeyCode::Back;
+    if (name == "menu") return KeyCode::Menu;
+    if (name == "enter") return KeyCode::Enter;
+    if (name == "space") return KeyCode::Space;
+    if (name == "left") return KeyCode::Left;
+    if (name == "right") return KeyCode::Right;
+    if (name == "up") return KeyCode::Up;
+    if (name == "down") return KeyCode::Down;
+    return KeyCode::Unknown;
+}
+
+double secondsSinceStart() {
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+GameRunner::GameRunner() = default;
+
+GameRunner::~GameRunner() { tearDown(); }
+
+bool GameRunner::openLog(const std::string& path) {
+    logFile_ = std::fopen(path.c_str(), "w");
+    if (!logFile_) return false;
+    std::FILE* file = logFile_;
+    setLogSink([file](LogLevel level, const std::string& line) {
+        static const char* names[] = {"D", "I", "W", "E"};
+        std::fprintf(file, "[%s] %s\n", names[static_cast<int>(level)], line.c_str());
+        std::fflush(file);
+    });
+    return true;
+}
+
+bool GameRunner::setUp() {
+    if (!options_.logPath.empty() && !openLog(options_.logPath)) {
+        BRISK_LOG_ERROR("game: cannot write the log %s", options_.logPath.c_str());
+        return false;
+    }
+    Random::seed(options_.seed);
+
+    Files& files = Files::shared();
+    std::string dataDir = options_.dataDir;
+    if (dataDir.empty()) {
+        const char* home = std::getenv("HOME");
+        dataDir = std::string(home ? home : "/tmp") + "/.local/share/bucketball";
+    }
+    if (!files.createDirectory(dataDir)) {
+        BRISK_LOG_ERROR("game: cannot create the data folder %s", dataDir.c_str());
+        return false;
+    }
+    files.setWritablePath(dataDir);
+    std::vector<std::string> search;
+    for (const std::string& dir : options_.assetDirs) {
+        if (files.directoryExists(dir))
+            search.push_back(dir);
+        else
+            BRISK_LOG_WARN("game: asset folder %s does not exist; skipped", dir.c_str());
+    }
+    files.setSearchPaths(search);
+
+    if (!options_.scriptPath.empty()) {
+        std::string error;
+        if (!script_.load(options_.scriptPath, error)) {
+            BRISK_LOG_ERROR("game: script %s: %s", options_.scriptPath.c_str(), error.c_str());
+            return false;
+        }
+    }
+    if (!options_.screenshotFrames.empty() && options_.screenshotDir.empty()) {
+        BRISK_LOG_ERROR("game: --screenshot-at needs --screenshot-dir");
+        return false;
+    }
+    if (!options_.screenshotDir.empty() && !files.createDirectory(options_.screenshotDir)) {
+        BRISK_LOG_ERROR("game: cannot create %s", options_.screenshotDir.c_str());
+        return false;
+    }
+
+    JavaHostConfig host;
+    host.jarPath = RUNNER_DEFAULT_HOST_JAR;
+    host.gameLibraryPath = RUNNER_GAME_LIBRARY;
+    host.dataFolder = files.writablePath() + "host";
+    for (const std::string& flag : options_.hostFlags) {
+        if (!JavaHost::takeRunnerFlag(flag, host)) {
+            BRISK_LOG_ERROR("game: unknown host option %s", flag.c_str());
+            return false;
+        }
+    }
+    hostStarted_ = JavaHost::start(host);
+    if (!hostStarted_ && host.enabled) BRISK_LOG_WARN("game: running without the Java host");
+
+    bool headless = options_.headless || (!options_.forceWindow && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"));
+    RenderViewOptions viewOptions;
+    viewOptions.headless = headless;
+    viewOptions.width = headless ? kHeadlessWidth : kWindowWidth;
+    viewOptions.height = headless ? kHeadlessHeight : kWindowHeight;
+    viewOptions.title = "WexlowEditer";
+    view_ = createRenderView(viewOptions);
+    if (!view_) {
+        BRISK_LOG_ERROR("game: no GL view could be made");
+        return false;
+    }
+    frameRenderer_ = std::make_unique<ViewFrameRenderer>(*view_);
+    if (!frameRenderer_->init()) {
+        BRISK_LOG_ERROR("game: the renderer could not start");
+        return false;
+    }
+
+    Stage& stage = Stage::shared();
+    stage.setFrameSize(view_->frameSize());
+    stage.setFixedStep(options_.fixedDelta);
+    stage.setFrameRenderer(frameRenderer_.get());
+
+    RenderViewCallbacks callbacks;
+    callbacks.touch = [](const ViewTouch& touch) {
+        InputRouter& router = Stage::shared().inputRouter();
+        std::vector<int> ids{touch.id};
+        std::vector<Vec2> points{Vec2{touch.x, touch.y}};
+        switch (touch.phase) {
+            case TouchPhase::Began: router.handleTouchesBegin(ids, points); break;
+            case TouchPhase::Moved: router.handleTouchesMove(ids, points); break;
+            case TouchPhase::Ended: router.handleTouchesEnd(ids, points); break;
+            case TouchPhase::Cancelled: router.handleTouchesCancel(ids, points); break;
+        }
+    };
+    callbacks.key = [](const ViewKeyEvent& event) {
+        Stage::shared().inputRouter().handleKey(keyCodeFor(event), event.pressed);
+    };
+    callbacks.acceleration = [](const ViewAcceleration& a) {
+        Acceleration sample;
+        sample.x = a.x;
+        sample.y = a.y;
+        sample.z = a.z;
+        sample.timestamp = secondsSinceStart();
+        Stage::shared().inputRouter().handleAcceleration(sample);
+    };
+    view_->setCallbacks(std::move(callbacks));
+
+    Scene* first = createStartScene();
+    if (!first) {
+        BRISK_LOG_ERROR("game: the first scene could not be built");
+        return false;
+    }
+    stage.runScene(first);
+    return true;
+}
+
+void GameRunner::applyScript(long frame) {
+    InputRouter& router = Stage::shared().inputRouter();
+    Stage& stage = Stage::shared();
+    for (const ScriptEvent& event : script_.eventsAt(frame)) {
+        // Scripts speak design points; the router takes view pixels as a real touch would give.
+        Vec2 view = stage.sceneToView(Vec2{event.x, event.y});
+        std::vector<int> ids{event.finger};
+        std::vector<Vec2> points{view};
+        switch (event.kind) {
+            case ScriptEvent::Kind::TouchDown: router.handleTouchesBegin(ids, points); break;
+            case ScriptEvent::Kind::TouchMove: router.handleTouchesMove(ids, points); break;
+            case ScriptEvent::Kind::TouchUp: router.handleTouchesEnd(ids, points); break;
+            case ScriptEvent::Kind::TouchCancel: router.handleTouchesCancel(ids, points); break;
+            case ScriptEvent::Kind::Key:
+                router.handleKey(keyCodeForName(event.key), true);
+                router.handleKey(keyCodeForName(event.key), false);
+                break;
+            case ScriptEvent::Kind::Tilt: {
+                Acceleration sample;
+                sample.x = event.x;
+                sample.y = event.y;
+                sample.z = event.z;
+                sample.timestamp = frame * static_cast<double>(options_.fixedDelta);
+                router.handleAcceleration(sample);
+                break;
+            }
+        }
+    }
+}
+
+void GameRunner::writeScreenshot(long frame) {
+    Size size = view_->frameSize();
+    Image image;
+    if (!readFramebuffer(0, static_cast<int>(size.width), static_cast<int>(size.height), image)) {
+        BRISK_LOG_WARN("game: screenshot of frame %ld could not be read", frame);
+        return;
+    }
+    char name[64];
+    std::snprintf(name, sizeof(name), "frame-%05ld.png", frame);
+    std::string path = options_.screenshotDir + "/" + name;
+    if (image.savePng(path, false))
+        BRISK_LOG_INFO("game: screenshot %s", path.c_str());
+    else
+        BRISK_LOG_WARN("game: screenshot %s could not be written", path.c_str());
+}
+
+int GameRunner::run(const RunnerOptions& options) {
+    options_ = options;
+    if (!setUp()) return 1;
+
+    Stage& stage = Stage::shared();
+    bool headless = view_->isHeadless();
+    long frames = options_.frames;
+    auto lastFrame = std::chrono::steady_clock::now();
+    for (long frame = 0; frames < 0 || frame < frames; ++frame) {
+        if (!view_->pollEvents()) break;
+        applyScript(frame);
+        float dt = options_.fixedDelta;
+        if (!headless) {
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<float>(now - lastFrame).count();
+            lastFrame = now;
+        }
+        stage.runFrame(dt);
+        for (long at : options_.screenshotFrames)
+            if (at == frame) writeScreenshot(frame);
+        view_->swapBuffers();
+        if (!headless) {
+            auto next = lastFrame + std::chrono::duration<double>(stage.animationInterval());
+            std::this_thread::sleep_until(next);
+        }
+    }
+    BRISK_LOG_INFO("game: ran %llu frames", static_cast<unsigned long long>(stage.frameCount()));
+    tearDown();
+    return 0;
+}
+
+void GameRunner::tearDown() {
+    if (view_) {
+        Stage::shared().end();
+        Stage::shared().setFrameRenderer(nullptr);
+        frameRenderer_.reset();
+        view_.reset();
+    }
+    if (hostStarted_) {
+        JavaHost::stop();
+        hostStarted_ = false;
+    }
+    if (logFile_) {
+        setLogSink(nullptr);
+        std::fclose(logFile_);
+        logFile_ = nullptr;
+    }
+}

@@ -1,0 +1,45 @@
+#include "engine/actions/Action.h"
+
+namespace brisk {
+
+namespace {
+constexpr float kTimeTolerance = 1e-5f;
+}
+
+void Action::start(Node* target) { target_ = target; }
+
+void Action::stop() { target_ = nullptr; }
+
+bool IntervalAction::initInterval(float duration) {
+    setDuration(duration);
+    return true;
+}
+
+void IntervalAction::start(Node* target) {
+    Action::start(target);
+    elapsed_ = 0.0f;
+}
+
+void IntervalAction::step(float dt) {
+    elapsed_ += dt;
+    float t = 1.0f;
+    if (duration_ > 0.0f && elapsed_ + kTimeTolerance < duration_) t = elapsed_ > 0.0f ? elapsed_ / duration_ : 0.0f;
+    update(t);
+}
+
+bool IntervalAction::isDone() const { return elapsed_ + kTimeTolerance >= duration_; }
+
+void InstantAction::start(Node* target) {
+    Action::start(target);
+    performed_ = false;
+}
+
+void InstantAction::step(float) { update(1.0f); }
+
+void InstantAction::update(float) {
+    if (performed_) return;
+    performed_ = true;
+    perform();
+}
+
+}  // namespace brisk

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Counted.h"
+
+namespace brisk {
+
+class Action;
+class Node;
+
+// Steps every running action once per tick (the stage schedules it before all node updates). It
+// retains the actions it runs, not their targets: a node's destruction removes its actions, and a
+// target is retained only while its actions step, so an action may remove its own node. Actions of a
+// paused target (a node outside the running scene) stand still. Actions started during a tick first
+// step on the next tick.
+class ActionRunner : public Counted {
+public:
+    static ActionRunner* create();
+    bool init() { return true; }
+    ActionRunner();
+    ~ActionRunner() override;
+
+    // Starts `action` on `target`; an action already running is refused with a log line.
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    // The first (or every) action of the target with that tag.
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    void removeAllActions();
+    Action* actionByTag(int tag, const Node* target) const;
+    std::size_t runningActionCount(const Node* target) const;
+    std::size_t totalActionCount() const;
+
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    void update(float dt);
+
+private:
+    struct TargetActions {
+        Node* target = nullptr;
+        std::vector<Action*> actions;  // retained; null slots are removed ones
+        bool paused = false;
+        bool dead = false;
+    };
+
+    TargetActions* recordFor(const Node* target) const;
+    void removeAt(TargetActions& record, std::size_t index);
+    void removeByTag(int tag, Node* target, bool all);
+    void retire(TargetActions& record);
+    void compact();
+
+    std::vector<std::unique_ptr<TargetActions>> records_;
+    std::unordered_map<const Node*, TargetActions*> byTarget_;
+    std::vector<Action*> released_;  // removed during a tick; released after it
+    bool stepping_ = false;
+    bool dirty_ = false;
+};
+
+}  // namespace brisk

@@ -1,0 +1,158 @@
+#include "engine/actions/Tween.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/Node.h"
+
+namespace brisk {
+
+namespace {
+
+// The turn from `from` to `to` the short way round, in (-180, 180].
+float shortTurn(float from, float to) {
+    float delta = std::fmod(to - from, 360.0f);
+    if (delta > 180.0f) delta -= 360.0f;
+    if (delta <= -180.0f) delta += 360.0f;
+    return delta;
+}
+
+std::uint8_t toChannel(float value) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+}
+
+Tween* make(float duration, Tween::Property property, Tween::Mode mode, const Vec3& value) {
+    return createInitialised<Tween>(duration, property, mode, value);
+}
+
+}  // namespace
+
+Tween* Tween::moveTo(float duration, const Vec2& position) {
+    return make(duration, Property::Position, Mode::To, {position.x, position.y, 0.0f});
+}
+Tween* Tween::moveBy(float duration, const Vec2& offset) {
+    return make(duration, Property::Position, Mode::By, {offset.x, offset.y, 0.0f});
+}
+Tween* Tween::scaleTo(float duration, float scale) { return scaleTo(duration, scale, scale); }
+Tween* Tween::scaleTo(float duration, float scaleX, float scaleY) {
+    return make(duration, Property::Scale, Mode::To, {scaleX, scaleY, 0.0f});
+}
+Tween* Tween::scaleBy(float duration, float factor) { return scaleBy(duration, factor, factor); }
+Tween* Tween::scaleBy(float duration, float factorX, float factorY) {
+    return make(duration, Property::Scale, Mode::Factor, {factorX, factorY, 1.0f});
+}
+Tween* Tween::rotateTo(float duration, float degrees) {
+    return make(duration, Property::Rotation, Mode::To, {degrees, degrees, 0.0f});
+}
+Tween* Tween::rotateBy(float duration, float degrees) {
+    return make(duration, Property::Rotation, Mode::By, {degrees, degrees, 0.0f});
+}
+Tween* Tween::rotateTo(float duration, const Vec3& degrees) {
+    return make(duration, Property::Rotation3D, Mode::To, degrees);
+}
+Tween* Tween::rotateBy(float duration, const Vec3& degrees) {
+    return make(duration, Property::Rotation3D, Mode::By, degrees);
+}
+Tween* Tween::fadeTo(float duration, std::uint8_t opacity) {
+    return make(duration, Property::Opacity, Mode::To, {static_cast<float>(opacity), 0.0f, 0.0f});
+}
+Tween* Tween::fadeIn(float duration) { return fadeTo(duration, 255); }
+Tween* Tween::fadeOut(float duration) { return fadeTo(duration, 0); }
+Tween* Tween::tintTo(float duration, const Rgb8& color) {
+    return make(duration, Property::Color, Mode::To,
+                {static_cast<float>(color.r), static_cast<float>(color.g), static_cast<float>(color.b)});
+}
+Tween* Tween::tintBy(float duration, int deltaRed, int deltaGreen, int deltaBlue) {
+    return make(duration, Property::Color, Mode::By,
+                {static_cast<float>(deltaRed), static_cast<float>(deltaGreen), static_cast<float>(deltaBlue)});
+}
+
+bool Tween::init(float duration, Property property, Mode mode, const Vec3& value) {
+    if (!initInterval(duration)) return false;
+    property_ = property;
+    mode_ = mode;
+    value_ = value;
+    return true;
+}
+
+Tween* Tween::clone() const {
+    return make(duration_, property_, mode_, value_);
+}
+
+Tween* Tween::reverse() const {
+    switch (mode_) {
+        case Mode::By:
+            return make(duration_, property_, mode_, value_ * -1.0f);
+        case Mode::Factor: {
+            auto invert = [](float v) { return v != 0.0f ? 1.0f / v : 0.0f; };
+            return make(duration_, property_, mode_, {invert(value_.x), invert(value_.y), 1.0f});
+        }
+        case Mode::To:
+            if (property_ == Property::Opacity && (value_.x == 0.0f || value_.x == 255.0f))
+                return make(duration_, property_, mode_, {255.0f - value_.x, 0.0f, 0.0f});
+            return nullptr;
+    }
+    return nullptr;
+}
+
+void Tween::start(Node* target) {
+    IntervalAction::start(target);
+    from_ = read(target);
+    switch (mode_) {
+        case Mode::To:
+            to_ = value_;
+            if (property_ == Property::Rotation || property_ == Property::Rotation3D) {
+                to_ = {from_.x + shortTurn(from_.x, value_.x), from_.y + shortTurn(from_.y, value_.y),
+                       from_.z + shortTurn(from_.z, value_.z)};
+            }
+            break;
+        case Mode::By:
+            to_ = from_ + value_;
+            break;
+        case Mode::Factor:
+            to_ = {from_.x * value_.x, from_.y * value_.y, from_.z * value_.z};
+            break;
+    }
+}
+
+void Tween::update(float t) {
+    if (target_ == nullptr) return;
+    // The end state is set exactly, not as a sum that rounding may miss.
+    write(target_, t == 1.0f ? to_ : from_ + (to_ - from_) * t);
+}
+
+Vec3 Tween::read(const Node* node) const {
+    switch (property_) {
+        case Property::Position: return {node->positionX(), node->positionY(), 0.0f};
+        case Property::Scale: return {node->scaleX(), node->scaleY(), 0.0f};
+        // The two rotation skews (equal for a plain rotation).
+        case Property::Rotation: return {node->rotationSkewX(), node->rotationSkewY(), 0.0f};
+        case Property::Rotation3D: return node->rotation3D();
+        case Property::Opacity: return {static_cast<float>(node->opacity()), 0.0f, 0.0f};
+        case Property::Color: {
+            Rgb8 c = node->color();
+            return {static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b)};
+        }
+    }
+    return {};
+}
+
+void Tween::write(Node* node, const Vec3& value) const {
+    switch (property_) {
+        case Property::Position: node->setPosition(value.x, value.y); break;
+        case Property::Scale: node->setScale(value.x, value.y); break;
+        case Property::Rotation:
+            if (value.x == value.y) {
+                node->setRotation(value.x);
+            } else {
+                node->setRotationSkewX(value.x);
+                node->setRotationSkewY(value.y);
+            }
+            break;
+        case Property::Rotation3D: node->setRotation3D(value); break;
+        case Property::Opacity: node->setOpacity(toChannel(value.x)); break;
+        case Property::Color: node->setColor(Rgb8{toChannel(value.x), toChannel(value.y), toChannel(value.z)}); break;
+    }
+}
+
+}  // namespace brisk

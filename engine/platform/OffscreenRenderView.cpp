@@ -1,0 +1,103 @@
+#include "engine/platform/OffscreenRenderView.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2.h>
+
+#include "engine/base/Log.h"
+
+namespace brisk {
+
+namespace {
+
+constexpr int kTestViewWidth = 256;
+constexpr int kTestViewHeight = 256;
+
+EGLDisplay openSurfacelessDisplay() {
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay == nullptr) return EGL_NO_DISPLAY;
+    return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+}
+
+}  // namespace
+
+std::unique_ptr<OffscreenRenderView> OffscreenRenderView::create(int width, int height) {
+    std::unique_ptr<OffscreenRenderView> view(new OffscreenRenderView());
+    if (!view->init(width, height)) return nullptr;
+    return view;
+}
+
+bool OffscreenRenderView::init(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        BRISK_LOG_ERROR("offscreen view: bad size %dx%d", width, height);
+        return false;
+    }
+    EGLDisplay display = openSurfacelessDisplay();
+    EGLint major = 0, minor = 0;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
+        BRISK_LOG_ERROR("offscreen view: no surfaceless EGL display (error 0x%x)", eglGetError());
+        return false;
+    }
+    display_ = display;
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                       EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) {
+        BRISK_LOG_ERROR("offscreen view: no RGBA8 / depth 24 / stencil 8 config");
+        return false;
+    }
+    eglBindAPI(EGL_OPENGL_ES_API);
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (context == EGL_NO_CONTEXT) {
+        BRISK_LOG_ERROR("offscreen view: cannot create an ES2 context (error 0x%x)", eglGetError());
+        return false;
+    }
+    context_ = context;
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
+    if (surface == EGL_NO_SURFACE) {
+        BRISK_LOG_ERROR("offscreen view: cannot create a %dx%d pbuffer (error 0x%x)", width, height, eglGetError());
+        return false;
+    }
+    surface_ = surface;
+    width_ = width;
+    height_ = height;
+    return makeCurrent();
+}
+
+OffscreenRenderView::~OffscreenRenderView() {
+    if (display_ == nullptr) return;
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (surface_ != nullptr) eglDestroySurface(display_, surface_);
+    if (context_ != nullptr) eglDestroyContext(display_, context_);
+}
+
+Size OffscreenRenderView::frameSize() const {
+    return {static_cast<float>(width_), static_cast<float>(height_)};
+}
+
+bool OffscreenRenderView::makeCurrent() {
+    if (!eglMakeCurrent(display_, surface_, surface_, context_)) {
+        BRISK_LOG_ERROR("offscreen view: make current failed (error 0x%x)", eglGetError());
+        return false;
+    }
+    return true;
+}
+
+void OffscreenRenderView::swapBuffers() {
+    // A pbuffer has a single buffer: finishing the commands is all a frame end means here.
+    glFinish();
+}
+
+OffscreenRenderView* OffscreenRenderView::sharedForTests() {
+    // Lives until the process ends: GL objects in caches may outlive every test.
+    static OffscreenRenderView* view = create(kTestViewWidth, kTestViewHeight).release();
+    if (view != nullptr) view->makeCurrent();
+    return view;
+}
+
+}  // namespace brisk

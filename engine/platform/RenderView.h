@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/math/Size.h"
+
+namespace brisk {
+
+// Input as the view sees it, in frame pixels with the origin at the top-left corner (y grows down).
+// The runner hands these to the input router, which converts them to scene points.
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+struct ViewTouch {
+    int id = 0;
+    TouchPhase phase = TouchPhase::Began;
+    float x = 0.0f;
+    float y = 0.0f;
+};
+
+// Keys the game reacts to; everything else arrives as Other with the raw key code.
+enum class ViewKey { Back, Menu, Left, Right, Up, Down, Other };
+
+struct ViewKeyEvent {
+    ViewKey key = ViewKey::Other;
+    int rawCode = 0;
+    bool pressed = true;
+};
+
+// Acceleration in g along the device axes (x right, y up, z out of the screen).
+struct ViewAcceleration {
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = -1.0f;
+};
+
+struct RenderViewCallbacks {
+    std::function<void(const ViewTouch&)> touch;
+    std::function<void(const ViewKeyEvent&)> key;
+    std::function<void(const ViewAcceleration&)> acceleration;
+    std::function<void()> closeRequested;
+};
+
+struct RenderViewOptions {
+    bool headless = true;
+    int width = 720;
+    int height = 1280;
+    std::string title = "bucketball";
+};
+
+// The surface frames are drawn on: an offscreen EGL surface for tests and headless runs, or an SDL2
+// window for play. Both give an OpenGL ES 2.0 context with RGBA 8-8-8-8, 24-bit depth and 8-bit stencil.
+// GL-thread only.
+class RenderView {
+public:
+    virtual ~RenderView() = default;
+    RenderView(const RenderView&) = delete;
+    RenderView& operator=(const RenderView&) = delete;
+
+    // Size of the default framebuffer in pixels.
+    virtual Size frameSize() const = 0;
+    virtual bool makeCurrent() = 0;
+    // Shows the finished frame (a window) or ends it (offscreen).
+    virtual void swapBuffers() = 0;
+    // Delivers pending input to the callbacks; returns false once the view wants to close.
+    virtual bool pollEvents() = 0;
+    virtual bool isHeadless() const = 0;
+
+    void setCallbacks(RenderViewCallbacks callbacks) { callbacks_ = std::move(callbacks); }
+    const RenderViewCallbacks& callbacks() const { return callbacks_; }
+
+protected:
+    RenderView() = default;
+    RenderViewCallbacks callbacks_;
+};
+
+// Creates a view and makes its context current; null (and a log line) when no context can be made.
+std::unique_ptr<RenderView> createRenderView(const RenderViewOptions& options);
+
+}  // namespace brisk

@@ -1,0 +1,144 @@
+#include "engine/render/RenderTarget.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+namespace brisk {
+
+namespace {
+constexpr int kMaxTargetSide = 8192;
+constexpr float kDepthRange = 1024.0f;
+}  // namespace
+
+bool RenderTarget::isRenderable(PixelFormat format) {
+    switch (format) {
+        case PixelFormat::RGBA8888:
+        case PixelFormat::RGB888:
+        case PixelFormat::RGBA4444:
+        case PixelFormat::RGB565:
+        case PixelFormat::RGB5A1:
+            return true;
+        default:
+            return false;
+    }
+}
+
+RenderTarget* RenderTarget::create(int pixelWidth, int pixelHeight, PixelFormat format) {
+    return createInitialised<RenderTarget>(pixelWidth, pixelHeight, format);
+}
+
+bool RenderTarget::init(int pixelWidth, int pixelHeight, PixelFormat format) {
+    if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > kMaxTargetSide || pixelHeight > kMaxTargetSide) {
+        BRISK_LOG_ERROR("render target: bad size %dx%d", pixelWidth, pixelHeight);
+        return false;
+    }
+    if (!isRenderable(format)) {
+        BRISK_LOG_ERROR("render target: cannot draw into %s", pixelFormatName(format));
+        return false;
+    }
+    texture_ = new (std::nothrow) Texture();
+    if (texture_ == nullptr || !texture_->initWithData(nullptr, format, pixelWidth, pixelHeight, true)) return false;
+    width_ = pixelWidth;
+    height_ = pixelHeight;
+    format_ = format;
+
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->id(), 0);
+    glGenRenderbuffers(1, &depthStencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, pixelWidth, pixelHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status == GL_FRAMEBUFFER_COMPLETE) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        BRISK_LOG_ERROR("render target: %dx%d %s framebuffer is incomplete (0x%x)", pixelWidth, pixelHeight,
+                        pixelFormatName(format), status);
+        return false;
+    }
+    return true;
+}
+
+RenderTarget::~RenderTarget() {
+    if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
+    if (depthStencil_ != 0) glDeleteRenderbuffers(1, &depthStencil_);
+    if (texture_ != nullptr) texture_->release();
+}
+
+Mat4 RenderTarget::defaultProjection() const {
+    float scale = Texture::contentScale();
+    return Mat4::orthographic(0.0f, static_cast<float>(width_) / scale, 0.0f, static_cast<float>(height_) / scale,
+                              -kDepthRange, kDepthRange);
+}
+
+void RenderTarget::open(Renderer& renderer, const Mat4& projection, bool clear, RgbaF color) {
+    RenderSurface surface;
+    surface.framebuffer = framebuffer_;
+    surface.width = width_;
+    surface.height = height_;
+    surface.projection = projection;
+    surface.clear = clear;
+    surface.clearColor = color;
+    ++depth_;
+    renderer.beginSurface(surface);
+}
+
+void RenderTarget::begin(Renderer& renderer) { open(renderer, defaultProjection(), false, {}); }
+void RenderTarget::begin(Renderer& renderer, const Mat4& projection) { open(renderer, projection, false, {}); }
+void RenderTarget::beginWithClear(Renderer& renderer, RgbaF color) { open(renderer, defaultProjection(), true, color); }
+void RenderTarget::beginWithClear(Renderer& renderer, RgbaF color, const Mat4& projection) {
+    open(renderer, projection, true, color);
+}
+
+void RenderTarget::end(Renderer& renderer) {
+    if (depth_ == 0) {
+        BRISK_LOG_WARN("render target: end without begin");
+        return;
+    }
+    --depth_;
+    renderer.endSurface();
+}
+
+void RenderTarget::clear(RgbaF color) {
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+bool RenderTarget::readPixels(Image& out) const { return readFramebuffer(framebuffer_, width_, height_, out); }
+
+bool readFramebuffer(GLuint framebuffer, int width, int height, Image& out) {
+    if (width <= 0 || height <= 0) {
+        BRISK_LOG_ERROR("frame capture: bad size %dx%d", width, height);
+        return false;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    GLenum error = glGetError();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (error != GL_NO_ERROR) {
+        BRISK_LOG_ERROR("frame capture: reading %dx%d pixels failed (GL error 0x%x)", width, height, error);
+        return false;
+    }
+    if (!out.setPixels(width, height, PixelFormat::RGBA8888, std::move(pixels), true)) return false;
+    out.flipVertically();
+    return true;
+}
+
+}  // namespace brisk

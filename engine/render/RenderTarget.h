@@ -1,0 +1,68 @@
+#pragma once
+
+#include "engine/base/Counted.h"
+#include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
+#include "engine/render/GL.h"
+#include "engine/render/PixelFormat.h"
+
+namespace brisk {
+
+class Image;
+class Renderer;
+class Texture;
+
+// A framebuffer object drawing into a texture, with a depth and stencil buffer so clipping works inside.
+// Between begin and end, everything the renderer is given goes to the target; end draws it there at once.
+// Targets nest: a target begun inside another draws first and its texture is ready for the outer one.
+class RenderTarget : public Counted {
+public:
+    // Colour formats the target can draw into.
+    static bool isRenderable(PixelFormat format);
+
+    // Null (and a log line) for a bad size, an unrenderable format or an incomplete framebuffer.
+    static RenderTarget* create(int pixelWidth, int pixelHeight, PixelFormat format = PixelFormat::RGBA8888);
+    bool init(int pixelWidth, int pixelHeight, PixelFormat format);
+    ~RenderTarget() override;
+
+    // Projection: scene points (0, 0)..(width, height) in texture pixels divided by the content scale,
+    // unless one is given.
+    void begin(Renderer& renderer);
+    void begin(Renderer& renderer, const Mat4& projection);
+    void beginWithClear(Renderer& renderer, RgbaF color);
+    void beginWithClear(Renderer& renderer, RgbaF color, const Mat4& projection);
+    void end(Renderer& renderer);
+    bool isDrawing() const { return depth_ > 0; }
+
+    // Clears the texture right away.
+    void clear(RgbaF color);
+
+    Texture* texture() const { return texture_; }
+    GLuint framebuffer() const { return framebuffer_; }
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
+    PixelFormat pixelFormat() const { return format_; }
+    Mat4 defaultProjection() const;
+
+    // The texture's pixels as RGBA8888, rows from the top (as a PNG would hold them).
+    bool readPixels(Image& out) const;
+
+    RenderTarget() = default;
+
+private:
+    void open(Renderer& renderer, const Mat4& projection, bool clear, RgbaF color);
+
+    Texture* texture_ = nullptr;
+    GLuint framebuffer_ = 0;
+    GLuint depthStencil_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    PixelFormat format_ = PixelFormat::RGBA8888;
+    int depth_ = 0;
+};
+
+// Reads a framebuffer (0: the view's) into an RGBA8888 image, rows from the top. The pixels are what
+// the last frame left there; capture after the frame was drawn and before the buffers are swapped.
+bool readFramebuffer(GLuint framebuffer, int width, int height, Image& out);
+
+}  // namespace brisk

@@ -1,0 +1,516 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/ShaderState.h"
+#include "engine/render/Texture.h"
+
+namespace brisk {
+
+namespace {
+
+constexpr std::size_t kMaxStencilLayers = 8;
+constexpr std::uint32_t kStatsLogInterval = 60;
+constexpr std::size_t kQuadsPerChunk = Renderer::kMaxBatchVertices / 4;
+
+inline Vec3 transformAffine(const Mat4& t, const Vec3& p) {
+    const float* m = t.m;
+    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+}
+
+bool sameMaterial(const DrawMaterial& a, const DrawMaterial& b) {
+    return a.texture == b.texture && a.shader == b.shader && a.blend == b.blend;
+}
+
+Renderer* currentRenderer = nullptr;
+
+}  // namespace
+
+Renderer* Renderer::current() { return currentRenderer; }
+void Renderer::setCurrent(Renderer* renderer) { currentRenderer = renderer; }
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    if (currentRenderer == this) currentRenderer = nullptr;
+    if (vertexBuffer_ != 0) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_ != 0) glDeleteBuffers(1, &indexBuffer_);
+    if (alphaTestState_ != nullptr) alphaTestState_->release();
+}
+
+bool Renderer::init() {
+    if (initialised_) return true;
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    if (vertexBuffer_ == 0 || indexBuffer_ == 0) {
+        BRISK_LOG_ERROR("renderer: cannot create vertex buffers (is a GL context current?)");
+        return false;
+    }
+    ShaderProgram* alphaTest = ShaderCache::shared().program(ShaderCache::kAlphaTest);
+    if (alphaTest == nullptr || ShaderCache::shared().defaultState(ShaderCache::kTextureColor) == nullptr ||
+        ShaderCache::shared().defaultState(ShaderCache::kColor) == nullptr) {
+        BRISK_LOG_ERROR("renderer: the standard programs do not build");
+        return false;
+    }
+    alphaTestState_ = ShaderState::createOwned(alphaTest);
+    batchVertices_.reserve(4096);
+    batchIndices_.reserve(6144);
+    initialised_ = true;
+    return true;
+}
+
+std::uint32_t Renderer::newQueue() {
+    if (queuesUsed_ == queues_.size()) queues_.emplace_back();
+    Queue& queue = queues_[queuesUsed_];
+    queue.commands.clear();
+    queue.hasZ = false;
+    return queuesUsed_++;
+}
+
+Renderer::Queue* Renderer::currentQueue() {
+    if (open_.empty()) return nullptr;
+    return &queues_[open_.back().queue];
+}
+
+void Renderer::beginFrame(const Mat4& projection, int pixelWidth, int pixelHeight, GLuint framebuffer, int x, int y) {
+    if (frameOpen_) {
+        BRISK_LOG_WARN("renderer: beginFrame while a frame is open; the open frame is dropped");
+        open_.clear();
+        resetArenasIfIdle();
+    }
+    stats_ = RenderStats{};
+    RenderSurface surface;
+    surface.framebuffer = framebuffer;
+    surface.x = x;
+    surface.y = y;
+    surface.width = pixelWidth;
+    surface.height = pixelHeight;
+    surface.projection = projection;
+    surface.clear = true;
+    surface.clearColor = clearColor_;
+    beginSurface(surface);
+    frameOpen_ = true;
+}
+
+void Renderer::endFrame() {
+    if (!frameOpen_) {
+        BRISK_LOG_WARN("renderer: endFrame without beginFrame");
+        return;
+    }
+    while (open_.size() > 1 && !open_.back().isSurface) {
+        BRISK_LOG_WARN("renderer: a group was left open at the end of the frame");
+        open_.pop_back();
+    }
+    endSurface();
+    frameOpen_ = false;
+    if (showStats_ && ++framesSinceStats_ >= kStatsLogInterval) {
+        framesSinceStats_ = 0;
+        BRISK_LOG_INFO("renderer: %u draw calls, %u vertices, %u commands", stats_.drawCalls, stats_.vertices,
+                       stats_.commands);
+    }
+}
+
+const Mat4& Renderer::queueProjection() const {
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+        if (it->isSurface) return it->surface.projection;
+    }
+    return active_.projection;
+}
+
+DrawMaterial Renderer::resolve(const DrawMaterial& material) {
+    DrawMaterial resolved = material;
+    if (resolved.shader == nullptr) {
+        resolved.shader = ShaderCache::shared().defaultState(material.texture != nullptr ? ShaderCache::kTextureColor
+                                                                                          : ShaderCache::kColor);
+    }
+    return resolved;
+}
+
+void Renderer::addQuads(float globalZ, const Mat4& transform, const Quad* quads, std::size_t count,
+                        const DrawMaterial& material) {
+    Queue* queue = currentQueue();
+    if (queue == nullptr) {
+        BRISK_LOG_WARN("renderer: a draw was queued outside any frame or surface; dropped");
+        return;
+    }
+    if (count == 0) return;
+    DrawMaterial resolved = resolve(material);
+    for (std::size_t first = 0; first < count; first += kQuadsPerChunk) {
+        std::size_t n = std::min(kQuadsPerChunk, count - first);
+        Command command{};
+        command.kind = CommandKind::Triangles;
+        command.globalZ = globalZ;
+        command.material = resolved;
+        command.vertexOffset = static_cast<std::uint32_t>(vertexArena_.size());
+        command.vertexCount = static_cast<std::uint32_t>(n * 4);
+        command.indexOffset = static_cast<std::uint32_t>(indexArena_.size());
+        command.indexCount = static_cast<std::uint32_t>(n * 6);
+        const Vertex* in = &quads[first].topLeft;
+        std::size_t vertexCount = n * 4;
+        std::size_t base = vertexArena_.size();
+        vertexArena_.resize(base + vertexCount);
+        Vertex* out = vertexArena_.data() + base;
+        for (std::size_t i = 0; i < vertexCount; ++i) {
+            out[i].position = transformAffine(transform, in[i].position);
+            out[i].color = in[i].color;
+            out[i].texCoord = in[i].texCoord;
+        }
+        std::size_t indexBase = indexArena_.size();
+        indexArena_.resize(indexBase + n * 6);
+        std::uint16_t* idx = indexArena_.data() + indexBase;
+        for (std::size_t q = 0; q < n; ++q) {
+            auto v = static_cast<std::uint16_t>(q * 4);
+            idx[q * 6 + 0] = v;
+            idx[q * 6 + 1] = static_cast<std::uint16_t>(v + 1);
+            idx[q * 6 + 2] = static_cast<std::uint16_t>(v + 2);
+            idx[q * 6 + 3] = static_cast<std::uint16_t>(v + 2);
+            idx[q * 6 + 4] = static_cast<std::uint16_t>(v + 1);
+            idx[q * 6 + 5] = static_cast<std::uint16_t>(v + 3);
+        }
+        queue->commands.push_back(command);
+        if (globalZ != 0.0f) queue->hasZ = true;
+    }
+}
+
+void Renderer::addTriangles(float globalZ, const Mat4& transform, const Vertex* vertices, std::size_t vertexCount,
+                            const std::uint16_t* indices, std::size_t indexCount, const DrawMaterial& material) {
+    Queue* queue = currentQueue();
+    if (queue == nullptr) {
+        BRISK_LOG_WARN("renderer: a draw was queued outside any frame or surface; dropped");
+        return;
+    }
+    if (vertexCount == 0 || indexCount == 0) return;
+    if (vertexCount > kMaxBatchVertices) {
+        BRISK_LOG_ERROR("renderer: %zu vertices in one draw; at most %zu", vertexCount, kMaxBatchVertices);
+        return;
+    }
+    Command command{};
+    command.kind = CommandKind::Triangles;
+    command.globalZ = globalZ;
+    command.material = resolve(material);
+    command.vertexOffset = static_cast<std::uint32_t>(vertexArena_.size());
+    command.vertexCount = static_cast<std::uint32_t>(vertexCount);
+    command.indexOffset = static_cast<std::uint32_t>(indexArena_.size());
+    command.indexCount = static_cast<std::uint32_t>(indexCount);
+    for (std::size_t i = 0; i < vertexCount; ++i) {
+        Vertex v = vertices[i];
+        v.position = transformAffine(transform, v.position);
+        vertexArena_.push_back(v);
+    }
+    for (std::size_t i = 0; i < indexCount; ++i) {
+        if (indices[i] >= vertexCount) {
+            BRISK_LOG_ERROR("renderer: index %u out of %zu vertices; draw dropped", indices[i], vertexCount);
+            vertexArena_.resize(command.vertexOffset);
+            indexArena_.resize(command.indexOffset);
+            return;
+        }
+        indexArena_.push_back(indices[i]);
+    }
+    queue->commands.push_back(command);
+    if (globalZ != 0.0f) queue->hasZ = true;
+}
+
+void Renderer::addCallback(float globalZ, std::function<void(Renderer&)> run) {
+    Queue* queue = currentQueue();
+    if (queue == nullptr) {
+        BRISK_LOG_WARN("renderer: a callback was queued outside any frame or surface; dropped");
+        return;
+    }
+    Command command{};
+    command.kind = CommandKind::Callback;
+    command.globalZ = globalZ;
+    command.payload = static_cast<std::uint32_t>(callbacks_.size());
+    callbacks_.push_back(std::move(run));
+    queue->commands.push_back(command);
+    if (globalZ != 0.0f) queue->hasZ = true;
+}
+
+void Renderer::beginGroup(float globalZ) {
+    Queue* queue = currentQueue();
+    if (queue == nullptr) {
+        BRISK_LOG_WARN("renderer: a group was opened outside any frame or surface");
+        return;
+    }
+    std::uint32_t child = newQueue();
+    queue = currentQueue();  // newQueue may have moved the queues
+    Command command{};
+    command.kind = CommandKind::Group;
+    command.globalZ = globalZ;
+    command.payload = child;
+    queue->commands.push_back(command);
+    if (globalZ != 0.0f) queue->hasZ = true;
+    open_.push_back(OpenQueue{child, false, RenderSurface{}});
+}
+
+void Renderer::endGroup() {
+    if (open_.empty() || open_.back().isSurface) {
+        BRISK_LOG_WARN("renderer: endGroup without an open group");
+        return;
+    }
+    open_.pop_back();
+}
+
+void Renderer::beginSurface(const RenderSurface& surface) {
+    std::uint32_t queue = newQueue();
+    open_.push_back(OpenQueue{queue, true, surface});
+}
+
+void Renderer::endSurface() {
+    while (!open_.empty() && !open_.back().isSurface) {
+        BRISK_LOG_WARN("renderer: a group was left open in a surface");
+        open_.pop_back();
+    }
+    if (open_.empty()) {
+        BRISK_LOG_WARN("renderer: endSurface without an open surface");
+        return;
+    }
+    OpenQueue finished = open_.back();
+    open_.pop_back();
+    executeSurface(finished.queue, finished.surface);
+    resetArenasIfIdle();
+}
+
+void Renderer::resetArenasIfIdle() {
+    if (!open_.empty() || executing_ > 0) return;
+    vertexArena_.clear();
+    indexArena_.clear();
+    callbacks_.clear();
+    queuesUsed_ = 0;
+}
+
+void Renderer::executeSurface(std::uint32_t queue, const RenderSurface& surface) {
+    if (!initialised_ && !init()) return;
+    flush();
+    RenderSurface saved = active_;
+    std::vector<Rect> savedScissors = std::move(scissors_);
+    std::vector<StencilLayer> savedStencil = std::move(stencil_);
+    bool savedWriting = writingMask_;
+    scissors_.clear();
+    stencil_.clear();
+    writingMask_ = false;
+    GLint savedFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
+
+    active_ = surface;
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+    glViewport(surface.x, surface.y, surface.width, surface.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    if (surface.clear) {
+        glClearColor(surface.clearColor.r, surface.clearColor.g, surface.clearColor.b, surface.clearColor.a);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    ++executing_;
+    executeQueue(queue);
+    flush();
+    --executing_;
+
+    active_ = saved;
+    scissors_ = std::move(savedScissors);
+    stencil_ = std::move(savedStencil);
+    writingMask_ = savedWriting;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
+    if (saved.width > 0) glViewport(saved.x, saved.y, saved.width, saved.height);
+    if (scissors_.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        const Rect& r = scissors_.back();
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(static_cast<GLint>(r.origin.x), static_cast<GLint>(r.origin.y), static_cast<GLsizei>(r.size.width),
+                  static_cast<GLsizei>(r.size.height));
+    }
+    applyStencilTest();
+}
+
+void Renderer::executeQueue(std::uint32_t queueIndex) {
+    // Sort a copy: callbacks may open and run surfaces, which can grow the queue list.
+    std::vector<Command> commands = queues_[queueIndex].commands;
+    if (queues_[queueIndex].hasZ) {
+        std::stable_sort(commands.begin(), commands.end(),
+                         [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
+    }
+    for (const Command& command : commands) {
+        ++stats_.commands;
+        switch (command.kind) {
+            case CommandKind::Triangles: batch(command); break;
+            case CommandKind::Callback: {
+                flush();
+                // Move the callback out: it may queue (and so grow the callback list) while it runs.
+                std::function<void(Renderer&)> run = std::move(callbacks_[command.payload]);
+                if (run) run(*this);
+                break;
+            }
+            case CommandKind::Group: executeQueue(command.payload); break;
+        }
+    }
+}
+
+void Renderer::batch(const Command& command) {
+    batchVertices(vertexArena_.data() + command.vertexOffset, command.vertexCount,
+                  indexArena_.data() + command.indexOffset, command.indexCount, command.material);
+}
+
+void Renderer::batchVertices(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,
+                             std::size_t indexCount, const DrawMaterial& given) {
+    DrawMaterial material = given;
+    if (writingMask_ && maskThreshold_ < 1.0f && material.texture != nullptr) material.shader = alphaTestState_;
+    if (!batchIndices_.empty() &&
+        (!sameMaterial(material, batchMaterial_) || batchVertices_.size() + vertexCount > kMaxBatchVertices)) {
+        flush();
+    }
+    batchMaterial_ = material;
+    auto base = static_cast<std::uint16_t>(batchVertices_.size());
+    batchVertices_.insert(batchVertices_.end(), vertices, vertices + vertexCount);
+    std::size_t indexBase = batchIndices_.size();
+    batchIndices_.resize(indexBase + indexCount);
+    std::uint16_t* out = batchIndices_.data() + indexBase;
+    for (std::size_t i = 0; i < indexCount; ++i) out[i] = static_cast<std::uint16_t>(indices[i] + base);
+}
+
+void Renderer::flush() {
+    if (batchIndices_.empty()) return;
+    const DrawMaterial& m = batchMaterial_;
+    if (m.shader != nullptr) m.shader->apply(active_.projection);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m.texture != nullptr ? m.texture->id() : 0);
+    if (m.blend == BlendFunc::disabled()) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        // Alpha always accumulates as coverage, so offscreen surfaces end up with premultiplied alpha.
+        glBlendFuncSeparate(m.blend.source, m.blend.destination, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(Vertex)),
+                 batchVertices_.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(ShaderProgram::kAttributePosition);
+    glEnableVertexAttribArray(ShaderProgram::kAttributeTexCoord);
+    glEnableVertexAttribArray(ShaderProgram::kAttributeColor);
+    glVertexAttribPointer(ShaderProgram::kAttributePosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(ShaderProgram::kAttributeColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(ShaderProgram::kAttributeTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, texCoord)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(std::uint16_t)),
+                 batchIndices_.data(), GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_SHORT, nullptr);
+    ++stats_.drawCalls;
+    stats_.vertices += static_cast<std::uint32_t>(batchVertices_.size());
+    batchVertices_.clear();
+    batchIndices_.clear();
+}
+
+void Renderer::drawNow(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,
+                       std::size_t indexCount, const DrawMaterial& material) {
+    if (!initialised_ && !init()) return;
+    flush();
+    batchVertices(vertices, vertexCount, indices, indexCount, resolve(material));
+    flush();
+}
+
+void Renderer::pushScissor(const Rect& sceneRect) {
+    flush();
+    // Scene corners to framebuffer pixels through the projection.
+    auto toPixels = [this](Vec2 p) {
+        Vec3 ndc = active_.projection.transformPoint(Vec3{p.x, p.y, 0.0f});
+        return Vec2{static_cast<float>(active_.x) + (ndc.x + 1.0f) * 0.5f * static_cast<float>(active_.width),
+                    static_cast<float>(active_.y) + (ndc.y + 1.0f) * 0.5f * static_cast<float>(active_.height)};
+    };
+    Vec2 a = toPixels(sceneRect.origin);
+    Vec2 b = toPixels({sceneRect.maxX(), sceneRect.maxY()});
+    float x0 = std::round(std::min(a.x, b.x)), y0 = std::round(std::min(a.y, b.y));
+    float x1 = std::round(std::max(a.x, b.x)), y1 = std::round(std::max(a.y, b.y));
+    if (!scissors_.empty()) {
+        const Rect& outer = scissors_.back();
+        x0 = std::max(x0, outer.minX()), y0 = std::max(y0, outer.minY());
+        x1 = std::min(x1, outer.maxX()), y1 = std::min(y1, outer.maxY());
+    }
+    Rect pixels{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    scissors_.push_back(pixels);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(pixels.origin.x), static_cast<GLint>(pixels.origin.y),
+              static_cast<GLsizei>(pixels.size.width), static_cast<GLsizei>(pixels.size.height));
+}
+
+void Renderer::popScissor() {
+    flush();
+    if (scissors_.empty()) {
+        BRISK_LOG_WARN("renderer: popScissor without pushScissor");
+        return;
+    }
+    scissors_.pop_back();
+    if (scissors_.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const Rect& r = scissors_.back();
+    glScissor(static_cast<GLint>(r.origin.x), static_cast<GLint>(r.origin.y), static_cast<GLsizei>(r.size.width),
+              static_cast<GLsizei>(r.size.height));
+}
+
+void Renderer::applyStencilTest() {
+    if (stencil_.empty()) {
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    GLuint reference = 0;
+    for (std::size_t i = 0; i < stencil_.size(); ++i) {
+        if (!stencil_[i].inverted) reference |= 1u << i;
+    }
+    GLuint mask = (1u << stencil_.size()) - 1u;
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, static_cast<GLint>(reference), mask);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+}
+
+void Renderer::beginStencilMask(float alphaThreshold, bool inverted) {
+    flush();
+    if (stencil_.size() >= kMaxStencilLayers) {
+        BRISK_LOG_ERROR("renderer: stencil clipping nests deeper than %zu; the mask is ignored", kMaxStencilLayers);
+    }
+    GLuint bit = 1u << std::min(stencil_.size(), kMaxStencilLayers - 1);
+    stencil_.push_back(StencilLayer{inverted});
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(bit);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glStencilFunc(GL_NEVER, static_cast<GLint>(bit), bit);
+    glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+    writingMask_ = true;
+    maskThreshold_ = alphaThreshold;
+    if (alphaThreshold < 1.0f && alphaTestState_ != nullptr) alphaTestState_->setFloat("u_alphaThreshold", alphaThreshold);
+}
+
+void Renderer::beginStencilContent() {
+    flush();
+    writingMask_ = false;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0);
+    applyStencilTest();
+}
+
+void Renderer::endStencil() {
+    flush();
+    if (stencil_.empty()) {
+        BRISK_LOG_WARN("renderer: endStencil without beginStencilMask");
+        return;
+    }
+    stencil_.pop_back();
+    if (writingMask_) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    writingMask_ = false;
+    glStencilMask(0xFF);
+    applyStencilTest();
+}
+
+}  // namespace brisk

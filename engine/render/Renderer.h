@@ -1,0 +1,188 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Rect.h"
+#include "engine/render/BlendFunc.h"
+#include "engine/render/GL.h"
+#include "engine/render/Vertex.h"
+
+namespace brisk {
+
+class ShaderState;
+class Texture;
+
+// What a batched draw is drawn with. Draws with equal materials next to each other in the flushed order
+// share one draw call.
+struct DrawMaterial {
+    Texture* texture = nullptr;     // null: untextured (the colour program)
+    ShaderState* shader = nullptr;  // null: the standard program for textured or untextured draws
+    BlendFunc blend = BlendFunc::premultiplied();
+};
+
+struct RenderStats {
+    std::uint32_t drawCalls = 0;
+    std::uint32_t vertices = 0;
+    std::uint32_t commands = 0;
+};
+
+// Where a queue is drawn: a framebuffer, its size in pixels and the projection of scene points onto it.
+struct RenderSurface {
+    GLuint framebuffer = 0;
+    int x = 0;  // viewport origin in the framebuffer
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    Mat4 projection;
+    bool clear = false;
+    RgbaF clearColor{0, 0, 0, 0};
+};
+
+// The draw queue. Nodes queue draws while the scene is visited; the renderer flushes them in order of
+// global z, then of queueing (scene order), into as few draw calls as the materials allow. Groups keep
+// their commands together (clipping nodes sort their children among themselves). Offscreen surfaces
+// (render targets) open their own queue, which is drawn as soon as the surface ends.
+//
+// Vertices are transformed into scene space when queued, so nodes may change or die before the flush.
+// GL-thread only; one renderer per context.
+class Renderer {
+public:
+    // Largest vertex count of one draw call (16-bit indices).
+    static constexpr std::size_t kMaxBatchVertices = 65536;
+
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Needs the GL context current; false when GL objects cannot be made.
+    bool init();
+
+    // Opens the frame's queue for a viewport of `pixelWidth` x `pixelHeight` at (x, y) of a framebuffer
+    // (0: the view's own). Statistics start again from zero.
+    void beginFrame(const Mat4& projection, int pixelWidth, int pixelHeight, GLuint framebuffer = 0, int x = 0,
+                    int y = 0);
+    // Draws everything queued since beginFrame.
+    void endFrame();
+    bool inFrame() const { return frameOpen_; }
+    void setClearColor(RgbaF color) { clearColor_ = color; }
+    RgbaF clearColor() const { return clearColor_; }
+
+    // Queueing, during the visit.
+    void addQuads(float globalZ, const Mat4& transform, const Quad* quads, std::size_t count, const DrawMaterial& material);
+    void addTriangles(float globalZ, const Mat4& transform, const Vertex* vertices, std::size_t vertexCount,
+                      const std::uint16_t* indices, std::size_t indexCount, const DrawMaterial& material);
+    // Runs `run` at its place in the flushed order, after the draws before it have been made.
+    void addCallback(float globalZ, std::function<void(Renderer&)> run);
+    void beginGroup(float globalZ);
+    void endGroup();
+
+    // An offscreen surface: commands queued until `endSurface` go there and are drawn by `endSurface`.
+    // Surfaces nest.
+    void beginSurface(const RenderSurface& surface);
+    void endSurface();
+
+    // The projection queued draws are transformed by (the innermost surface's while one is open).
+    const Mat4& queueProjection() const;
+
+    // Flush-time state, for callbacks.
+    // Draws what is batched so far.
+    void flush();
+    const Mat4& projection() const { return active_.projection; }
+    const RenderSurface& activeSurface() const { return active_; }
+    // Clips to a rectangle in scene points (intersected with the enclosing clip).
+    void pushScissor(const Rect& sceneRect);
+    void popScissor();
+    // Stencil clipping: draws queued between beginStencilMask and beginStencilContent write the mask
+    // (textured fragments with alpha not above `alphaThreshold` do not, when it is under 1); draws up to
+    // endStencil show only inside the mask, or only outside it when `inverted`. Nests up to 8 deep.
+    void beginStencilMask(float alphaThreshold, bool inverted);
+    void beginStencilContent();
+    void endStencil();
+    // Draws right away (flushing first), for callbacks that draw by themselves.
+    void drawNow(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount,
+                 const DrawMaterial& material);
+
+    // The renderer frames are drawn with (set by the stage renderer); code that draws outside a visit,
+    // such as a render canvas filled at load time, uses it. Null when none was made.
+    static Renderer* current();
+    static void setCurrent(Renderer* renderer);
+
+    const RenderStats& stats() const { return stats_; }
+    void resetStats() { stats_ = RenderStats{}; }
+    // Logs the statistics once a second's worth of frames when on.
+    void setShowStats(bool show) { showStats_ = show; }
+    bool showStats() const { return showStats_; }
+
+private:
+    enum class CommandKind : std::uint8_t { Triangles, Callback, Group };
+    struct Command {
+        CommandKind kind;
+        float globalZ;
+        DrawMaterial material;
+        std::uint32_t vertexOffset;
+        std::uint32_t vertexCount;
+        std::uint32_t indexOffset;
+        std::uint32_t indexCount;
+        std::uint32_t payload;  // callback index or group queue index
+    };
+    struct Queue {
+        std::vector<Command> commands;
+        bool hasZ = false;
+    };
+    struct OpenQueue {
+        std::uint32_t queue;
+        bool isSurface;
+        RenderSurface surface;
+    };
+    struct StencilLayer {
+        bool inverted;
+    };
+
+    std::uint32_t newQueue();
+    Queue* currentQueue();
+    void executeSurface(std::uint32_t queue, const RenderSurface& surface);
+    void executeQueue(std::uint32_t queue);
+    void batch(const Command& command);
+    void batchVertices(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,
+                       std::size_t indexCount, const DrawMaterial& material);
+    void applyStencilTest();
+    void resetArenasIfIdle();
+    DrawMaterial resolve(const DrawMaterial& material);
+
+    bool initialised_ = false;
+    GLuint vertexBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
+    bool frameOpen_ = false;
+    RgbaF clearColor_{0, 0, 0, 1};
+
+    // Queued data.
+    std::vector<Queue> queues_;
+    std::uint32_t queuesUsed_ = 0;
+    std::vector<OpenQueue> open_;
+    std::vector<Vertex> vertexArena_;
+    std::vector<std::uint16_t> indexArena_;
+    std::vector<std::function<void(Renderer&)>> callbacks_;
+    int executing_ = 0;
+
+    // Flush state.
+    RenderSurface active_;
+    std::vector<Vertex> batchVertices_;
+    std::vector<std::uint16_t> batchIndices_;
+    DrawMaterial batchMaterial_;
+    std::vector<Rect> scissors_;  // in framebuffer pixels
+    std::vector<StencilLayer> stencil_;
+    bool writingMask_ = false;
+    float maskThreshold_ = 1.0f;
+    ShaderState* alphaTestState_ = nullptr;
+
+    RenderStats stats_;
+    bool showStats_ = false;
+    std::uint32_t framesSinceStats_ = 0;
+};
+
+}  // namespace brisk

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/base/Counted.h"
+#include "engine/math/Size.h"
+#include "engine/render/GL.h"
+#include "engine/render/PixelFormat.h"
+
+namespace brisk {
+
+class Image;
+
+// A 2D texture on the GPU. Its size is kept in pixels and in points (pixels divided by the content
+// scale). Images with alpha are premultiplied on load, and sprites pick their blend from
+// `premultipliedAlpha()`, so both kinds draw the same.
+class Texture : public Counted {
+public:
+    // Uploads an image. Images with alpha are converted to the default pixel format (RGBA8888 unless set
+    // otherwise); opaque images stay RGB888 unless the default has fewer bits (RGB565, RGBA4444) or is
+    // explicitly RGB888.
+    static Texture* createFromImage(const Image& image);
+    static Texture* createFromFile(const std::string& nameOrPath);
+    // Tightly packed pixels in `format`, rows from the top (null data leaves the texels undefined).
+    static Texture* createFromData(const void* data, PixelFormat format, int width, int height, bool premultiplied);
+
+    bool initWithImage(const Image& image);
+    bool initWithData(const void* data, PixelFormat format, int width, int height, bool premultiplied);
+    ~Texture() override;
+
+    GLuint id() const { return id_; }
+    PixelFormat pixelFormat() const { return format_; }
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
+    Size contentSizeInPixels() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    Size contentSize() const;
+    bool premultipliedAlpha() const { return premultiplied_; }
+    bool hasAlpha() const { return pixelFormatHasAlpha(format_); }
+
+    // Replaces a region (rows from the top of the region) with pixels in the texture's own format.
+    void updateRegion(int x, int y, int width, int height, const void* data);
+    // Nearest-neighbour sampling for pixel art and exact tests; linear otherwise (the default).
+    void setSmooth(bool smooth);
+    // Repeat instead of clamping at the edges (normal maps that scroll).
+    void setRepeat(bool repeat);
+
+    // Where the texture came from (a full path), or empty.
+    const std::string& sourcePath() const { return sourcePath_; }
+    void setSourcePath(std::string path) { sourcePath_ = std::move(path); }
+
+    // The format images with alpha are converted to on load; set and restored around loads by callers.
+    static void setDefaultPixelFormat(PixelFormat format);
+    static PixelFormat defaultPixelFormat();
+    // Pixels per point for every texture (1 unless the runner scales the canvas).
+    static void setContentScale(float pixelsPerPoint);
+    static float contentScale();
+
+    Texture() = default;
+
+private:
+    GLuint id_ = 0;
+    PixelFormat format_ = PixelFormat::RGBA8888;
+    int width_ = 0;
+    int height_ = 0;
+    bool premultiplied_ = false;
+    std::string sourcePath_;
+};
+
+}  // namespace brisk

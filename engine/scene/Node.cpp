@@ -1,0 +1,467 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionRunner.h"
+#include "engine/base/Log.h"
+#include "engine/input/InputRouter.h"
+#include "engine/scene/Stage.h"
+
+namespace brisk {
+
+namespace {
+std::uint64_t g_arrivalCounter = 0;
+std::uint32_t g_drawCounter = 0;
+}  // namespace
+
+Node* Node::create() { return createInitialised<Node>(); }
+
+Node::Node() = default;
+
+bool Node::init() { return true; }
+
+Node::~Node() {
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
+        child->release();
+    }
+    children_.clear();
+    Stage& stage = Stage::shared();
+    stage.ticker().unscheduleAllFor(this);
+    stage.actionRunner().removeAllActionsFromTarget(this);
+    stage.inputRouter().removeListenersFor(this);
+}
+
+// ---- Tree ---------------------------------------------------------------------------------------
+
+void Node::addChild(Node* child) { addChild(child, child != nullptr ? child->localZ_ : 0); }
+
+void Node::addChild(Node* child, int localZ) {
+    if (child == nullptr) {
+        BRISK_LOG_ERROR("Node: addChild with a null child refused");
+        return;
+    }
+    if (child->parent_ != nullptr || child == this) {
+        BRISK_LOG_ERROR("Node: addChild of a node that already has a parent (or of itself) refused");
+        return;
+    }
+    insertChild(child, localZ);
+}
+
+void Node::addChild(Node* child, int localZ, int tag) {
+    if (child != nullptr && child->parent_ == nullptr && child != this) child->setTag(tag);
+    addChild(child, localZ);
+}
+
+void Node::addChild(Node* child, int localZ, const std::string& name) {
+    if (child != nullptr && child->parent_ == nullptr && child != this) child->setName(name);
+    addChild(child, localZ);
+}
+
+void Node::insertChild(Node* child, int localZ) {
+    child->retain();
+    child->localZ_ = localZ;
+    child->orderOfArrival_ = ++g_arrivalCounter;
+    child->parent_ = this;
+    child->markTransformDirty();
+    children_.push_back(child);
+    childrenUnsorted_ = true;
+    if (cascadeOpacity_) child->updateDisplayedOpacity(displayedOpacity_);
+    if (cascadeColor_) child->updateDisplayedColor(displayedColor_);
+    if (running_) child->onEnter();
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (child == nullptr) return;
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    detachChild(child, cleanup);
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+    // Keep the child alive through its exit hooks, which may run game code.
+    child->retain();
+    if (running_) child->onExit();
+    if (cleanup) child->cleanup();
+    // The hooks may have rearranged the children; find it again.
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it != children_.end()) {
+        children_.erase(it);
+        child->parent_ = nullptr;
+        child->release();
+    }
+    child->release();
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = childByTag(tag)) removeChild(child, cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    if (Node* child = childByName(name)) removeChild(child, cleanup);
+}
+
+void Node::removeAllChildren(bool cleanup) {
+    // Take the whole list first: exit hooks may add or remove children.
+    std::vector<Node*> taken;
+    taken.swap(children_);
+    for (Node* child : taken) {
+        if (running_) child->onExit();
+        if (cleanup) child->cleanup();
+        child->parent_ = nullptr;
+    }
+    for (Node* child : taken) child->release();
+}
+
+void Node::removeFromParent(bool cleanup) {
+    if (parent_ != nullptr) parent_->removeChild(this, cleanup);
+}
+
+void Node::reorderChild(Node* child, int localZ) {
+    if (child == nullptr || child->parent_ != this) return;
+    child->localZ_ = localZ;
+    child->orderOfArrival_ = ++g_arrivalCounter;
+    childrenUnsorted_ = true;
+}
+
+void Node::setLocalZOrder(int z) {
+    if (parent_ != nullptr) {
+        parent_->reorderChild(this, z);
+    } else {
+        localZ_ = z;
+    }
+}
+
+Node* Node::childByTag(int tag) const {
+    for (Node* child : children_) {
+        if (child->tag_ == tag) return child;
+    }
+    return nullptr;
+}
+
+Node* Node::childByName(const std::string& name) const {
+    for (Node* child : children_) {
+        if (child->name_ == name) return child;
+    }
+    return nullptr;
+}
+
+const std::vector<Node*>& Node::children() const {
+    sortChildren();
+    return children_;
+}
+
+std::vector<Retained<Node>> Node::retainedChildren() const {
+    sortChildren();
+    std::vector<Retained<Node>> copy;
+    copy.reserve(children_.size());
+    for (Node* child : children_) copy.emplace_back(child);
+    return copy;
+}
+
+void Node::sortChildren() const {
+    if (!childrenUnsorted_) return;
+    std::sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+        if (a->localZ_ != b->localZ_) return a->localZ_ < b->localZ_;
+        return a->orderOfArrival_ < b->orderOfArrival_;
+    });
+    childrenUnsorted_ = false;
+}
+
+// ---- Geometry -----------------------------------------------------------------------------------
+
+void Node::setPosition(const Vec2& position) { setPosition(position.x, position.y); }
+
+void Node::setPosition(float x, float y) {
+    position_ = Vec2{x, y};
+    markTransformDirty();
+}
+
+void Node::setPositionX(float x) { setPosition(x, position_.y); }
+
+void Node::setPositionY(float y) { setPosition(position_.x, y); }
+
+void Node::setRotation(float degrees) {
+    rotationSkewX_ = rotationSkewY_ = degrees;
+    markTransformDirty();
+}
+
+void Node::setRotationSkewX(float degrees) {
+    rotationSkewX_ = degrees;
+    markTransformDirty();
+}
+
+void Node::setRotationSkewY(float degrees) {
+    rotationSkewY_ = degrees;
+    markTransformDirty();
+}
+
+void Node::setRotation3D(const Vec3& degrees) {
+    rotationX3D_ = degrees.x;
+    rotationY3D_ = degrees.y;
+    rotationSkewX_ = rotationSkewY_ = degrees.z;
+    markTransformDirty();
+}
+
+void Node::setScale(float scale) { setScale(scale, scale); }
+
+void Node::setScale(float scaleX, float scaleY) {
+    scaleX_ = scaleX;
+    scaleY_ = scaleY;
+    markTransformDirty();
+}
+
+void Node::setScaleX(float scaleX) { setScale(scaleX, scaleY_); }
+
+void Node::setScaleY(float scaleY) { setScale(scaleX_, scaleY); }
+
+void Node::setAnchorPoint(const Vec2& anchor) {
+    anchor_ = anchor;
+    markTransformDirty();
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchor_ = ignore;
+    markTransformDirty();
+}
+
+void Node::setContentSize(const Size& size) {
+    if (size == contentSize_) return;
+    contentSize_ = size;
+    contentSizeDirty_ = true;
+    markTransformDirty();
+}
+
+// ---- Opacity and colour -------------------------------------------------------------------------
+
+void Node::setOpacity(std::uint8_t opacity) {
+    opacity_ = opacity;
+    std::uint8_t parentOpacity = 255;
+    if (parent_ != nullptr && parent_->cascadeOpacity_) parentOpacity = parent_->displayedOpacity_;
+    updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::updateDisplayedOpacity(std::uint8_t parentOpacity) {
+    displayedOpacity_ = static_cast<std::uint8_t>(opacity_ * parentOpacity / 255);
+    if (cascadeOpacity_) cascadeOpacity();
+}
+
+void Node::cascadeOpacity() {
+    for (Node* child : children_) child->updateDisplayedOpacity(displayedOpacity_);
+}
+
+void Node::setColor(const Rgb8& color) {
+    color_ = color;
+    Rgb8 parentColor = Rgb8::white();
+    if (parent_ != nullptr && parent_->cascadeColor_) parentColor = parent_->displayedColor_;
+    updateDisplayedColor(parentColor);
+}
+
+void Node::updateDisplayedColor(const Rgb8& parentColor) {
+    displayedColor_ = Rgb8{static_cast<std::uint8_t>(color_.r * parentColor.r / 255),
+                           static_cast<std::uint8_t>(color_.g * parentColor.g / 255),
+                           static_cast<std::uint8_t>(color_.b * parentColor.b / 255)};
+    if (cascadeColor_) cascadeColor();
+}
+
+void Node::cascadeColor() {
+    for (Node* child : children_) child->updateDisplayedColor(displayedColor_);
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled) {
+    if (cascadeOpacity_ == enabled) return;
+    cascadeOpacity_ = enabled;
+    for (Node* child : children_) child->updateDisplayedOpacity(enabled ? displayedOpacity_ : 255);
+}
+
+void Node::setCascadeColorEnabled(bool enabled) {
+    if (cascadeColor_ == enabled) return;
+    cascadeColor_ = enabled;
+    for (Node* child : children_) child->updateDisplayedColor(enabled ? displayedColor_ : Rgb8::white());
+}
+
+// ---- Transforms ---------------------------------------------------------------------------------
+
+const Mat4& Node::nodeToParentTransform() const {
+    if (!transformDirty_) return transform_;
+    Vec2 anchor = anchorPointInPoints();
+    float x = position_.x;
+    float y = position_.y;
+    if (ignoreAnchor_) {
+        x += anchor.x;
+        y += anchor.y;
+    }
+    // Clockwise angles: skew Y turns the x axis, skew X turns the y axis.
+    float turnOfX = -degreesToRadians(rotationSkewY_);
+    float turnOfY = -degreesToRadians(rotationSkewX_);
+    Mat4 local;
+    local.m[0] = std::cos(turnOfX) * scaleX_;
+    local.m[1] = std::sin(turnOfX) * scaleX_;
+    local.m[4] = -std::sin(turnOfY) * scaleY_;
+    local.m[5] = std::cos(turnOfY) * scaleY_;
+    Mat4 result = Mat4::translation(x, y);
+    if (rotationX3D_ != 0.0f || rotationY3D_ != 0.0f) {
+        result = result * Mat4::rotationX(-degreesToRadians(rotationX3D_)) *
+                 Mat4::rotationY(-degreesToRadians(rotationY3D_));
+    }
+    result = result * local;
+    if (anchor.x != 0.0f || anchor.y != 0.0f) result = result * Mat4::translation(-anchor.x, -anchor.y);
+    transform_ = result;
+    transformDirty_ = false;
+    return transform_;
+}
+
+Mat4 Node::parentToNodeTransform() const { return nodeToParentTransform().inverted(); }
+
+Mat4 Node::nodeToWorldTransform() const {
+    Mat4 result = nodeToParentTransform();
+    for (const Node* p = parent_; p != nullptr; p = p->parent_) result = p->nodeToParentTransform() * result;
+    return result;
+}
+
+Mat4 Node::worldToNodeTransform() const { return nodeToWorldTransform().inverted(); }
+
+Vec2 Node::worldToNodeSpace(const Vec2& worldPoint) const { return worldToNodeTransform().transformPoint(worldPoint); }
+
+Vec2 Node::nodeToWorldSpace(const Vec2& nodePoint) const { return nodeToWorldTransform().transformPoint(nodePoint); }
+
+Vec2 Node::worldToNodeSpaceAR(const Vec2& worldPoint) const {
+    return worldToNodeSpace(worldPoint) - anchorPointInPoints();
+}
+
+Vec2 Node::nodeToWorldSpaceAR(const Vec2& nodePoint) const {
+    return nodeToWorldSpace(nodePoint + anchorPointInPoints());
+}
+
+Rect Node::boundingBox() const {
+    return nodeToParentTransform().transformRect(Rect{0.0f, 0.0f, contentSize_.width, contentSize_.height});
+}
+
+// ---- Running state ------------------------------------------------------------------------------
+
+void Node::onEnter() {
+    running_ = true;
+    applyActiveState();
+    // A retained copy: enter hooks may change the children.
+    for (const Retained<Node>& child : retainedChildren()) {
+        if (child->parent_ == this && !child->running_) child->onEnter();
+    }
+}
+
+void Node::onExit() {
+    running_ = false;
+    applyActiveState();
+    for (const Retained<Node>& child : retainedChildren()) {
+        if (child->parent_ == this && child->running_) child->onExit();
+    }
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAll();
+    for (const Retained<Node>& child : retainedChildren()) child->cleanup();
+}
+
+void Node::pause() {
+    paused_ = true;
+    applyActiveState();
+}
+
+void Node::resume() {
+    paused_ = false;
+    applyActiveState();
+}
+
+void Node::applyActiveState() {
+    bool active = isActive();
+    if (active == active_) return;
+    active_ = active;
+    Stage& stage = Stage::shared();
+    if (active) {
+        stage.ticker().resumeTarget(this);
+        stage.actionRunner().resumeTarget(this);
+    } else {
+        stage.ticker().pauseTarget(this);
+        stage.actionRunner().pauseTarget(this);
+    }
+}
+
+// ---- Drawing ------------------------------------------------------------------------------------
+
+void Node::resetDrawOrderCounter() { g_drawCounter = 0; }
+
+void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) {
+    if (!visible_) return;
+    std::uint32_t flags = parentFlags & kVisitTransformDirty;
+    if (visitDirty_) flags |= kVisitTransformDirty;
+    if (contentSizeDirty_) flags |= kVisitContentSizeDirty;
+    if (flags & kVisitTransformDirty) visitTransform_ = parentTransform * nodeToParentTransform();
+    visitDirty_ = false;
+    contentSizeDirty_ = false;
+
+    sortChildren();
+    // Indexing (not iterators) keeps the walk in bounds if a visit override changes the children.
+    std::size_t i = 0;
+    for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) children_[i]->visit(renderer, visitTransform_, flags);
+    drawOrder_ = ++g_drawCounter;
+    draw(renderer, visitTransform_, flags);
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, visitTransform_, flags);
+}
+
+void Node::draw(Renderer*, const Mat4&, std::uint32_t) {}
+
+// ---- Schedules ----------------------------------------------------------------------------------
+
+void Node::scheduleUpdate(int priority) {
+    Stage::shared().ticker().scheduleUpdate(this, priority, !isActive(), [this](float dt) { update(dt); });
+}
+
+void Node::unscheduleUpdate() { Stage::shared().ticker().unscheduleUpdate(this); }
+
+bool Node::isUpdateScheduled() const { return Stage::shared().ticker().isUpdateScheduled(const_cast<Node*>(this)); }
+
+void Node::update(float) {}
+
+void Node::schedule(StepFunction step, const std::string& key, float interval, std::uint32_t times, float delay) {
+    Stage::shared().ticker().schedule(std::move(step), this, key, interval, times, delay, !isActive());
+}
+
+void Node::scheduleOnce(StepFunction step, float delay, const std::string& key) {
+    Stage::shared().ticker().scheduleOnce(std::move(step), this, key, delay, !isActive());
+}
+
+void Node::unschedule(const std::string& key) { Stage::shared().ticker().unschedule(this, key); }
+
+bool Node::isScheduled(const std::string& key) const {
+    return Stage::shared().ticker().isScheduled(const_cast<Node*>(this), key);
+}
+
+void Node::unscheduleAll() { Stage::shared().ticker().unscheduleAllFor(this); }
+
+// ---- Actions ------------------------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    if (action == nullptr) {
+        BRISK_LOG_ERROR("Node: runAction with a null action refused");
+        return nullptr;
+    }
+    Stage::shared().actionRunner().addAction(action, this, !isActive());
+    return action;
+}
+
+void Node::stopAction(Action* action) {
+    if (action != nullptr && action->target() == this) Stage::shared().actionRunner().removeAction(action);
+}
+
+void Node::stopAllActions() { Stage::shared().actionRunner().removeAllActionsFromTarget(this); }
+
+void Node::stopActionByTag(int tag) { Stage::shared().actionRunner().removeActionByTag(tag, this); }
+
+void Node::stopAllActionsByTag(int tag) { Stage::shared().actionRunner().removeAllActionsByTag(tag, this); }
+
+Action* Node::actionByTag(int tag) const { return Stage::shared().actionRunner().actionByTag(tag, this); }
+
+std::size_t Node::runningActionCount() const { return Stage::shared().actionRunner().runningActionCount(this); }
+
+}  // namespace brisk

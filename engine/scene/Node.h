@@ -1,0 +1,281 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Counted.h"
+#include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
+#include "engine/scene/Ticker.h"
+
+namespace brisk {
+
+class Renderer;  // defined by the rendering layer (engine/render/Renderer.h)
+class Action;
+
+// Flags passed down by `visit`: what changed above a node since the last visit.
+enum VisitFlags : std::uint32_t {
+    kVisitTransformDirty = 1u << 0,    // the transform passed in differs from the last frame's
+    kVisitContentSizeDirty = 1u << 1,  // the node's content size changed
+};
+
+// An element of the scene tree. A node owns (retains) its children, which it keeps sorted by local z
+// (equal z values in the order they were added). Geometry is in the parent's space, y upwards, angles
+// in degrees clockwise. A node's schedules, actions and input listeners run only while it is part of
+// the running scene (`isRunning`) and not paused.
+class Node : public Counted {
+public:
+    static constexpr int kNoTag = -1;
+
+    static Node* create();
+    // Second creation phase; subclasses call the base first.
+    virtual bool init();
+    ~Node() override;
+
+    // ---- Tree -----------------------------------------------------------------------------------
+    // Adding a null child, a child that already has a parent or the node itself is refused with a log
+    // line. A child added to a running node enters the running state at once.
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZ);
+    virtual void addChild(Node* child, int localZ, int tag);
+    virtual void addChild(Node* child, int localZ, const std::string& name);
+    // `cleanup` stops the child's actions and schedules (recursively) before it is released.
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeChildByName(const std::string& name, bool cleanup = true);
+    virtual void removeAllChildren(bool cleanup = true);
+    void removeFromParent(bool cleanup = true);
+    // Changes a child's local z; among equal values it then comes last, as if added again.
+    virtual void reorderChild(Node* child, int localZ);
+    // The first child with that tag or name, or null.
+    Node* childByTag(int tag) const;
+    Node* childByName(const std::string& name) const;
+    // Children in drawing order (sorted by local z).
+    const std::vector<Node*>& children() const;
+    std::size_t childCount() const { return children_.size(); }
+    Node* parent() const { return parent_; }
+
+    void setLocalZOrder(int z);
+    int localZOrder() const { return localZ_; }
+    // Drawing order across the whole scene: higher values are drawn later (and asked first for
+    // touches); nodes of equal global z keep their tree order.
+    virtual void setGlobalZOrder(float z) { globalZ_ = z; }
+    float globalZOrder() const { return globalZ_; }
+    void setTag(int tag) { tag_ = tag; }
+    int tag() const { return tag_; }
+    void setName(const std::string& name) { name_ = name; }
+    const std::string& name() const { return name_; }
+    // A pointer the node carries for its owner; never dereferenced nor freed by the node.
+    void setUserData(void* data) { userData_ = data; }
+    void* userData() const { return userData_; }
+    // Order in which the node was drawn in the last visited frame (1 = first); 0 = not drawn.
+    std::uint32_t drawOrder() const { return drawOrder_; }
+
+    // ---- Geometry -------------------------------------------------------------------------------
+    // Every position setter ends in the (x, y) one, so overriding that one sees all position changes
+    // (a subclass that overrides it adds `using Node::setPosition;` to keep the point form visible).
+    virtual void setPosition(const Vec2& position);
+    virtual void setPosition(float x, float y);
+    void setPositionX(float x);
+    void setPositionY(float y);
+    const Vec2& position() const { return position_; }
+    float positionX() const { return position_.x; }
+    float positionY() const { return position_.y; }
+
+    // 2D rotation, degrees clockwise (sets both rotation skews).
+    virtual void setRotation(float degrees);
+    float rotation() const { return rotationSkewX_; }
+    // Rotation skews: skew Y turns the node's x axis, skew X turns its y axis (equal values make a
+    // plain rotation; skew Y 180 mirrors the node left to right).
+    virtual void setRotationSkewX(float degrees);
+    virtual void setRotationSkewY(float degrees);
+    float rotationSkewX() const { return rotationSkewX_; }
+    float rotationSkewY() const { return rotationSkewY_; }
+    // Turns about the x, y and z axes, degrees, each clockwise when looking from the axis' positive end;
+    // z is the 2D rotation. Turns about x and y are drawn in perspective by the stage's projection.
+    virtual void setRotation3D(const Vec3& degrees);
+    Vec3 rotation3D() const { return {rotationX3D_, rotationY3D_, rotationSkewX_}; }
+
+    virtual void setScale(float scale);
+    virtual void setScale(float scaleX, float scaleY);
+    virtual void setScaleX(float scaleX);
+    virtual void setScaleY(float scaleY);
+    // The x scale (the uniform scale when both are equal).
+    float scale() const { return scaleX_; }
+    float scaleX() const { return scaleX_; }
+    float scaleY() const { return scaleY_; }
+
+    // The point of the content (normalised, (0, 0) lower-left, (1, 1) upper-right) that sits at
+    // `position` and that the node rotates and scales about.
+    virtual void setAnchorPoint(const Vec2& anchor);
+    const Vec2& anchorPoint() const { return anchor_; }
+    Vec2 anchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
+    // When set, `position` is the lower-left corner of the (unturned) content instead of the anchor.
+    virtual void setIgnoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
+    virtual void setContentSize(const Size& size);
+    const Size& contentSize() const { return contentSize_; }
+
+    // Invisible nodes and their children are not visited (their listeners still receive touches).
+    virtual void setVisible(bool visible) { visible_ = visible; }
+    bool isVisible() const { return visible_; }
+
+    // ---- Opacity and colour ---------------------------------------------------------------------
+    // The displayed values are the node's own ones times its parent's displayed ones when cascading is
+    // enabled on the parent (off by default).
+    virtual void setOpacity(std::uint8_t opacity);
+    std::uint8_t opacity() const { return opacity_; }
+    std::uint8_t displayedOpacity() const { return displayedOpacity_; }
+    virtual void setColor(const Rgb8& color);
+    const Rgb8& color() const { return color_; }
+    const Rgb8& displayedColor() const { return displayedColor_; }
+    void setCascadeOpacityEnabled(bool enabled);
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    void setCascadeColorEnabled(bool enabled);
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
+    // Called when the parent's displayed values change; subclasses that cache colours override.
+    virtual void updateDisplayedOpacity(std::uint8_t parentOpacity);
+    virtual void updateDisplayedColor(const Rgb8& parentColor);
+
+    // ---- Transforms -----------------------------------------------------------------------------
+    const Mat4& nodeToParentTransform() const;
+    Mat4 parentToNodeTransform() const;
+    Mat4 nodeToWorldTransform() const;
+    Mat4 worldToNodeTransform() const;
+    // World space is the scene's (design points) space.
+    Vec2 worldToNodeSpace(const Vec2& worldPoint) const;
+    Vec2 nodeToWorldSpace(const Vec2& nodePoint) const;
+    // Like the two above with the anchor point as the node's origin.
+    Vec2 worldToNodeSpaceAR(const Vec2& worldPoint) const;
+    Vec2 nodeToWorldSpaceAR(const Vec2& nodePoint) const;
+    // The content rectangle transformed into the parent's space (bounding box of the corners).
+    Rect boundingBox() const;
+
+    // ---- Running state --------------------------------------------------------------------------
+    // The node (and its subtree) became part of the running scene; subclasses call the base.
+    virtual void onEnter();
+    // The node leaves the running scene (removed, or its scene replaced); subclasses call the base.
+    virtual void onExit();
+    // Stops the node's actions and schedules and those of its subtree.
+    virtual void cleanup();
+    bool isRunning() const { return running_; }
+    // A paused node keeps its actions, schedules and listeners but none of them runs.
+    virtual void pause();
+    virtual void resume();
+    bool isPaused() const { return paused_; }
+    // Running and not paused: its actions, schedules and listeners are live.
+    bool isActive() const { return running_ && !paused_; }
+
+    // ---- Drawing --------------------------------------------------------------------------------
+    // Visits the subtree: children with local z < 0, then `draw` of the node, then the other children.
+    // `renderer` may be null (logic-only runs); transforms and draw order are still updated.
+    virtual void visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags);
+    // Draws the node itself with its world (model-view) transform. The base draws nothing.
+    virtual void draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags);
+    // The transform the last visit drew the node with (parent transform times node-to-parent).
+    const Mat4& visitTransform() const { return visitTransform_; }
+    // Restarts the draw-order count; the stage calls it before visiting a frame.
+    static void resetDrawOrderCounter();
+
+    // ---- Schedules ------------------------------------------------------------------------------
+    // Per-frame `update`, run every tick in priority order (lower first); scheduling again replaces.
+    void scheduleUpdate(int priority = 0);
+    void unscheduleUpdate();
+    bool isUpdateScheduled() const;
+    virtual void update(float dt);
+
+    // A keyed step (see Ticker::schedule); re-scheduling a key replaces it.
+    void schedule(StepFunction step, const std::string& key, float interval = 0.0f,
+                  std::uint32_t times = Ticker::kForever, float delay = 0.0f);
+    void scheduleOnce(StepFunction step, float delay, const std::string& key);
+    void unschedule(const std::string& key);
+    bool isScheduled(const std::string& key) const;
+
+    // Member steps of the node's own class, keyed by the member function.
+    template <typename T>
+    void schedule(void (T::*step)(float), float interval = 0.0f, std::uint32_t times = Ticker::kForever,
+                  float delay = 0.0f) {
+        T* self = static_cast<T*>(this);
+        schedule([self, step](float dt) { (self->*step)(dt); }, Ticker::memberKey(step), interval, times, delay);
+    }
+    template <typename T>
+    void scheduleOnce(void (T::*step)(float), float delay) {
+        schedule(step, 0.0f, 1, delay);
+    }
+    template <typename T>
+    void unschedule(void (T::*step)(float)) { unschedule(Ticker::memberKey(step)); }
+    template <typename T>
+    bool isScheduled(void (T::*step)(float)) const { return isScheduled(Ticker::memberKey(step)); }
+    // Every schedule of the node, its update included.
+    void unscheduleAll();
+
+    // ---- Actions --------------------------------------------------------------------------------
+    // Runs `action` on this node (the runner retains it); returns it.
+    Action* runAction(Action* action);
+    void stopAction(Action* action);
+    void stopAllActions();
+    void stopActionByTag(int tag);
+    void stopAllActionsByTag(int tag);
+    Action* actionByTag(int tag) const;
+    std::size_t runningActionCount() const;
+
+    // Public so that `createInitialised<T>` can construct; prefer the `create` functions.
+    Node();
+
+protected:
+    // Sorts the children by local z if needed (stable: order of adding among equals).
+    void sortChildren() const;
+    // Marks the cached transform stale.
+    void markTransformDirty() { transformDirty_ = true; visitDirty_ = true; }
+
+private:
+    void insertChild(Node* child, int localZ);
+    void detachChild(Node* child, bool cleanup);
+    std::vector<Retained<Node>> retainedChildren() const;
+    void applyActiveState();
+    void cascadeOpacity();
+    void cascadeColor();
+
+    Node* parent_ = nullptr;
+    mutable std::vector<Node*> children_;
+    mutable bool childrenUnsorted_ = false;
+    int localZ_ = 0;
+    std::uint64_t orderOfArrival_ = 0;
+    float globalZ_ = 0.0f;
+    int tag_ = kNoTag;
+    std::string name_;
+    void* userData_ = nullptr;
+    std::uint32_t drawOrder_ = 0;
+
+    Vec2 position_;
+    float rotationSkewX_ = 0.0f;
+    float rotationSkewY_ = 0.0f;
+    float rotationX3D_ = 0.0f;
+    float rotationY3D_ = 0.0f;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    Vec2 anchor_;
+    Size contentSize_;
+    bool ignoreAnchor_ = false;
+    bool visible_ = true;
+
+    std::uint8_t opacity_ = 255;
+    std::uint8_t displayedOpacity_ = 255;
+    Rgb8 color_;
+    Rgb8 displayedColor_;
+    bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
+
+    mutable Mat4 transform_;
+    mutable bool transformDirty_ = true;
+    bool visitDirty_ = true;
+    bool contentSizeDirty_ = true;
+    Mat4 visitTransform_;
+
+    bool running_ = false;
+    bool paused_ = false;
+    bool active_ = false;  // what the ticker and the action runner were last told
+};
+
+}  // namespace brisk

@@ -1,0 +1,151 @@
+package com.nimbelutils.lib.ads;
+
+import brisk.host.CallLog;
+import brisk.host.GlThread;
+import brisk.host.Host;
+import brisk.host.HostSettings;
+import com.nimbelutils.lib.PlatformBridge;
+
+import java.util.HashMap;
+import java.util.HashSet;
+import java.util.Map;
+import java.util.Random;
+import java.util.Set;
+
+/**
+ * Simulated ad controller of the desktop host. The host starts its ads by calling the library's initNative
+ * on the GL thread; the library then initialises networks (doAdsInit), loads, checks, shows and destroys
+ * ads. Loads answer after "ads.latencyMs" on a host thread: filled with the chance "ads.fillRate" when the
+ * platform is one of "ads.networks" and was initialised ("onAdsReady"), else "onAdsLoadError" (1 for no
+ * fill, 0 for an unknown or uninitialised network). A shown ad closes after "ads.showMs" with
+ * "onAdsClosed" (the instance id; "1" for a rewarded unit, type 1, when "ads.reward" holds, else "0").
+ */
+public final class AdsGroupController {
+    private static final String NAME = "AdsGroupController";
+    private static final int REWARDED_TYPE = 1;
+
+    private enum State { LOADING, READY, SHOWING }
+
+    private static final Map<String, State> units = new HashMap<>();
+    private static final Set<Integer> initialised = new HashSet<>();
+    private static Random random;
+
+    private AdsGroupController() {}
+
+    public static native void initNative();
+
+    /** The host starts its ads: the library's initNative runs on the GL thread at the next frame. */
+    public static void startAds() {
+        CallLog.record(NAME, "startAds");
+        GlThread.post(() -> {
+            CallLog.record(NAME, "initNative");
+            initNative();
+        });
+    }
+
+    public static synchronized boolean isAdsReady(int platform, int type, String placement) {
+        return CallLog.answer(NAME, "isAdsReady", units.get(key(platform, type, placement)) == State.READY,
+                              platform, type, placement);
+    }
+
+    public static synchronized void loadAds(int platform, int type, String placement) {
+        CallLog.record(NAME, "loadAds", platform, type, placement);
+        final String key = key(platform, type, placement);
+        if (units.containsKey(key)) return;  // loading, ready or showing already
+        units.put(key, State.LOADING);
+        Host.later(HostSettings.getLong("ads.latencyMs", 200), () -> finishLoad(key, platform, placement));
+    }
+
+    public static synchronized void destroyAds(int platform, int type, String placement) {
+        CallLog.record(NAME, "destroyAds", platform, type, placement);
+        units.remove(key(platform, type, placement));
+    }
+
+    public static synchronized void doAdsClose(int platform, int type, String placement) {
+        CallLog.record(NAME, "doAdsClose", platform, type, placement);
+        units.remove(key(platform, type, placement));
+    }
+
+    public static synchronized void doAdsInit(int platform, int type, String appId) {
+        boolean known = networks().contains(platform);
+        if (known) initialised.add(platform);
+        CallLog.record(NAME, "doAdsInit", platform, type, appId, known);
+    }
+
+    public static void showAds(int platform, int type, int instanceId, String placement) {
+        final String key = key(platform, type, placement);
+        final boolean ready;
+        synchronized (AdsGroupController.class) {
+            ready = units.get(key) == State.READY;
+            if (ready) units.put(key, State.SHOWING);
+            CallLog.record(NAME, "showAds", platform, type, instanceId, placement, ready);
+        }
+        long showFor = ready ? HostSettings.getLong("ads.showMs", 1000) : 0;
+        boolean rewarded = ready && type == REWARDED_TYPE && HostSettings.getBool("ads.reward", true);
+        Host.later(showFor, () -> {
+            synchronized (AdsGroupController.class) {
+                if (units.get(key) == State.SHOWING) units.remove(key);
+            }
+            report("onAdsClosed", instanceId, rewarded ? "1" : "0");
+        });
+    }
+
+    /** Host side: asks the library to show an ads scene ("showAdsScene"). */
+    public static void requestAdsScene(String scene) {
+        CallLog.record(NAME, "requestAdsScene", scene);
+        report("showAdsScene", 0, scene);
+    }
+
+    /** Host side: the library's extra argument for a key ("getAdsSettingExtraArgs"). */
+    public static String extraArgs(String key) {
+        try {
+            return CallLog.answer(NAME, "extraArgs", PlatformBridge.getNativeString("getAdsSettingExtraArgs", 0, key), key);
+        } catch (UnsatisfiedLinkError e) {
+            return "";
+        }
+    }
+
+    private static void finishLoad(String key, int platform, String placement) {
+        boolean filled;
+        boolean known;
+        synchronized (AdsGroupController.class) {
+            if (units.get(key) != State.LOADING) return;  // destroyed meanwhile
+            known = initialised.contains(platform);
+            filled = known && random().nextDouble() < HostSettings.getDouble("ads.fillRate", 1.0);
+            if (filled) units.put(key, State.READY);
+            else units.remove(key);
+        }
+        if (filled) report("onAdsReady", 0, placement);
+        else report("onAdsLoadError", known ? 1 : 0, placement);
+    }
+
+    private static void report(String callback, int value, String detail) {
+        CallLog.record(NAME, "report", callback, value, detail);
+        try {
+            PlatformBridge.callNativeVoid(callback, value, detail);
+        } catch (UnsatisfiedLinkError e) {
+            System.err.println("host: the game library is not loaded: " + e);
+        }
+    }
+
+    private static Set<Integer> networks() {
+        Set<Integer> found = new HashSet<>();
+        for (String part : HostSettings.getString("ads.networks", "0,1,2,3,4,5").split(",")) {
+            try {
+                if (!part.trim().isEmpty()) found.add(Integer.parseInt(part.trim()));
+            } catch (NumberFormatException e) {
+                System.err.println("host: bad ad network '" + part + "'");
+            }
+        }
+        return found;
+    }
+
+    private static Random random() {
+        if (random == null) random = new Random(HostSettings.getLong("ads.seed", 1));
+        return random;
+    }
+
+    private static String key(int platform, int type, String placement) {
+        return platform + ":" + type + ":" + placement;
+    }
+}

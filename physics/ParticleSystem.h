@@ -1,0 +1,205 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "physics/ParticleColour.h"
+#include "physics/ParticleFlags.h"
+#include "physics/ParticleGroup.h"
+#include "physics/ParticleGroupSettings.h"
+#include "physics/ParticleSystemSettings.h"
+
+namespace brisk {
+
+class ParticleSystem;
+
+// Hears about particles destroyed with callbacks (or carrying kParticleDestructionListener), just
+// before they leave the buffers. The index is still valid during the call.
+class ParticleDestructionListener {
+public:
+    virtual ~ParticleDestructionListener() = default;
+    virtual void onParticleDestroyed(ParticleSystem& system, int index) = 0;
+};
+
+// Our liquid: particles that fall with the world's gravity (times the system's gravity scale), push
+// each other apart when crowded, lose approaching speed on contact, and collide with the non-sensor
+// fixtures of the world's bodies. Neighbours are found on a uniform grid of diameter-sized cells, so
+// a step costs about linear time in the particle count. Same inputs give the same bits: every loop
+// runs in buffer order and the grid is sorted with a total order.
+//
+// Buffers are structure-of-arrays indexed 0..particleCount()-1. Destruction marks particles; the
+// buffers are compacted (order kept) at once outside a step, or at the end of the running step.
+class ParticleSystem {
+public:
+    ParticleSystem(b2World* world, const ParticleSystemSettings& settings);
+    ~ParticleSystem();
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
+
+    const ParticleSystemSettings& settings() const { return settings_; }
+    b2World* world() const { return world_; }
+
+    // Setters refuse values that are not finite or not positive where a size is needed (log line).
+    void setDensity(float density);
+    float density() const { return settings_.density; }
+    void setGravityScale(float scale);
+    float gravityScale() const { return settings_.gravityScale; }
+    void setRadius(float radius);
+    float radius() const { return settings_.radius; }
+    void setDampingStrength(float strength);
+    void setPressureStrength(float strength);
+    void setMaxCount(std::int32_t count);
+    void setDestroyByAge(bool enabled) { settings_.destroyByAge = enabled; }
+
+    float diameter() const { return 2.0f * settings_.radius; }
+    // Default lattice spacing of a group: 0.75 x diameter.
+    float defaultStride() const;
+    // Mass of one particle: density x stride squared.
+    float particleMass() const;
+
+    // Fills the shape of the settings; null (with a log line) for a missing or bad shape, bad numbers,
+    // or a full system. A shape too small for the lattice gives an empty group.
+    ParticleGroup* createGroup(const ParticleGroupSettings& group);
+    // One particle outside any group; its index, or -1 when refused.
+    int createParticle(const ParticleSettings& particle);
+
+    // Destroys the group's particles; the group stays (empty) until destroyGroup.
+    void destroyGroupParticles(ParticleGroup* group, bool callDestructionListener);
+    // Destroys the group's particles and the group itself; the pointer is dead afterwards.
+    void destroyGroup(ParticleGroup* group, bool callDestructionListener);
+    void destroyParticle(int index, bool callDestructionListener);
+
+    int particleCount() const { return static_cast<int>(positions_.size()); }
+    int groupCount() const { return static_cast<int>(groups_.size()); }
+    // Groups in buffer order.
+    ParticleGroup* group(int slot) const;
+    // The group holding a particle, or null for a single particle.
+    ParticleGroup* groupOf(int index) const;
+
+    b2Vec2* positions() { return positions_.data(); }
+    const b2Vec2* positions() const { return positions_.data(); }
+    b2Vec2* velocities() { return velocities_.data(); }
+    const b2Vec2* velocities() const { return velocities_.data(); }
+    ParticleColour* colours() { return colours_.data(); }
+    const ParticleColour* colours() const { return colours_.data(); }
+    const std::uint32_t* flags() const { return flags_.data(); }
+
+    b2Vec2 particlePosition(int index) const;
+    // False (with a log line) for a bad index or a position that is not finite.
+    bool setParticlePosition(int index, const b2Vec2& position);
+    b2Vec2 particleVelocity(int index) const;
+    bool setParticleVelocity(int index, const b2Vec2& velocity);
+    // Seconds left to live; 0 for particles that live for ever.
+    float remainingLifetime(int index) const;
+    bool setParticleLifetime(int index, float seconds);
+
+    // Shares the impulse over the range [first, last): every particle's velocity changes by
+    // impulse / (particle mass x range length). False for an empty or bad range or a bad impulse.
+    bool applyLinearImpulse(int first, int last, const b2Vec2& impulse);
+
+    void setDestructionListener(ParticleDestructionListener* listener) { destructionListener_ = listener; }
+
+    // Advances every particle by dt in `iterations` equal sub-steps. Called by PhysicsWorld::step after
+    // the bodies moved; the world must not be locked.
+    void step(float dt, int iterations);
+
+private:
+    struct Contact {
+        int a;
+        int b;
+        float weight;  // 1 at the same spot, 0 one diameter apart
+        b2Vec2 normal;  // from a to b
+    };
+    struct BodyContact {
+        int index;
+        b2Fixture* fixture;
+        float weight;
+        b2Vec2 normal;  // out of the fixture
+        float distance;  // signed distance of the particle centre from the fixture's surface
+    };
+    struct Candidate {
+        int index;
+        b2Fixture* fixture;
+        int child;
+    };
+    // A particle on the neighbour grid; the position is copied in so the pair search reads memory in
+    // grid order.
+    struct Proxy {
+        std::uint64_t key;
+        int index;
+        b2Vec2 position;
+    };
+    struct Pair {
+        int a;
+        int b;
+        float restLength;
+        float strength;
+    };
+
+    bool validIndex(int index, const char* what) const;
+    int appendParticle(std::uint32_t flags, const b2Vec2& position, const b2Vec2& velocity, const ParticleColour& colour,
+                       float lifetime, ParticleGroup* group);
+    bool roomFor(int count) const;
+    void makeGroupPairs(ParticleGroup* group, std::uint32_t particleFlags, float stride, float strength);
+    void markDoomed(int index, bool callDestructionListener);
+    void compact();
+    void destroyExpired();
+
+    // Velocity change of a touching pair: +change to a, -change to b (conserves momentum).
+    void exchange(std::size_t a, std::size_t b, const b2Vec2& change);
+    void substep(float dt);
+    void findContacts();
+    void findBodyCandidates();
+    void solveBodyContacts(float dt, float criticalSpeed);
+    void applyGravity(float dt);
+    void solvePairs(float criticalSpeed);
+    void solveViscous();
+    void solvePowder(float criticalSpeed);
+    void solveTensile(float criticalSpeed);
+    void solveRepulsion(float criticalSpeed);
+    void solvePressure(float criticalSpeed);
+    void solveDamping();
+    void mixColours();
+    void limitSpeed(float criticalSpeed);
+    void integrate(float dt);
+    std::uint64_t cellKey(const b2Vec2& position) const;
+
+    b2World* world_;
+    ParticleSystemSettings settings_;
+    ParticleDestructionListener* destructionListener_ = nullptr;
+
+    std::vector<b2Vec2> positions_;
+    std::vector<b2Vec2> velocities_;
+    std::vector<ParticleColour> colours_;
+    std::vector<std::uint32_t> flags_;
+    std::vector<ParticleGroup*> groupOfParticle_;
+    std::vector<std::int64_t> expirationTick_;  // 0: lives for ever
+    std::vector<std::unique_ptr<ParticleGroup>> groups_;
+    std::vector<Pair> pairs_;  // spring and elastic constraints, by buffer index
+
+    std::int64_t tick_ = 1;  // lifetime clock, in granularity steps
+    double tickRemainder_ = 0.0;
+    bool stepping_ = false;
+    bool needsCompaction_ = false;
+    bool proxyOrderValid_ = false;  // proxies_ holds every particle, in last sub-step's order
+    std::uint32_t allFlags_ = 0;
+
+    // Scratch of one sub-step, kept to reuse the memory.
+    std::vector<Proxy> proxies_;
+    std::vector<Contact> contacts_;
+    std::vector<BodyContact> bodyContacts_;
+    std::vector<Candidate> candidates_;
+    std::vector<float> weights_;
+    std::vector<float> pressures_;
+    std::vector<float> scratch_;
+    std::vector<b2Fixture*> fixtures_;
+    std::vector<b2Vec2> hitNormals_;
+    std::vector<b2Fixture*> hitFixtures_;
+    std::vector<int> remap_;
+    b2AABB bounds_{};
+};
+
+}  // namespace brisk

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <vector>
+
+#include "physics/ParticleSystemSettings.h"
+
+namespace brisk {
+
+class ParticleGroup;
+class ParticleSystem;
+class PhysicsWorld;
+
+// Bodies of a level-like sample scene.
+struct SampleLevel {
+    b2Body* ball = nullptr;
+    b2Body* outerBounds = nullptr;  // bottom, left and right edges
+    b2Body* topBound = nullptr;
+    std::vector<b2Body*> sensors;   // buckets, food, checkpoints
+    std::vector<b2Body*> monsters;  // solid static circles and polygons
+    ParticleGroup* burst = nullptr;
+    // Short-lived static circle at the burst's centre that blows the particles apart.
+    b2Body* boom = nullptr;
+    int stepsTaken = 0;
+};
+
+// Fixed scenes shared by the determinism test, the benchmarks and the demo, so all of them measure
+// and show the same thing. Everything is built in a fixed order from constants: the same calls give
+// the same world.
+class SampleScenes {
+public:
+    static constexpr int kSensorCount = 30;
+    static constexpr int kMonsterCount = 20;
+    // Radius of the death burst's disc, in metres.
+    static constexpr float kBurstRadius = 0.5f;
+    static constexpr float kBoomRadius = 0.25f;
+    // The boom body lives for 0.1 s.
+    static constexpr int kBoomSteps = 6;
+    static constexpr float kStepSeconds = 1.0f / 60.0f;
+
+    // The level's gravity, m/s^2.
+    static b2Vec2 levelGravity() { return {0.0f, -16.0f}; }
+    // The level's particle system: radius 1/30 m, damping 0.8, the other settings at their defaults,
+    // then density 0.4 and gravity scale 0.2.
+    static ParticleSystemSettings levelParticleSettings();
+
+    // One ball (thrown up and sideways), the two bound bodies, 30 static sensor circles and 20 static
+    // monsters (circles and polygons) in any b2World, so a bare Box2D world can be compared with ours.
+    static SampleLevel buildLevelBodies(b2World& world);
+    // The same in our world, plus (when asked) a death burst of about 314 particles above a polygon
+    // monster, with its boom body.
+    static SampleLevel buildLevel(PhysicsWorld& world, bool withBurst);
+    // Steps the level as the game does (1/60 s; 8 velocity, 8 position, 1 particle iteration),
+    // removing the boom body once its time is up.
+    static void stepLevel(PhysicsWorld& world, SampleLevel& level, int steps);
+    // A solid disc of particles (the death burst) at `centre`, every particle given `impulse`.
+    static ParticleGroup* addBurst(ParticleSystem& particles, const b2Vec2& centre, const b2Vec2& impulse);
+    // A tank: a static floor and two walls holding a block of about `count` particles, 12 rows deep
+    // whatever the count, which settles as a pool. Returns the group.
+    static ParticleGroup* buildPool(PhysicsWorld& world, int count);
+};
+
+}  // namespace brisk

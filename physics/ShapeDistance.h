@@ -1,0 +1,21 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+namespace brisk {
+
+// Signed distance from a point to the surface of one child of a fixture's shape (negative inside),
+// with the unit normal pointing out of the shape at the nearest surface point. Circles, polygons and
+// edges (two-sided, with their skin radius); chains by their child edge.
+class ShapeDistance {
+public:
+    // False for a shape type it cannot measure.
+    static bool compute(const b2Shape& shape, const b2Transform& transform, int childIndex, const b2Vec2& point,
+                        float* distance, b2Vec2* normal);
+
+private:
+    static void toSegment(const b2Vec2& a, const b2Vec2& b, const b2Vec2& point, float radius, float* distance,
+                          b2Vec2* normal);
+};
+
+}  // namespace brisk

@@ -1,0 +1,174 @@
+// Creation of the coder service and its key store: one encoded file per key plus the encoded index.
+#include "core/DataCoder.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <new>
+
+#include "engine/base/Log.h"
+#include "engine/platform/Files.h"
+
+namespace {
+
+std::atomic<DataCoder*> g_instance{nullptr};
+
+}  // namespace
+
+DataCoder* DataCoder::getInstance() {
+    if (DataCoder* existing = g_instance.load(std::memory_order_acquire)) return existing;
+    // The first caller may be a Java query thread or the GL thread: the function-local static makes
+    // construction and `_init` run exactly once, and everyone else waits for it.
+    static std::unique_ptr<DataCoder> owner = [] {
+        std::unique_ptr<DataCoder> coder(new (std::nothrow) DataCoder());
+        if (coder) coder->_init();
+        return coder;
+    }();
+    g_instance.store(owner.get(), std::memory_order_release);
+    return owner.get();
+}
+
+DataCoder::~DataCoder() {
+    if (m_writer != nullptr) std::fclose(m_writer);
+    if (m_reader != nullptr) std::fclose(m_reader);
+}
+
+void DataCoder::_init() {
+    m_userDataPath = brisk::Files::shared().writablePath() + kUserDataFolder;
+    brisk::Files::shared().createDirectory(m_userDataPath, 0700);
+}
+
+bool DataCoder::isStorableKey(const std::string& key) {
+    // "/" is the index's separator and the file name keeps "." as it is, so "." and ".." would name
+    // folders; the index's own name would overwrite the index.
+    return !key.empty() && key.find('/') == std::string::npos && key.find('\0') == std::string::npos &&
+           key != "." && key != ".." && key != kIndexKeyName;
+}
+
+std::string DataCoder::indexPath() const { return m_userDataPath + encodeFileName(kIndexKeyName); }
+
+std::string DataCoder::keyPath(const std::string& key) const { return m_userDataPath + encodeFileName(key); }
+
+std::string DataCoder::readIndexText() const {
+    std::vector<std::uint8_t> bytes;
+    if (!brisk::Files::shared().readBytes(indexPath(), bytes)) return std::string();
+    return deepDecodeString(std::string(bytes.begin(), bytes.end()));
+}
+
+bool DataCoder::writeIndexText(const std::string& text) {
+    return brisk::Files::shared().writeText(indexPath(), deepEncodeString(text));
+}
+
+int DataCoder::checkUserFileDefaultKey(const std::string& key) const {
+    if (!isStorableKey(key)) return kKeyAbsent;
+    const bool fileExists = brisk::Files::shared().exists(keyPath(key));
+    std::vector<std::uint8_t> bytes;
+    if (!brisk::Files::shared().readBytes(indexPath(), bytes)) return fileExists ? kKeyNotIndexed : kKeyAbsent;
+    const std::string index = deepDecodeString(std::string(bytes.begin(), bytes.end()));
+    const bool indexed = index.find("/" + key + "/") != std::string::npos;
+    if (indexed) return fileExists ? kKeyReady : kKeyFileMissing;
+    return fileExists ? kKeyNotIndexed : kKeyAbsent;
+}
+
+std::string DataCoder::getAndCreateUserFileNameByKey(const std::string& key) {
+    if (!isStorableKey(key)) {
+        BRISK_LOG_WARN("DataCoder: refused key \"%s\"", key.c_str());
+        return std::string();
+    }
+    const int state = checkUserFileDefaultKey(key);
+    if (state == kKeyAbsent || state == kKeyNotIndexed) {
+        std::string index = readIndexText();
+        if (index.empty()) index = "/";
+        index += key;
+        index += '/';
+        if (!writeIndexText(index)) return std::string();
+    }
+    return encodeFileName(key);
+}
+
+bool DataCoder::writeKeyRecord(const std::string& key, const void* bytes, std::size_t size) {
+    const std::string name = getAndCreateUserFileNameByKey(key);
+    if (name.empty()) return false;
+    return writeDataToEncodeBinFile(m_userDataPath + name, bytes, static_cast<unsigned int>(size), false, true);
+}
+
+int DataCoder::readKeyRecord(const std::string& key, DataIO& record) {
+    record.clear();
+    return getUserFileDefault(key, record);
+}
+
+bool DataCoder::setUserFileDefault(const std::string& key, const DataIO& record) {
+    return writeKeyRecord(key, record.data, record.size);
+}
+
+int DataCoder::getUserFileDefault(const std::string& key, DataIO& record) {
+    const int state = checkUserFileDefaultKey(key);
+    if (state != kKeyReady) return state;
+    return readDataFromEncodeBinFile(keyPath(key), record, false, true) ? kKeyReady : kKeyFileMissing;
+}
+
+bool DataCoder::setUserFileDefault(const std::string& key, const brisk::Value& value) {
+    const std::string name = getAndCreateUserFileNameByKey(key);
+    if (name.empty()) return false;
+    if (!brisk::Files::shared().writeText(m_userDataPath + name, deepEncodeString(value.asString()))) {
+        BRISK_LOG_ERROR("DataCoder: set encode user file failed!");
+        return false;
+    }
+    return true;
+}
+
+int DataCoder::getUserFileDefault(const std::string& key, brisk::Value& out, const brisk::Value& ifAbsent,
+                                  const brisk::Value& ifFailed) {
+    const int state = checkUserFileDefaultKey(key);
+    if (state == kKeyAbsent) {
+        out = ifAbsent;
+        return state;
+    }
+    if (state != kKeyReady) {
+        out = ifFailed;
+        return state;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!brisk::Files::shared().readBytes(keyPath(key), bytes)) {
+        out = ifFailed;
+        return kKeyNotIndexed;
+    }
+    out = brisk::Value(deepDecodeString(std::string(bytes.begin(), bytes.end())));
+    return kKeyReady;
+}
+
+void DataCoder::saveKey(const std::string& key) {
+    const std::string name = getAndCreateUserFileNameByKey(key);
+    if (name.empty()) return;
+    const std::string path = m_userDataPath + name;
+    if (!brisk::Files::shared().exists(path)) brisk::Files::shared().writeBytes(path, "", 0);
+}
+
+void DataCoder::deleteUserFileDefault(const std::string& key) {
+    if (!isStorableKey(key)) return;
+    brisk::Files::shared().removeFile(keyPath(key));
+    std::vector<std::uint8_t> bytes;
+    if (!brisk::Files::shared().readBytes(indexPath(), bytes)) return;
+    std::string index = deepDecodeString(std::string(bytes.begin(), bytes.end()));
+    const std::size_t at = index.find("/" + key + "/");
+    if (at == std::string::npos) return;
+    // Drop the key and one of its two separators, so the text keeps its "/a/b/" shape.
+    index.erase(at + 1, key.size() + 1);
+    writeIndexText(index);
+}
+
+void DataCoder::getAllKeys(std::vector<std::string>& keys) const {
+    keys.clear();
+    std::vector<std::uint8_t> bytes;
+    if (!brisk::Files::shared().readBytes(indexPath(), bytes)) return;
+    cutStringByFlag(deepDecodeString(std::string(bytes.begin(), bytes.end())), keys, '/');
+}
+
+void DataCoder::removeAllKeys() {
+    std::vector<std::string> keys;
+    getAllKeys(keys);
+    for (const std::string& key : keys) {
+        if (isStorableKey(key)) brisk::Files::shared().removeFile(keyPath(key));
+    }
+    brisk::Files::shared().removeFile(indexPath());
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "engine/render/ShaderProgram.h"
+
+// The game's own fragment shaders and the factory that builds programs from them outside the engine's
+// program cache, so every holder owns what it builds. Every fragment source pairs with the engine's
+// standard vertex shader for vertices already in scene space (`standardVertexSource`), reads the
+// varyings "v_fragmentColor" and "v_texCoord" and samples the node's texture "u_texture" on unit 0.
+class GLProgramFree {
+public:
+    GLProgramFree() = delete;
+
+    // Fragment sources. g(c) below is the luminance 0.299 r + 0.587 g + 0.114 b of the texture sample c,
+    // v the vertex colour.
+    static const char* const _GL_AlphaEdit;            // "alpha": (c.rgb, c.a * alpha) * v
+    static const char* const _GL_AlphaZero;            // (c.rgb, 0) * v
+    static const char* const _GL_Effects;              // "_multiple", "_grey_r/_g/_b": weighted grey of c * _multiple
+    static const char* const _GL_Grey;                 // (g, g, g, c.a) * v
+    static const char* const _GL_GreyChange;           // "multiple": mix of c and its grey
+    static const char* const _GL_MultipleLightRGB;     // "_multiple": (c.rgb * _multiple, c.a) * v
+    static const char* const _GL_MultipleLightRGBA;    // "_multiple": c * _multiple * v
+    static const char* const _GL_ProgressBarX;         // "_border", "_alpha": grey beyond the border along x
+    static const char* const _GL_ProgressBarY;         // the same along y
+    static const char* const _GL_ProgressCircleX;      // "_center", "_border", "_alpha": clockwise sweep
+    static const char* const _GL_ProgressCircleY;      // the same for frames stored rotated
+    static const char* const _GL_SimpleBlur;           // "resolution": nine taps along the diagonal
+    static const char* const _GL_TextureBlur;          // "resolution", "blurRadius", "sampleNum": weighted box blur
+    static const char* const _GL_TextureBlurStep;      // "unit": 25-tap grid blur, no vertex colour
+    static const char* const _GL_WaterEffect;          // normal-map refraction with caustic light
+    static const char* const _GL_WaveEffect;           // refraction through a moving normal map
+    static const char* const _GL_WaveShake;            // two refraction samples added
+    static const char* const _GL_None;                 // c * v
+
+    // Every entry with its name, for tools and tests that walk the table.
+    struct Entry {
+        const char* name;
+        const char* source;
+    };
+    static const Entry* table(std::size_t& count);
+
+    // The engine's standard sprite vertex shader (projection only).
+    static const char* standardVertexSource();
+
+    // Builds and links a program from the two sources. The caller receives its only reference; the
+    // program is neither autoreleased nor cached. Null, with a log line, when it does not compile or link.
+    static brisk::ShaderProgram* createFree(const char* vertexSource, const char* fragmentSource);
+    // The same with the fragment source read from a package file; null when the file cannot be read.
+    static brisk::ShaderProgram* createFreeWithFile(const char* vertexSource, const std::string& fragmentFile);
+};

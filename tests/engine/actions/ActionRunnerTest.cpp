@@ -1,0 +1,214 @@
+#include "engine/actions/ActionRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/actions/Delay.h"
+#include "engine/actions/Instant.h"
+#include "engine/actions/Repeat.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Spawn.h"
+#include "engine/actions/Speed.h"
+#include "engine/actions/Tween.h"
+#include "engine/base/Log.h"
+#include "tests/engine/StageFixture.h"
+
+namespace brisk {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+class ActionRunnerTest : public StageFixture {
+protected:
+    Node* addNode(Node* parent) {
+        Node* node = Node::create();
+        parent->addChild(node);
+        return node;
+    }
+};
+
+TEST_F(ActionRunnerTest, TagsFindAndStopActionsAndCountsFollow) {
+    Scene* scene = runNewScene();
+    Node* node = addNode(scene);
+    Action* move = node->runAction(Tween::moveBy(1, {10, 0}));
+    move->setTag(7);
+    Action* fade = node->runAction(Tween::fadeOut(1));
+    fade->setTag(7);
+    node->runAction(Tween::rotateBy(1, 90))->setTag(8);
+    EXPECT_EQ(node->runningActionCount(), 3u);
+    EXPECT_EQ(node->actionByTag(7), move);
+    node->stopActionByTag(7);
+    EXPECT_EQ(node->actionByTag(7), fade);
+    node->stopAllActionsByTag(7);
+    EXPECT_EQ(node->actionByTag(7), nullptr);
+    EXPECT_EQ(node->runningActionCount(), 1u);
+    node->stopAllActions();
+    EXPECT_EQ(node->runningActionCount(), 0u);
+    EXPECT_EQ(stage().actionRunner().totalActionCount(), 0u);
+}
+
+TEST_F(ActionRunnerTest, ActionsStandStillOutsideTheRunningSceneAndWhilePaused) {
+    Scene* scene = runNewScene();
+    Retained<Node> loose(Node::create());
+    loose->runAction(Tween::moveBy(1, {60, 0}));
+    runFrames(10, kStep);
+    EXPECT_EQ(loose->positionX(), 0.0f);
+    scene->addChild(loose.get());
+    runFrames(10, kStep);
+    EXPECT_NEAR(loose->positionX(), 10.0f, 1e-3f);
+    loose->pause();
+    runFrames(10, kStep);
+    EXPECT_NEAR(loose->positionX(), 10.0f, 1e-3f);
+    loose->resume();
+    runFrames(50, kStep);
+    EXPECT_EQ(loose->positionX(), 60.0f);
+}
+
+TEST_F(ActionRunnerTest, CleanupAndDestructionRemoveTheNodesActions) {
+    Scene* scene = runNewScene();
+    Node* node = addNode(scene);
+    node->runAction(Tween::moveBy(1, {60, 0}));
+    node->removeFromParent(true);
+    EXPECT_EQ(stage().actionRunner().totalActionCount(), 0u);
+
+    Node* other = addNode(scene);
+    other->runAction(RepeatForever::create(Tween::rotateBy(1, 360)));
+    drain();
+    other->removeFromParent(false);  // the last reference: destroyed without cleanup
+    EXPECT_EQ(stage().actionRunner().totalActionCount(), 0u);
+    runFrames(2);
+}
+
+TEST_F(ActionRunnerTest, ACallMayRemoveItsOwnNodeAndAnAncestorWithTheLastReference) {
+    Scene* scene = runNewScene();
+    Node* grandparent = addNode(scene);
+    Node* parent = addNode(grandparent);
+    Node* node = addNode(parent);
+    drain();  // the tree holds the only references now
+    std::vector<std::string> events;
+    node->runAction(Sequence::create({Tween::moveBy(0.1f, {5, 0}), Instant::call([&] {
+                                          events.push_back("call");
+                                          grandparent->removeFromParent();
+                                          events.push_back("after");
+                                      }),
+                                      Instant::call([&] { events.push_back("never"); })}));
+    runFrames(10, kStep);
+    EXPECT_EQ(events, (std::vector<std::string>{"call", "after"}));
+    EXPECT_EQ(scene->childCount(), 0u);
+    EXPECT_EQ(stage().actionRunner().totalActionCount(), 0u);
+}
+
+TEST_F(ActionRunnerTest, RemoveSelfInASequenceEndsTheSequence) {
+    Scene* scene = runNewScene();
+    Node* node = addNode(scene);
+    int calls = 0;
+    node->runAction(Sequence::create({Tween::fadeOut(0.2f), Instant::removeSelf(), Instant::call([&] { ++calls; })}));
+    runFrames(20, kStep);
+    EXPECT_EQ(scene->childCount(), 0u);
+    EXPECT_EQ(calls, 0);  // cleanup stopped the rest of the sequence
+}
+
+TEST_F(ActionRunnerTest, ActionStartedDuringAStepFirstStepsOnTheNextTick) {
+    Scene* scene = runNewScene();
+    Node* node = addNode(scene);
+    node->runAction(Instant::call([node] { node->runAction(Tween::moveBy(kStep * 2, {10, 0})); }));
+    runFrames(1, kStep);
+    EXPECT_EQ(node->positionX(), 0.0f);
+    runFrames(1, kStep);
+    EXPECT_NEAR(node->positionX(), 5.0f, 1e-3f);
+    runFrames(1, kStep);
+    EXPECT_EQ(node->positionX(), 10.0f);
+}
+
+TEST_F(ActionRunnerTest, SequenceRunsInTurnAndInstantsFireWhenReached) {
+    Scene* scene = runNewScene();
+    Node* node = addNode(scene);
+    std::vector<float> callAt;
+    node->runAction(Sequence::create({Instant::place({100, 0}), Tween::moveBy(0.5f, {50, 0}),
+                                      Instant::callWithNode([&](Node* n) { callAt.push_back(n->positionX()); }),
+                                      Delay::create(0.25f), Instant::hide(), Tween::moveTo(0.25f, {0, 0})}));
+    runFrames(1, kStep);
+    EXPECT_NEAR(node->positionX(), 100.0f + 50.0f * kStep / 0.5f, 1e-3f);
+    runFrames(29, kStep);
+    EXPECT_EQ(callAt, (std::vector<float>{150.0f}));
+    EXPECT_TRUE(node->isVisible());
+    runFrames(16, kStep);
+    EXPECT_FALSE(node->isVisible());
+    runFrames(14, kStep);
+    EXPECT_EQ(node->position(), (Vec2{0, 0}));
+    EXPECT_EQ(node->runningActionCount(), 0u);
+}
+
+TEST_F(ActionRunnerTest, SpawnRunsTogetherAndEachPartEndsAtItsOwnTime) {
+    Scene* scene = runNewScene();
+    Node* node = addNode(scene);
+    Action* spawn = node->runAction(Spawn::create({Tween::moveTo(0.5f, {50, 0}), Tween::scaleTo(1.0f, 3.0f)}));
+    EXPECT_FLOAT_EQ(static_cast<Spawn*>(spawn)->duration(), 1.0f);
+    runFrames(30, kStep);
+    EXPECT_EQ(node->positionX(), 50.0f);
+    EXPECT_NEAR(node->scale(), 2.0f, 1e-3f);
+    runFrames(30, kStep);
+    EXPECT_EQ(node->scale(), 3.0f);
+}
+
+TEST_F(ActionRunnerTest, RepeatRestartsTheActionTheGivenNumberOfTimes) {
+    Scene* scene = runNewScene();
+    Node* node = addNode(scene);
+    int calls = 0;
+    node->runAction(Repeat::create(
+        Sequence::create({Tween::moveBy(0.25f, {10, 0}), Instant::call([&] { ++calls; })}), 3));
+    runFrames(120, kStep);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(node->positionX(), 30.0f);
+}
+
+TEST_F(ActionRunnerTest, RepeatForeverCarriesLeftoverTimeIntoTheNextRound) {
+    Scene* scene = runNewScene();
+    Node* node = addNode(scene);
+    node->runAction(RepeatForever::create(Tween::rotateBy(0.1f, 36.0f)));  // 360 degrees per second
+    runFrames(7, 1.0f / 30.0f);
+    EXPECT_NEAR(node->rotation(), 360.0f * 7.0f / 30.0f, 1e-2f);
+    EXPECT_EQ(node->runningActionCount(), 1u);
+}
+
+TEST_F(ActionRunnerTest, SpeedScalesTheTimeOfTheInnerAction) {
+    Scene* scene = runNewScene();
+    Node* node = addNode(scene);
+    Speed* speed = Speed::create(Tween::moveBy(1.0f, {100, 0}), 2.0f);
+    node->runAction(speed);
+    runFrames(15, kStep);
+    EXPECT_NEAR(node->positionX(), 50.0f, 1e-3f);
+    speed->setSpeed(0.5f);
+    runFrames(30, kStep);
+    EXPECT_NEAR(node->positionX(), 75.0f, 1e-3f);
+}
+
+TEST_F(ActionRunnerTest, ReversedSequenceUndoesTheMoves) {
+    Scene* scene = runNewScene();
+    Node* node = addNode(scene);
+    Sequence* there = Sequence::create({Tween::moveBy(0.25f, {10, 0}), Tween::moveBy(0.25f, {0, 20})});
+    node->runAction(Sequence::create({there, there->reverse()}));
+    runFrames(60, kStep);
+    EXPECT_TRUE(node->position().nearlyEquals(Vec2{0, 0}, 1e-4f));
+    EXPECT_EQ(Sequence::create({Tween::moveTo(1, {1, 1})})->reverse(), nullptr);
+}
+
+TEST_F(ActionRunnerTest, BadInputIsRefused) {
+    LogCapture capture;
+    Scene* scene = runNewScene();
+    Node* node = addNode(scene);
+    EXPECT_EQ(Sequence::create({Tween::moveBy(1, {1, 1}), nullptr}), nullptr);
+    EXPECT_EQ(Repeat::create(Delay::create(1), 0), nullptr);
+    EXPECT_EQ(node->runAction(nullptr), nullptr);
+    Action* move = node->runAction(Tween::moveBy(1, {1, 1}));
+    Node* other = addNode(scene);
+    other->runAction(move);  // already running on a node
+    EXPECT_EQ(other->runningActionCount(), 0u);
+    EXPECT_TRUE(capture.contains("clone it"));
+}
+
+}  // namespace
+}  // namespace brisk

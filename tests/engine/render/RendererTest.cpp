@@ -1,0 +1,146 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/ShaderCache.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+namespace brisk::testing {
+namespace {
+
+class RendererTest : public RenderTest {};
+
+TEST_F(RendererTest, QuadsOfOneMaterialShareOneDrawCall) {
+    Retained<Texture> texture(makeTexture(1, 1, {rgba(255, 0, 0)}));
+    std::vector<Quad> quads;
+    for (int i = 0; i < 2000; ++i) quads.push_back(quad(static_cast<float>(i % 60), static_cast<float>(i / 60 % 60), 2, 2));
+    Image frame = drawFrame([&](Renderer& r) {
+        for (const Quad& q : quads) r.addQuads(0, Mat4::identity(), &q, 1, {texture.get(), nullptr, BlendFunc::premultiplied()});
+    });
+    EXPECT_EQ(renderer_.stats().drawCalls, 1u);
+    EXPECT_EQ(renderer_.stats().vertices, 8000u);
+    EXPECT_EQ(at(frame, 10, 10), rgba(255, 0, 0));
+}
+
+TEST_F(RendererTest, MaterialChangesSplitBatches) {
+    Retained<Texture> red(makeTexture(1, 1, {rgba(255, 0, 0)}));
+    Retained<Texture> blue(makeTexture(1, 1, {rgba(0, 0, 255)}));
+    Quad q = quad(0, 0, 4, 4);
+    drawFrame([&](Renderer& r) {
+        r.addQuads(0, Mat4::identity(), &q, 1, {red.get(), nullptr, BlendFunc::premultiplied()});
+        r.addQuads(0, Mat4::identity(), &q, 1, {red.get(), nullptr, BlendFunc::additive()});
+        r.addQuads(0, Mat4::identity(), &q, 1, {blue.get(), nullptr, BlendFunc::additive()});
+        r.addQuads(0, Mat4::identity(), &q, 1, {blue.get(), nullptr, BlendFunc::additive()});
+    });
+    EXPECT_EQ(renderer_.stats().drawCalls, 3u);
+}
+
+TEST_F(RendererTest, GlobalZOrdersBeforeSceneOrder) {
+    Retained<Texture> red(makeTexture(1, 1, {rgba(255, 0, 0)}));
+    Retained<Texture> green(makeTexture(1, 1, {rgba(0, 255, 0)}));
+    Retained<Texture> blue(makeTexture(1, 1, {rgba(0, 0, 255)}));
+    Quad q = quad(0, 0, 8, 8);
+    Image frame = drawFrame([&](Renderer& r) {
+        // Queued red (z 5), green (z 0), blue (z 0): green then blue draw first, red last, on top.
+        r.addQuads(5, Mat4::identity(), &q, 1, {red.get(), nullptr, BlendFunc::premultiplied()});
+        r.addQuads(0, Mat4::identity(), &q, 1, {green.get(), nullptr, BlendFunc::premultiplied()});
+        Quad half = quad(4, 0, 4, 8);
+        r.addQuads(0, Mat4::identity(), &half, 1, {blue.get(), nullptr, BlendFunc::premultiplied()});
+        Quad right = quad(20, 0, 4, 4);
+        r.addQuads(-1, Mat4::identity(), &right, 1, {red.get(), nullptr, BlendFunc::premultiplied()});
+        r.addQuads(0, Mat4::identity(), &right, 1, {blue.get(), nullptr, BlendFunc::premultiplied()});
+    });
+    EXPECT_EQ(at(frame, 2, 2), rgba(255, 0, 0));
+    EXPECT_EQ(at(frame, 6, 2), rgba(255, 0, 0));
+    EXPECT_EQ(at(frame, 21, 1), rgba(0, 0, 255)) << "z -1 draws under z 0";
+}
+
+TEST_F(RendererTest, TransformIsAppliedWhenQueued) {
+    Retained<Texture> white(makeTexture(1, 1, {rgba(255, 255, 255)}));
+    Quad q = quad(0, 0, 4, 4);
+    Image frame = drawFrame([&](Renderer& r) {
+        Mat4 moved = Mat4::translation(30, 20);
+        r.addQuads(0, moved, &q, 1, {white.get(), nullptr, BlendFunc::premultiplied()});
+        q.topLeft.position.x = 1000;  // the renderer keeps its own copy
+    });
+    EXPECT_EQ(at(frame, 31, 21), rgba(255, 255, 255));
+    EXPECT_EQ(at(frame, 1, 1), rgba(0, 0, 0));
+}
+
+TEST_F(RendererTest, AdditiveBlendingAddsColours) {
+    Retained<Texture> white(makeTexture(1, 1, {rgba(255, 255, 255)}));
+    Quad base = quad(0, 0, 16, 16, Rgba8(100, 40, 0, 255));
+    Quad light = quad(0, 0, 16, 16, Rgba8(50, 60, 200, 255));
+    Image frame = drawFrame([&](Renderer& r) {
+        r.addQuads(0, Mat4::identity(), &base, 1, {white.get(), nullptr, BlendFunc::premultiplied()});
+        r.addQuads(0, Mat4::identity(), &light, 1, {white.get(), nullptr, BlendFunc::additive()});
+    });
+    EXPECT_EQ(at(frame, 8, 8), rgba(150, 100, 200));
+}
+
+TEST_F(RendererTest, UntexturedTrianglesUseTheColourProgram) {
+    Vertex v[3] = {{{0, 0, 0}, Rgba8(0, 255, 0, 255), {}}, {{32, 0, 0}, Rgba8(0, 255, 0, 255), {}},
+                   {{0, 32, 0}, Rgba8(0, 255, 0, 255), {}}};
+    std::uint16_t idx[3] = {0, 1, 2};
+    Image frame = drawFrame([&](Renderer& r) {
+        r.addTriangles(0, Mat4::identity(), v, 3, idx, 3, {nullptr, nullptr, BlendFunc::premultiplied()});
+    });
+    EXPECT_EQ(at(frame, 4, 4), rgba(0, 255, 0));
+    EXPECT_EQ(at(frame, 30, 30), rgba(0, 0, 0));
+}
+
+TEST_F(RendererTest, ScissorCutsToTheRectangle) {
+    Retained<Texture> white(makeTexture(1, 1, {rgba(255, 255, 255)}));
+    Quad full = quad(0, 0, kFrame, kFrame);
+    Image frame = drawFrame([&](Renderer& r) {
+        r.addCallback(0, [](Renderer& rr) { rr.pushScissor(Rect(10, 20, 8, 6)); });
+        r.addQuads(0, Mat4::identity(), &full, 1, {white.get(), nullptr, BlendFunc::premultiplied()});
+        r.addCallback(0, [](Renderer& rr) { rr.popScissor(); });
+    });
+    EXPECT_EQ(at(frame, 10, 20), rgba(255, 255, 255));
+    EXPECT_EQ(at(frame, 17, 25), rgba(255, 255, 255));
+    EXPECT_EQ(at(frame, 9, 20), rgba(0, 0, 0));
+    EXPECT_EQ(at(frame, 18, 25), rgba(0, 0, 0));
+    EXPECT_EQ(at(frame, 10, 26), rgba(0, 0, 0));
+}
+
+// Stencil: a mask texture whose left column is opaque and right column transparent.
+TEST_F(RendererTest, StencilMaskHonoursAlphaThresholdAndInversion) {
+    Retained<Texture> mask(makeTexture(2, 1, {rgba(255, 255, 255, 255), rgba(0, 0, 0, 0)}));
+    Retained<Texture> red(makeTexture(1, 1, {rgba(255, 0, 0)}));
+    Quad maskQuad = quad(0, 0, 32, 32);
+    Quad content = quad(0, 0, 64, 64);
+    struct Case {
+        float threshold;
+        bool inverted;
+        std::uint32_t left, right, outside;
+    };
+    const Case cases[] = {
+        {0.5f, false, rgba(255, 0, 0), rgba(0, 0, 0), rgba(0, 0, 0)},
+        {0.5f, true, rgba(0, 0, 0), rgba(255, 0, 0), rgba(255, 0, 0)},
+        // Threshold 1: the whole mask geometry counts, transparent or not.
+        {1.0f, false, rgba(255, 0, 0), rgba(255, 0, 0), rgba(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        Image frame = drawFrame([&](Renderer& r) {
+            r.addCallback(0, [&](Renderer& rr) { rr.beginStencilMask(c.threshold, c.inverted); });
+            r.addQuads(0, Mat4::identity(), &maskQuad, 1, {mask.get(), nullptr, BlendFunc::premultiplied()});
+            r.addCallback(0, [](Renderer& rr) { rr.beginStencilContent(); });
+            r.addQuads(0, Mat4::identity(), &content, 1, {red.get(), nullptr, BlendFunc::premultiplied()});
+            r.addCallback(0, [](Renderer& rr) { rr.endStencil(); });
+        });
+        SCOPED_TRACE(::testing::Message() << "threshold " << c.threshold << " inverted " << c.inverted);
+        EXPECT_EQ(hex(at(frame, 8, 8)), hex(c.left));
+        EXPECT_EQ(hex(at(frame, 24, 8)), hex(c.right));
+        EXPECT_EQ(hex(at(frame, 48, 48)), hex(c.outside));
+    }
+}
+
+TEST_F(RendererTest, DrawsOutsideAFrameAreDropped) {
+    LogCapture log;
+    Quad q = quad(0, 0, 1, 1);
+    renderer_.addQuads(0, Mat4::identity(), &q, 1, {});
+    EXPECT_TRUE(log.contains("outside any frame"));
+}
+
+}  // namespace
+}  // namespace brisk::testing

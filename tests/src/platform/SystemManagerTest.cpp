@@ -1,0 +1,42 @@
+#include "platform/SystemManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+TEST(SystemManager, FallbackDeviceCodeIsFourteenFixedCharacters) {
+    EXPECT_EQ(std::strlen(SystemManager::kFallbackDeviceCode), 14u);
+    EXPECT_EQ(std::string(SystemManager::kFallbackDeviceCode), "VBK0NOHOSTCODE");  // saves depend on it
+}
+
+TEST(SystemManager, EmptyDeviceCodeBecomesTheFallback) {
+    EXPECT_EQ(SystemManager::usableDeviceCode(""), "VBK0NOHOSTCODE");
+    EXPECT_EQ(SystemManager::usableDeviceCode("a1b2c3"), "a1b2c3");
+}
+
+TEST(SystemManager, OnlyPlainShortLanguageTagsBecomeFolders) {
+    const struct {
+        std::string tag;
+        const char* folder;
+    } cases[] = {
+        {"eng", "eng"},
+        {"zh-Hans_CN", "zh-Hans_CN"},
+        {"pt-BR", "pt-BR"},
+        {"abcdefghijklmnop", "abcdefghijklmnop"},  // 16 bytes: the longest taken
+        {"abcdefghijklmnopq", "eng"},
+        {"", "eng"},
+        {"..", "eng"},
+        {"../../etc", "eng"},
+        {"en/US", "eng"},
+        {"en US", "eng"},
+        {"en.US", "eng"},
+        {std::string("en\0x", 4), "eng"},
+        {"fran\xc3\xa7" "ais", "eng"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SystemManager::usableLanguageTag(c.tag), c.folder) << c.tag;
+}
+
+}  // namespace
