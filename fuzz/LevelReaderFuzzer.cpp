@@ -14,6 +14,14 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 #include "level/ResourceLevel.h"
+#include "platform/SystemManager.h"
+
+// The fuzzer runs without a Java host: the device services answer with the base's defaults.
+SystemManager* SystemManager::getInstance() {
+    struct WithoutHost : SystemManager {};
+    static WithoutHost services;
+    return &services;
+}
 
 namespace {
 
