@@ -22,7 +22,8 @@ inline Vec3 transformAffine(const Mat4& t, const Vec3& p) {
 }
 
 bool sameMaterial(const DrawMaterial& a, const DrawMaterial& b) {
-    return a.texture == b.texture && a.shader == b.shader && a.blend == b.blend;
+    if (a.texture != b.texture || !(a.blend == b.blend)) return false;
+    return a.shader == b.shader || (a.shader != nullptr && b.shader != nullptr && a.shader->drawsLike(*b.shader));
 }
 
 Renderer* currentRenderer = nullptr;
@@ -82,6 +83,7 @@ void Renderer::beginFrame(const Mat4& projection, int pixelWidth, int pixelHeigh
         resetArenasIfIdle();
     }
     stats_ = RenderStats{};
+    currentRenderer = this;
     RenderSurface surface;
     surface.framebuffer = framebuffer;
     surface.x = x;

@@ -107,8 +107,8 @@ public:
     void drawNow(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount,
                  const DrawMaterial& material);
 
-    // The renderer frames are drawn with (set by the stage renderer); code that draws outside a visit,
-    // such as a render canvas filled at load time, uses it. Null when none was made.
+    // The renderer frames are drawn with (the last one to begin a frame, or set); code that draws outside
+    // a visit, such as a render canvas filled at load time, uses it. Null when none was made.
     static Renderer* current();
     static void setCurrent(Renderer* renderer);
 

@@ -1,15 +1,17 @@
 // Loading a large level (several hundred elements) through ResourceUnit::loadJson into the level tree,
 // against the bare work underneath it: reading the same compressed file, inflating it and parsing the
-// JSON. Reported as the ratio of the two, measured in the same run.
+// JSON. Reported as the ratio of the two, measured in the same run. Target: at most 3 times the baseline,
+// building the tree (and the polygon monsters' outline reads) included.
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <stdlib.h>
 
-#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/physics/BenchRatios.h"
 #include "core/GameIOTools.h"
 #include "core/SecretCodec.h"
 #include "engine/platform/Files.h"
@@ -17,6 +19,7 @@
 
 namespace {
 
+constexpr double kTargetRatio = 3.0;
 constexpr int kBuckets = 120;
 constexpr int kMonsters = 120;   // one in ten has body polygons read from its property list
 constexpr int kFoods = 200;
@@ -92,45 +95,55 @@ struct Package {
     std::string root;
 };
 
-void LoadLargeLevelAgainstInflateAndParse(benchmark::State& state) {
-    Package package;
-    using Clock = std::chrono::steady_clock;
-    Clock::duration bare{0}, full{0};
+Package& package() {
+    static Package made;
+    return made;
+}
+
+void BM_BareInflateAndParse(benchmark::State& state) {
+    const std::string path = package().root + "Data/Res/Level/large.res";
+    for (auto _ : state) {
+        std::vector<std::uint8_t> bytes;
+        brisk::Files::shared().readBytes(path, bytes);
+        std::string text;
+        SecretCodec::decompress(bytes.data(), bytes.size(), text);
+        rapidjson::Document document;
+        document.Parse(text.data(), text.size());
+        benchmark::DoNotOptimize(document.MemberCount());
+    }
+}
+BENCHMARK(BM_BareInflateAndParse)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadLevelTree(benchmark::State& state) {
+    package();
     std::size_t elements = 0;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        {
-            std::vector<std::uint8_t> bytes;
-            brisk::Files::shared().readBytes(package.root + "Data/Res/Level/large.res", bytes);
-            std::string text;
-            SecretCodec::decompress(bytes.data(), bytes.size(), text);
-            rapidjson::Document document;
-            document.Parse(text.data(), text.size());
-            benchmark::DoNotOptimize(document.MemberCount());
+        rapidjson::Document document;
+        if (!ResourceUnit::loadJson(document, ResourceLevel::resourceType, "large")) {
+            state.SkipWithError("the level did not load");
+            break;
         }
-        auto t1 = Clock::now();
-        {
-            rapidjson::Document document;
-            if (!ResourceUnit::loadJson(document, ResourceLevel::resourceType, "large")) {
-                state.SkipWithError("the level did not load");
-                break;
-            }
-            ResourceLevel* level = new ResourceLevel(document);
-            elements = level->buckets.size() + level->monsters.size() + level->foods.size() + level->winds.size() +
-                       level->checkpoints.size() + level->guides.size() + level->skills.size() + level->chests.size();
-            benchmark::DoNotOptimize(level);
-            level->release();
-        }
-        auto t2 = Clock::now();
-        bare += t1 - t0;
-        full += t2 - t1;
+        ResourceLevel* level = new ResourceLevel(document);
+        elements = level->buckets.size() + level->monsters.size() + level->foods.size() + level->winds.size() +
+                   level->checkpoints.size() + level->guides.size() + level->skills.size() + level->chests.size();
+        benchmark::DoNotOptimize(level);
+        level->release();
     }
     state.counters["elements"] = static_cast<double>(elements);
-    state.counters["ratio_vs_inflate_parse"] =
-        bare.count() > 0 ? static_cast<double>(full.count()) / static_cast<double>(bare.count()) : 0.0;
 }
-BENCHMARK(LoadLargeLevelAgainstInflateAndParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLevelTree)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    brisk::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double bare = reporter.nanoseconds("BM_BareInflateAndParse");
+    const double tree = reporter.nanoseconds("BM_LoadLevelTree");
+    if (bare > 0 && tree > 0)
+        std::printf("level tree load / bare inflate + parse: %.2fx (target <= %.1fx)\n", tree / bare, kTargetRatio);
+    benchmark::Shutdown();
+    return 0;
+}
