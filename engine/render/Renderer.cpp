@@ -22,14 +22,21 @@ inline Vec3 transformAffine(const Mat4& t, const Vec3& p) {
 }
 
 bool sameMaterial(const DrawMaterial& a, const DrawMaterial& b) {
-    return a.texture == b.texture && a.shader == b.shader && a.blend == b.blend;
+    if (a.texture != b.texture || !(a.blend == b.blend)) return false;
+    return a.shader == b.shader || (a.shader != nullptr && b.shader != nullptr && a.shader->drawsLike(*b.shader));
 }
 
+Renderer* currentRenderer = nullptr;
+
 }  // namespace
+
+Renderer* Renderer::current() { return currentRenderer; }
+void Renderer::setCurrent(Renderer* renderer) { currentRenderer = renderer; }
 
 Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
+    if (currentRenderer == this) currentRenderer = nullptr;
     if (vertexBuffer_ != 0) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_ != 0) glDeleteBuffers(1, &indexBuffer_);
     if (alphaTestState_ != nullptr) alphaTestState_->release();
@@ -69,15 +76,18 @@ Renderer::Queue* Renderer::currentQueue() {
     return &queues_[open_.back().queue];
 }
 
-void Renderer::beginFrame(const Mat4& projection, int pixelWidth, int pixelHeight, GLuint framebuffer) {
+void Renderer::beginFrame(const Mat4& projection, int pixelWidth, int pixelHeight, GLuint framebuffer, int x, int y) {
     if (frameOpen_) {
         BRISK_LOG_WARN("renderer: beginFrame while a frame is open; the open frame is dropped");
         open_.clear();
         resetArenasIfIdle();
     }
     stats_ = RenderStats{};
+    currentRenderer = this;
     RenderSurface surface;
     surface.framebuffer = framebuffer;
+    surface.x = x;
+    surface.y = y;
     surface.width = pixelWidth;
     surface.height = pixelHeight;
     surface.projection = projection;
@@ -288,7 +298,7 @@ void Renderer::executeSurface(std::uint32_t queue, const RenderSurface& surface)
 
     active_ = surface;
     glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
-    glViewport(0, 0, surface.width, surface.height);
+    glViewport(surface.x, surface.y, surface.width, surface.height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_DEPTH_TEST);
@@ -310,7 +320,7 @@ void Renderer::executeSurface(std::uint32_t queue, const RenderSurface& surface)
     stencil_ = std::move(savedStencil);
     writingMask_ = savedWriting;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(savedFramebuffer));
-    if (saved.width > 0) glViewport(0, 0, saved.width, saved.height);
+    if (saved.width > 0) glViewport(saved.x, saved.y, saved.width, saved.height);
     if (scissors_.empty()) {
         glDisable(GL_SCISSOR_TEST);
     } else {
@@ -415,8 +425,8 @@ void Renderer::pushScissor(const Rect& sceneRect) {
     // Scene corners to framebuffer pixels through the projection.
     auto toPixels = [this](Vec2 p) {
         Vec3 ndc = active_.projection.transformPoint(Vec3{p.x, p.y, 0.0f});
-        return Vec2{(ndc.x + 1.0f) * 0.5f * static_cast<float>(active_.width),
-                    (ndc.y + 1.0f) * 0.5f * static_cast<float>(active_.height)};
+        return Vec2{static_cast<float>(active_.x) + (ndc.x + 1.0f) * 0.5f * static_cast<float>(active_.width),
+                    static_cast<float>(active_.y) + (ndc.y + 1.0f) * 0.5f * static_cast<float>(active_.height)};
     };
     Vec2 a = toPixels(sceneRect.origin);
     Vec2 b = toPixels({sceneRect.maxX(), sceneRect.maxY()});

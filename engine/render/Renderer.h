@@ -33,6 +33,8 @@ struct RenderStats {
 // Where a queue is drawn: a framebuffer, its size in pixels and the projection of scene points onto it.
 struct RenderSurface {
     GLuint framebuffer = 0;
+    int x = 0;  // viewport origin in the framebuffer
+    int y = 0;
     int width = 0;
     int height = 0;
     Mat4 projection;
@@ -60,9 +62,10 @@ public:
     // Needs the GL context current; false when GL objects cannot be made.
     bool init();
 
-    // Opens the frame's queue for a framebuffer (0: the view's own) of `pixelWidth` x `pixelHeight`.
-    // Statistics start again from zero.
-    void beginFrame(const Mat4& projection, int pixelWidth, int pixelHeight, GLuint framebuffer = 0);
+    // Opens the frame's queue for a viewport of `pixelWidth` x `pixelHeight` at (x, y) of a framebuffer
+    // (0: the view's own). Statistics start again from zero.
+    void beginFrame(const Mat4& projection, int pixelWidth, int pixelHeight, GLuint framebuffer = 0, int x = 0,
+                    int y = 0);
     // Draws everything queued since beginFrame.
     void endFrame();
     bool inFrame() const { return frameOpen_; }
@@ -103,6 +106,11 @@ public:
     // Draws right away (flushing first), for callbacks that draw by themselves.
     void drawNow(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount,
                  const DrawMaterial& material);
+
+    // The renderer frames are drawn with (the last one to begin a frame, or set); code that draws outside
+    // a visit, such as a render canvas filled at load time, uses it. Null when none was made.
+    static Renderer* current();
+    static void setCurrent(Renderer* renderer);
 
     const RenderStats& stats() const { return stats_; }
     void resetStats() { stats_ = RenderStats{}; }

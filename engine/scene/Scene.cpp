@@ -10,7 +10,7 @@ bool Scene::init() {
     if (!Node::init()) return false;
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint(Vec2{0.5f, 0.5f});
-    setContentSize(Stage::shared().designSize());
+    setContentSize(Stage::shared().visibleSize());
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "engine/actions/ActionRunner.h"
 #include "engine/base/DrainPool.h"
@@ -24,13 +25,8 @@ Stage& Stage::shared() {
 }
 
 void Stage::resetShared() {
-    Stage* old = g_stage;
-    if (old != nullptr) {
-        // Nodes destroyed while the old stage ends still find it through shared().
-        old->end();
-        g_stage = nullptr;
-        delete old;
-    }
+    // Objects destroyed while the old stage ends still find it through shared().
+    delete g_stage;
     g_stage = new Stage();
 }
 
@@ -43,8 +39,19 @@ Stage::Stage()
 }
 
 Stage::~Stage() {
-    end();
-    ticker_->unscheduleAll();
+    // Empty everything while the stage is whole: releasing a scene, an action or a listener may destroy
+    // nodes whose destructors call back into the ticker, the runner and the router. Such releases can
+    // free more objects holding more entries, hence the passes.
+    constexpr int kPasses = 8;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        end();
+        inputRouter_->removeAllListeners();
+        actionRunner_->removeAllActions();
+        ticker_->unscheduleAll();
+        bool empty = inputRouter_->listenerCount() == 0 && actionRunner_->totalActionCount() == 0 &&
+                     ticker_->entryCount() == 0 && !running_ && !notification_;
+        if (empty) break;
+    }
 }
 
 // ---- Scenes -------------------------------------------------------------------------------------
@@ -87,6 +94,10 @@ void Stage::popScene() {
     stack_.pop_back();
 }
 
+void Stage::popToRootScene() {
+    if (stack_.size() > 1) stack_.resize(1);
+}
+
 void Stage::applySceneSwitch() {
     Scene* next = stack_.empty() ? nullptr : stack_.back().get();
     if (next == running_.get()) return;
@@ -115,6 +126,8 @@ void Stage::end() {
 // ---- Frames -------------------------------------------------------------------------------------
 
 void Stage::runFrame(float dt) {
+    // Whoever drives frames is the frame thread; jobs posted from elsewhere wait for it.
+    if (frameCount_ == 0) FrameQueue::shared().setFrameThread(std::this_thread::get_id());
     FrameQueue::shared().runPending();
     if (animating_) {
         applySceneSwitch();

@@ -131,6 +131,7 @@ void Ticker::unscheduleAll() {
     all.reserve(targets_.size());
     for (auto& pair : targets_) all.push_back(pair.first);
     for (Counted* target : all) unscheduleAllFor(target);
+    compact();
 }
 
 void Ticker::pauseTarget(Counted* target) {
@@ -191,10 +192,24 @@ void Ticker::remove(Entry* entry) {
 
 void Ticker::compact() {
     if (!hasRemoved_ || ticking_) return;
-    auto isRemoved = [](const std::unique_ptr<Entry>& e) { return e->removed; };
-    updates_.erase(std::remove_if(updates_.begin(), updates_.end(), isRemoved), updates_.end());
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), isRemoved), timers_.end());
     hasRemoved_ = false;
+    // Move the removed entries out first: destroying their steps may destroy nodes, whose destructors
+    // come back here to unschedule, and find the lists consistent.
+    std::vector<std::unique_ptr<Entry>> removed;
+    auto sweep = [&removed](std::vector<std::unique_ptr<Entry>>& list) {
+        auto kept = list.begin();
+        for (auto& entry : list) {
+            if (entry->removed) {
+                removed.push_back(std::move(entry));
+            } else {
+                *kept++ = std::move(entry);
+            }
+        }
+        list.erase(kept, list.end());
+    };
+    sweep(updates_);
+    sweep(timers_);
+    removed.clear();
 }
 
 Ticker::Entry* Ticker::find(Counted* target, const std::string& key) const {

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -35,8 +38,9 @@ constexpr ByteTable makeDecodeTable(const ByteTable& encode) {
 constexpr ByteTable kEncode = makeEncodeTable();
 constexpr ByteTable kDecode = makeDecodeTable(kEncode);
 
-// First guess of the inflated size; the buffer then doubles up to the cap.
-constexpr std::size_t kInflateGrowthStart = 4;
+// First guess of the inflated size (JSON levels and saves inflate four to ten times); the buffer then
+// doubles up to the cap.
+constexpr std::size_t kInflateGrowthStart = 8;
 constexpr std::size_t kMinInflateBuffer = 256;
 // Substituted bytes are fed to zlib through a small window, so a large file needs no second full copy.
 constexpr std::size_t kDecodeWindow = 16 * 1024;
@@ -93,13 +97,13 @@ bool SecretCodec::decompress(const std::uint8_t* data, std::size_t size, std::st
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return false;
 
+    // Uninitialised growing buffer: the text is copied out once at the end.
     std::size_t capacity = std::clamp(size * kInflateGrowthStart, kMinInflateBuffer, kMaxInflatedBytes);
-    std::string inflated;
-    inflated.resize(capacity);
+    std::unique_ptr<char[]> inflated(new (std::nothrow) char[capacity]);
     std::uint8_t window[kDecodeWindow];
     std::size_t consumed = 0;
     std::size_t produced = 0;
-    int result = Z_OK;
+    int result = inflated ? Z_OK : Z_MEM_ERROR;
 
     while (result == Z_OK) {
         if (stream.avail_in == 0) {
@@ -112,10 +116,14 @@ bool SecretCodec::decompress(const std::uint8_t* data, std::size_t size, std::st
         }
         if (produced == capacity) {
             if (capacity == kMaxInflatedBytes) break;  // would grow past the cap
-            capacity = std::min(capacity * 2, kMaxInflatedBytes);
-            inflated.resize(capacity);
+            const std::size_t grown = std::min(capacity * 2, kMaxInflatedBytes);
+            std::unique_ptr<char[]> larger(new (std::nothrow) char[grown]);
+            if (!larger) break;
+            std::memcpy(larger.get(), inflated.get(), produced);
+            inflated = std::move(larger);
+            capacity = grown;
         }
-        stream.next_out = reinterpret_cast<Bytef*>(&inflated[produced]);
+        stream.next_out = reinterpret_cast<Bytef*>(inflated.get() + produced);
         stream.avail_out = static_cast<uInt>(capacity - produced);
         result = inflate(&stream, Z_NO_FLUSH);
         produced = capacity - stream.avail_out;
@@ -124,7 +132,6 @@ bool SecretCodec::decompress(const std::uint8_t* data, std::size_t size, std::st
     inflateEnd(&stream);
 
     if (result != Z_STREAM_END) return false;
-    inflated.resize(produced);
-    out.swap(inflated);
+    out.assign(inflated.get(), produced);
     return true;
 }

@@ -413,6 +413,35 @@ TEST_F(ParticleSystemTest, GroupVelocityAndSpinGiveEachParticleItsOwnVelocity) {
     }
 }
 
+// Meshes that follow a box group read its particles as a grid: rows from the bottom up, each row from
+// left to right, every row as long as the first.
+TEST_F(ParticleSystemTest, BoxGroupIsLaidOutRowByRowFromTheBottom) {
+    b2PolygonShape box;
+    box.SetAsBox(0.4f, 0.25f);
+    ParticleGroupSettings settings;
+    settings.particleFlags = kParticleElastic;
+    settings.groupFlags = kParticleGroupSolid;
+    settings.shape = &box;
+    settings.position = {2.0f, 3.0f};
+    ParticleGroup* group = particles.createGroup(settings);
+    ASSERT_NE(group, nullptr);
+    const b2Vec2* p = particles.positions() + group->firstIndex();
+    int rowLength = 1;
+    while (rowLength < group->particleCount() && p[rowLength].y == p[0].y) ++rowLength;
+    EXPECT_EQ(rowLength, 16);  // 0.8 m at 0.05 m
+    ASSERT_EQ(group->particleCount() % rowLength, 0);
+    EXPECT_EQ(group->particleCount() / rowLength, 10);
+    for (int i = 1; i < group->particleCount(); ++i) {
+        if (i % rowLength == 0) {
+            EXPECT_GT(p[i].y, p[i - 1].y);
+            EXPECT_EQ(p[i].x, p[0].x);
+        } else {
+            EXPECT_EQ(p[i].y, p[i - 1].y);
+            EXPECT_GT(p[i].x, p[i - 1].x);
+        }
+    }
+}
+
 TEST_F(ParticleSystemTest, ElasticGroupKeepsItsShapeWhereLiquidSpreads) {
     staticBox({0.0f, -0.5f}, 5.0f, 0.5f);
     auto spreadAfterLanding = [&](std::uint32_t flags, float x) {

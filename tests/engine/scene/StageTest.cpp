@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/Instant.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Delay.h"
 #include "engine/base/FrameQueue.h"
+#include "engine/input/InputRouter.h"
+#include "engine/input/TouchListener.h"
 #include "engine/scene/FrameRenderer.h"
 #include "tests/engine/StageFixture.h"
 
@@ -88,6 +94,13 @@ TEST_F(SceneSwitchTest, PushAndPopSuspendAndResumeTheSceneBelow) {
     EXPECT_EQ(stage().runningScene(), base);
     EXPECT_TRUE(base->isRunning());
     EXPECT_EQ(log, (std::vector<std::string>{"top exit", "top cleanup", "base enter", "top destroyed"}));
+
+    stage().pushScene(LoggingScene::create("second"));
+    stage().pushScene(LoggingScene::create("third"));
+    stage().popToRootScene();
+    runFrames(1);
+    EXPECT_EQ(stage().runningScene(), base);
+    EXPECT_EQ(stage().sceneCount(), 1u);
 }
 
 TEST_F(StageTest, FrameRunsQueuedJobsThenTicksThenDrawsThenDrains) {
@@ -139,11 +152,21 @@ TEST_F(StageTest, DeltaTimeCanBeZeroedForTheNextFrameAndStopsWhilePaused) {
     EXPECT_FLOAT_EQ(stage().deltaTime(), Stage::kDefaultFixedStep);
 }
 
+// Counts its visits.
+class VisitCounter : public Node {
+public:
+    int visits = 0;
+    void visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) override {
+        ++visits;
+        Node::visit(renderer, parentTransform, parentFlags);
+    }
+};
+
 TEST_F(StageTest, NotificationNodeRunsIsVisitedAfterTheSceneAndIsReleasedWhenCleared) {
     Scene* scene = runNewScene();
     Node* inScene = Node::create();
     scene->addChild(inScene);
-    Node* notification = Node::create();
+    auto* notification = createInitialised<VisitCounter>();
     int ticks = 0;
     notification->schedule([&](float) { ++ticks; }, "tick");
     stage().setNotificationNode(notification);
@@ -152,6 +175,7 @@ TEST_F(StageTest, NotificationNodeRunsIsVisitedAfterTheSceneAndIsReleasedWhenCle
     EXPECT_EQ(notification->referenceCount(), 1u);
     runFrames(2);
     EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(notification->visits, 2);
     EXPECT_GT(notification->drawOrder(), inScene->drawOrder());
 
     notification->retain();
@@ -218,6 +242,27 @@ TEST_F(StageTest, SceneFillsTheVisibleSizeAndEndReleasesEverything) {
     drain();
     stage().end();
     EXPECT_EQ(stage().runningScene(), nullptr);
+}
+
+TEST_F(StageTest, ResetReleasesNodesHeldOnlyByListenersActionsAndSchedules) {
+    // Each holder keeps the last reference to a node that itself has a listener, an action and a
+    // schedule, so ending the stage re-enters the router, the runner and the ticker while they empty.
+    auto busyNode = [this] {
+        Node* node = Node::create();
+        node->schedule([](float) {}, "tick");
+        node->runAction(RepeatForever::create(Delay::create(1)));
+        stage().inputRouter().addListener(TouchListener::create(), node);
+        return Retained<Node>(node);
+    };
+    Scene* scene = runNewScene();
+    TouchListener* listener = TouchListener::create();
+    listener->onBegan = [held = busyNode()](Touch*, Event*) { return held.get() != nullptr; };
+    stage().inputRouter().addListener(listener, scene);
+    scene->runAction(RepeatForever::create(Sequence::create({Delay::create(1), Instant::call([held = busyNode()] {})})));
+    scene->schedule([held = busyNode()](float) {}, "holder");
+    stage().setNotificationNode(busyNode().get());
+    runFrames(2);
+    // The fixture's reset and leak check do the rest.
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+// Writing a save through the game's writer (stamp the device code, write compact JSON, compress,
+// substitute, write a temporary file, sync it, rename it over the old save, sync the folder) against the
+// bare baseline: `compress` of the same document's text, write over the file in place, fsync.
+// Target: at most 1.5 times the baseline.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <rapidjson/document.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/physics/BenchRatios.h"
+#include "core/GameIOTools.h"
+#include "core/SaveFileFormat.h"
+#include "engine/platform/Files.h"
+
+namespace {
+
+constexpr double kTargetRatio = 1.5;
+constexpr int kLevels = 300;
+
+struct Fixture {
+    std::string writable;
+    rapidjson::Document document;
+    std::string text;  // what the game writes for the document
+};
+
+Fixture& fixture() {
+    static Fixture* f = [] {
+        auto* made = new Fixture();
+        std::string pattern = (std::filesystem::temp_directory_path() / "bench-save-XXXXXX").string();
+        made->writable = std::string(::mkdtemp(pattern.data())) + "/";
+        brisk::Files::shared().setWritablePath(made->writable);
+        GameIOTools::destoryInstance();
+        GameIOTools::getInstance();
+
+        // A level progress document: one record per level.
+        rapidjson::Document& d = made->document;
+        d.SetObject();
+        auto& a = d.GetAllocator();
+        d.AddMember("lastPlay", 42, a);
+        d.AddMember("firstPlay", false, a);
+        rapidjson::Value levels(rapidjson::kArrayType);
+        for (int i = 0; i < kLevels; ++i) {
+            rapidjson::Value level(rapidjson::kObjectType);
+            level.AddMember("id", 1001 + i, a);
+            level.AddMember("best", 900 + (i * 7919) % 5000, a);
+            level.AddMember("stars", i % 4, a);
+            level.AddMember("plays", (i * 31) % 17, a);
+            level.AddMember("unlocked", i < 120, a);
+            levels.PushBack(level, a);
+        }
+        d.AddMember("levels", levels, a);
+        std::vector<std::uint8_t> ignored;
+        SaveFileFormat::encode(d, GameIOTools::getInstance()->getDeviceCode(), ignored);
+        made->text = SaveFileFormat::compactText(d);
+        return made;
+    }();
+    return *f;
+}
+
+void BM_GameSave(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        if (!GameIOTools::getInstance()->writeSavingData("Level", f.document)) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
+}
+
+void BM_BareCompressWriteSync(benchmark::State& state) {
+    Fixture& f = fixture();
+    const std::string path = f.writable + "bare.sav";
+    for (auto _ : state) {
+        uLongf size = compressBound(static_cast<uLong>(f.text.size()));
+        std::vector<Bytef> bytes(size);
+        ::compress(bytes.data(), &size, reinterpret_cast<const Bytef*>(f.text.data()), static_cast<uLong>(f.text.size()));
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const bool ok = fd >= 0 && ::write(fd, bytes.data(), size) == static_cast<ssize_t>(size) && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!ok) state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
+}
+
+BENCHMARK(BM_BareCompressWriteSync)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSave)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    brisk::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double bare = reporter.nanoseconds("BM_BareCompressWriteSync");
+    const double game = reporter.nanoseconds("BM_GameSave");
+    std::printf("save: %zu bytes of JSON\n", fixture().text.size());
+    if (bare > 0 && game > 0)
+        std::printf("save / bare compress + write + fsync: %.2fx (target <= %.1fx)\n", game / bare, kTargetRatio);
+    GameIOTools::destoryInstance();
+    std::filesystem::remove_all(fixture().writable);
+    benchmark::Shutdown();
+    return 0;
+}

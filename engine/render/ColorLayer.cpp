@@ -1,0 +1,45 @@
+#include "engine/render/ColorLayer.h"
+
+#include "engine/render/QuadGeometry.h"
+#include "engine/scene/Stage.h"
+
+namespace brisk {
+
+ColorLayer* ColorLayer::create(const Rgba8& color) {
+    Size visible = Stage::shared().visibleSize();
+    return create(color, visible.width, visible.height);
+}
+
+ColorLayer* ColorLayer::create(const Rgba8& color, float width, float height) {
+    ColorLayer* layer = new (std::nothrow) ColorLayer();
+    if (layer == nullptr) return nullptr;
+    if (!layer->initWithColor(color, width, height)) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool ColorLayer::init() { return initWithColor(Rgba8::black(), 0, 0); }
+
+bool ColorLayer::initWithColor(const Rgba8& color, float width, float height) {
+    if (!Node::init()) return false;
+    setAnchorPoint({0, 0});
+    setColor(color.rgb());
+    setOpacity(color.a);
+    setContentSize({width, height});
+    return true;
+}
+
+void ColorLayer::draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) {
+    if (renderer == nullptr || contentSize().empty()) return;
+    Quad quad;
+    setQuadPositions(quad, 0, 0, contentSize().width, contentSize().height);
+    // Premultiplied, matching the default blend; additive blends weight by alpha themselves.
+    bool premultiplied = blend_.source == GL_ONE;
+    setQuadColor(quad, tintColor(displayedColor(), displayedOpacity(), premultiplied));
+    renderer->addQuads(globalZOrder(), transform, &quad, 1, {nullptr, nullptr, blend_});
+}
+
+}  // namespace brisk

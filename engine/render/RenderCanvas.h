@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/math/Color.h"
+#include "engine/render/PixelFormat.h"
+#include "engine/scene/Node.h"
+
+namespace brisk {
+
+class Image;
+class Renderer;
+class RenderTarget;
+class Sprite;
+class Texture;
+
+// A node that is drawn into: begin (optionally clearing), visit nodes, end; what was visited is drawn into
+// the canvas's texture at `end`. The canvas shows the texture through its sprite (a child, upright,
+// centred in the canvas's content). Canvases nest: one begun inside another is drawn first.
+//
+// Inside a visit, pass the visit's renderer; elsewhere the calls use Renderer::current().
+class RenderCanvas : public Node {
+public:
+    using SaveDone = std::function<void(RenderCanvas* canvas, const std::string& fullPath)>;
+
+    // Size in points, cut to whole points. Formats: RGBA8888, RGB888, RGBA4444, RGB565, RGB5A1.
+    static RenderCanvas* create(float width, float height, PixelFormat format = PixelFormat::RGBA8888);
+    bool init() override;
+    bool init(float width, float height, PixelFormat format);
+    ~RenderCanvas() override;
+
+    void begin(Renderer* renderer = nullptr);
+    void beginWithClear(const RgbaF& color, Renderer* renderer = nullptr);
+    void end();
+    bool isDrawing() const;
+    // Clears the texture now.
+    void clear(const RgbaF& color);
+
+    Sprite* sprite() const { return sprite_; }
+    Texture* texture() const;
+    RenderTarget* target() const { return target_; }
+    PixelFormat pixelFormat() const;
+
+    // The canvas's pixels, RGBA8888, rows from the top.
+    bool readPixels(Image& out) const;
+    // Writes the pixels as PNG (with or without alpha); a relative name goes under the writable path.
+    // Returns whether saving could start; `done` gets the full path once the file is written.
+    bool saveToPng(const std::string& nameOrPath, bool withAlpha = true, SaveDone done = nullptr);
+
+    RenderCanvas() = default;
+
+private:
+    RenderTarget* target_ = nullptr;
+    Sprite* sprite_ = nullptr;
+    std::vector<Renderer*> renderers_;
+};
+
+}  // namespace brisk

@@ -1,0 +1,145 @@
+#include "engine/render/TextLabel.h"
+
+#include "engine/base/Log.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+namespace brisk::testing {
+namespace {
+
+const char* const kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+bool isBlack(std::uint32_t c) { return (c >> 8) == 0; }
+int red(std::uint32_t c) { return static_cast<int>(c >> 24); }
+int green(std::uint32_t c) { return static_cast<int>((c >> 16) & 0xff); }
+int blue(std::uint32_t c) { return static_cast<int>((c >> 8) & 0xff); }
+
+class TextLabelTest : public RenderTest {};
+
+TEST_F(TextLabelTest, MissingFontGivesNull) {
+    LogCapture log;
+    EXPECT_EQ(TextLabel::create("hi", "/nonexistent/font.ttf", 20), nullptr);
+    EXPECT_TRUE(log.contains("font.ttf"));
+    EXPECT_EQ(TextLabel::create("hi", TEST_SOURCE_DIR "/CMakeLists.txt", 20), nullptr);
+}
+
+TEST_F(TextLabelTest, ContentSizeFollowsFontMetricsAndLines) {
+    Retained<TextLabel> label(TextLabel::create("Hello", kFont, 20));
+    ASSERT_TRUE(label);
+    FontFace* face = FontFace::get(kFont, 20);
+    float lineHeight = face->lineHeight();
+    EXPECT_FLOAT_EQ(label->contentSize().height, lineHeight);
+    float oneLine = label->contentSize().width;
+    EXPECT_GT(oneLine, 30.0f);
+
+    label->setString("Hello\nHello");
+    EXPECT_EQ(label->lineCount(), 2u);
+    EXPECT_FLOAT_EQ(label->contentSize().width, oneLine);
+    EXPECT_FLOAT_EQ(label->contentSize().height, 2 * lineHeight);
+
+    // Wrapping between words once a line would pass the width; the box is then that wide.
+    label->setString("Hello Hello Hello");
+    label->setMaxLineWidth(oneLine * 1.5f);
+    EXPECT_EQ(label->lineCount(), 3u);
+    EXPECT_FLOAT_EQ(label->contentSize().width, oneLine * 1.5f);
+    label->setMaxLineWidth(0);
+    EXPECT_EQ(label->lineCount(), 1u);
+
+    label->enableOutline(Rgba8::black(), 2);
+    EXPECT_FLOAT_EQ(label->contentSize().height, lineHeight + 4);
+    label->enableOutline(Rgba8::black(), 0);
+    EXPECT_EQ(label->outlineSize(), 0);
+    EXPECT_FLOAT_EQ(label->contentSize().height, lineHeight);
+}
+
+TEST_F(TextLabelTest, AlignmentMovesShortLines) {
+    Retained<TextLabel> label(TextLabel::create("WWWW\nI", kFont, 16, 0, TextAlignment::Left));
+    ASSERT_TRUE(label);
+    label->setAnchorPoint({0, 0});
+    auto leftmostInk = [&](TextAlignment alignment) {
+        label->setAlignment(alignment);
+        Image frame = drawFrame([&](Renderer& r) { label->visit(&r, Mat4::identity(), 0); });
+        // The second line is the lower one: scan its middle row.
+        int y = static_cast<int>(FontFace::get(kFont, 16)->lineHeight() * 0.5f);
+        for (int x = 0; x < kFrame; ++x) {
+            if (!isBlack(at(frame, x, y))) return x;
+        }
+        return -1;
+    };
+    int left = leftmostInk(TextAlignment::Left);
+    int centre = leftmostInk(TextAlignment::Centre);
+    int right = leftmostInk(TextAlignment::Right);
+    EXPECT_GE(left, 0);
+    EXPECT_GT(centre, left + 8);
+    EXPECT_GT(right, centre + 8);
+}
+
+// A white "I" with a red outline of 2 and a blue shadow moved (6, -6): across the stem's middle row the
+// outline comes first, then the white stem, then the outline again, and the shadow sticks out right.
+TEST_F(TextLabelTest, OutlineAndShadowPutTheirColoursAroundTheText) {
+    Retained<TextLabel> label(TextLabel::create("I", kFont, 32));
+    ASSERT_TRUE(label);
+    label->setTextColor(Rgba8::white());
+    label->enableOutline(Rgba8(255, 0, 0, 255), 2);
+    label->enableShadow(Rgba8(0, 0, 255, 255), {6, -6}, 0);
+    label->setAnchorPoint({0, 0});
+    label->setPosition(10, 20);
+    Image frame = drawFrame([&](Renderer& r) { label->visit(&r, Mat4::identity(), 0); });
+    int y = 20 + static_cast<int>(label->contentSize().height * 0.5f);
+    std::vector<std::uint32_t> row;
+    for (int x = 0; x < kFrame; ++x) row.push_back(at(frame, x, y));
+    int first = -1, last = -1, firstWhite = -1, lastWhite = -1;
+    for (int x = 0; x < kFrame; ++x) {
+        std::uint32_t c = row[static_cast<std::size_t>(x)];
+        if (isBlack(c)) continue;
+        if (first < 0) first = x;
+        last = x;
+        if (red(c) == 255 && green(c) == 255 && blue(c) == 255) {
+            if (firstWhite < 0) firstWhite = x;
+            lastWhite = x;
+        }
+    }
+    ASSERT_GE(firstWhite, 0) << "no white stem";
+    ASSERT_GT(lastWhite, firstWhite);
+    // Just outside the stem: pure outline red.
+    std::uint32_t leftOfStem = row[static_cast<std::size_t>(firstWhite - 2)];
+    EXPECT_EQ(hex(leftOfStem), hex(rgba(255, 0, 0))) ;
+    EXPECT_GE(firstWhite - first, 2);
+    // Beyond the right outline: the shadow's blue.
+    std::uint32_t rightmost = row[static_cast<std::size_t>(last - 1)];
+    EXPECT_EQ(hex(rightmost), hex(rgba(0, 0, 255)));
+    EXPECT_GT(last, lastWhite + 4);
+    // The shadow does not show left of the text.
+    for (int x = 0; x < firstWhite; ++x) {
+        std::uint32_t c = row[static_cast<std::size_t>(x)];
+        EXPECT_FALSE(blue(c) > red(c)) << x << " " << hex(c);
+    }
+
+    // Colours read back and change after creation.
+    EXPECT_EQ(label->outlineColor(), Rgba8(255, 0, 0, 255));
+    EXPECT_EQ(label->shadowColor(), Rgba8(0, 0, 255, 255));
+    label->setOutlineColor(Rgba8(0, 255, 0, 255));
+    label->setShadowColor(Rgba8(255, 255, 0, 255));
+    Image changed = drawFrame([&](Renderer& r) { label->visit(&r, Mat4::identity(), 0); });
+    EXPECT_EQ(hex(at(changed, firstWhite - 2, y)), hex(rgba(0, 255, 0)));
+    EXPECT_EQ(hex(at(changed, last - 1, y)), hex(rgba(255, 255, 0)));
+}
+
+TEST_F(TextLabelTest, BlurredShadowSpreadsSoftly) {
+    Retained<TextLabel> label(TextLabel::create("I", kFont, 32));
+    ASSERT_TRUE(label);
+    label->setAnchorPoint({0, 0});
+    label->setPosition(10, 20);
+    label->setTextColor(Rgba8(0, 0, 0, 0));
+    label->enableShadow(Rgba8(255, 255, 255, 255), {0, 0}, 3);
+    Image frame = drawFrame([&](Renderer& r) { label->visit(&r, Mat4::identity(), 0); });
+    int y = 20 + static_cast<int>(label->contentSize().height * 0.5f);
+    int partial = 0;
+    for (int x = 0; x < kFrame; ++x) {
+        int v = red(at(frame, x, y));
+        if (v > 0 && v < 250) ++partial;
+    }
+    EXPECT_GE(partial, 4) << "a blurred edge fades over several pixels";
+}
+
+}  // namespace
+}  // namespace brisk::testing
