@@ -179,6 +179,9 @@ private:
     bool writingMask_ = false;
     float maskThreshold_ = 1.0f;
     ShaderState* alphaTestState_ = nullptr;
+    // The standard states, held so that resolving a material needs no cache lookup.
+    ShaderState* texturedState_ = nullptr;
+    ShaderState* colorState_ = nullptr;
 
     RenderStats stats_;
     bool showStats_ = false;
