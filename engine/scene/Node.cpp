@@ -6,6 +6,7 @@
 #include "engine/actions/ActionRunner.h"
 #include "engine/base/Log.h"
 #include "engine/input/InputRouter.h"
+#include "engine/input/Touch.h"
 #include "engine/scene/Stage.h"
 
 namespace brisk {
@@ -333,6 +334,10 @@ Vec2 Node::worldToNodeSpaceAR(const Vec2& worldPoint) const {
 Vec2 Node::nodeToWorldSpaceAR(const Vec2& nodePoint) const {
     return nodeToWorldSpace(nodePoint + anchorPointInPoints());
 }
+
+Vec2 Node::touchToNodeSpace(const Touch& touch) const { return worldToNodeSpace(touch.location()); }
+
+Vec2 Node::touchToNodeSpaceAR(const Touch& touch) const { return worldToNodeSpaceAR(touch.location()); }
 
 Rect Node::boundingBox() const {
     return nodeToParentTransform().transformRect(Rect{0.0f, 0.0f, contentSize_.width, contentSize_.height});
