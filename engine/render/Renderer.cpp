@@ -22,7 +22,8 @@ inline Vec3 transformAffine(const Mat4& t, const Vec3& p) {
 }
 
 bool sameMaterial(const DrawMaterial& a, const DrawMaterial& b) {
-    return a.texture == b.texture && a.shader == b.shader && a.blend == b.blend;
+    if (a.texture != b.texture || !(a.blend == b.blend)) return false;
+    return a.shader == b.shader || (a.shader != nullptr && b.shader != nullptr && a.shader->drawsLike(*b.shader));
 }
 
 Renderer* currentRenderer = nullptr;
@@ -39,6 +40,8 @@ Renderer::~Renderer() {
     if (vertexBuffer_ != 0) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_ != 0) glDeleteBuffers(1, &indexBuffer_);
     if (alphaTestState_ != nullptr) alphaTestState_->release();
+    if (texturedState_ != nullptr) texturedState_->release();
+    if (colorState_ != nullptr) colorState_->release();
 }
 
 bool Renderer::init() {
@@ -50,11 +53,15 @@ bool Renderer::init() {
         return false;
     }
     ShaderProgram* alphaTest = ShaderCache::shared().program(ShaderCache::kAlphaTest);
-    if (alphaTest == nullptr || ShaderCache::shared().defaultState(ShaderCache::kTextureColor) == nullptr ||
-        ShaderCache::shared().defaultState(ShaderCache::kColor) == nullptr) {
+    texturedState_ = ShaderCache::shared().defaultState(ShaderCache::kTextureColor);
+    colorState_ = ShaderCache::shared().defaultState(ShaderCache::kColor);
+    if (alphaTest == nullptr || texturedState_ == nullptr || colorState_ == nullptr) {
         BRISK_LOG_ERROR("renderer: the standard programs do not build");
+        texturedState_ = colorState_ = nullptr;
         return false;
     }
+    texturedState_->retain();
+    colorState_->retain();
     alphaTestState_ = ShaderState::createOwned(alphaTest);
     batchVertices_.reserve(4096);
     batchIndices_.reserve(6144);
@@ -82,6 +89,7 @@ void Renderer::beginFrame(const Mat4& projection, int pixelWidth, int pixelHeigh
         resetArenasIfIdle();
     }
     stats_ = RenderStats{};
+    currentRenderer = this;
     RenderSurface surface;
     surface.framebuffer = framebuffer;
     surface.x = x;
@@ -121,11 +129,9 @@ const Mat4& Renderer::queueProjection() const {
 }
 
 DrawMaterial Renderer::resolve(const DrawMaterial& material) {
+    if (!initialised_) init();
     DrawMaterial resolved = material;
-    if (resolved.shader == nullptr) {
-        resolved.shader = ShaderCache::shared().defaultState(material.texture != nullptr ? ShaderCache::kTextureColor
-                                                                                          : ShaderCache::kColor);
-    }
+    if (resolved.shader == nullptr) resolved.shader = material.texture != nullptr ? texturedState_ : colorState_;
     return resolved;
 }
 
