@@ -333,7 +333,11 @@ void Renderer::executeSurface(std::uint32_t queue, const RenderSurface& surface)
         glScissor(static_cast<GLint>(r.origin.x), static_cast<GLint>(r.origin.y), static_cast<GLsizei>(r.size.width),
                   static_cast<GLsizei>(r.size.height));
     }
-    applyStencilTest();
+    if (writingMask_) {
+        applyMaskWriting();
+    } else {
+        applyStencilTest();
+    }
 }
 
 void Renderer::executeQueue(std::uint32_t queueIndex) {
@@ -469,11 +473,13 @@ void Renderer::applyStencilTest() {
         glDisable(GL_STENCIL_TEST);
         return;
     }
+    // Levels past the stencil's 8 bits share the last bit (their masks were refused with a log line).
+    std::size_t levels = std::min(stencil_.size(), kMaxStencilLayers);
     GLuint reference = 0;
-    for (std::size_t i = 0; i < stencil_.size(); ++i) {
+    for (std::size_t i = 0; i < levels; ++i) {
         if (!stencil_[i].inverted) reference |= 1u << i;
     }
-    GLuint mask = (1u << stencil_.size()) - 1u;
+    GLuint mask = (1u << levels) - 1u;
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, static_cast<GLint>(reference), mask);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
@@ -484,18 +490,23 @@ void Renderer::beginStencilMask(float alphaThreshold, bool inverted) {
     if (stencil_.size() >= kMaxStencilLayers) {
         BRISK_LOG_ERROR("renderer: stencil clipping nests deeper than %zu; the mask is ignored", kMaxStencilLayers);
     }
-    GLuint bit = 1u << std::min(stencil_.size(), kMaxStencilLayers - 1);
     stencil_.push_back(StencilLayer{inverted});
-    glEnable(GL_STENCIL_TEST);
-    glStencilMask(bit);
+    writingMask_ = true;
+    applyMaskWriting();
     glClearStencil(0);
     glClear(GL_STENCIL_BUFFER_BIT);
+    maskThreshold_ = alphaThreshold;
+    if (alphaThreshold < 1.0f && alphaTestState_ != nullptr) alphaTestState_->setFloat("u_alphaThreshold", alphaThreshold);
+}
+
+void Renderer::applyMaskWriting() {
+    // The innermost level's bit: every fragment of the mask fails the test and so writes it.
+    GLuint bit = 1u << std::min(stencil_.size() - 1, kMaxStencilLayers - 1);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(bit);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glStencilFunc(GL_NEVER, static_cast<GLint>(bit), bit);
     glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
-    writingMask_ = true;
-    maskThreshold_ = alphaThreshold;
-    if (alphaThreshold < 1.0f && alphaTestState_ != nullptr) alphaTestState_->setFloat("u_alphaThreshold", alphaThreshold);
 }
 
 void Renderer::beginStencilContent() {

@@ -151,6 +151,7 @@ private:
     void batchVertices(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,
                        std::size_t indexCount, const DrawMaterial& material);
     void applyStencilTest();
+    void applyMaskWriting();
     void resetArenasIfIdle();
     DrawMaterial resolve(const DrawMaterial& material);
 
