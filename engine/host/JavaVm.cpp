@@ -2,8 +2,11 @@
 
 #include "engine/base/Log.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -108,6 +111,42 @@ void releaseGlobals(JNIEnv* env) {
     s.loadClass = nullptr;
 }
 
+using CreateJavaVmFunction = jint (*)(JavaVM**, void**, void*);
+using CreatedJavaVmsFunction = jint (*)(JavaVM**, jsize, jsize*);
+
+struct JvmLibrary {
+    CreateJavaVmFunction create = nullptr;
+    CreatedJavaVmsFunction created = nullptr;
+};
+
+bool bindJvm(void* handle, JvmLibrary& out) {
+    out.create = reinterpret_cast<CreateJavaVmFunction>(dlsym(handle, "JNI_CreateJavaVM"));
+    out.created = reinterpret_cast<CreatedJavaVmsFunction>(dlsym(handle, "JNI_GetCreatedJavaVMs"));
+    return out.create != nullptr && out.created != nullptr;
+}
+
+// libjvm is opened at run time, never linked: without a JVM on the machine the game still starts.
+bool loadJvmLibrary(const std::string& requested, JvmLibrary& out) {
+    if (requested.empty() && bindJvm(RTLD_DEFAULT, out)) return true;  // the process holds one already
+    std::vector<std::string> candidates;
+    if (!requested.empty()) {
+        candidates.push_back(requested);
+    } else {
+        if (const char* home = std::getenv("JAVA_HOME"); home != nullptr && *home != '\0')
+            candidates.push_back(std::string(home) + "/lib/server/libjvm.so");
+#ifdef BRISK_BUILD_LIBJVM
+        candidates.push_back(BRISK_BUILD_LIBJVM);
+#endif
+        candidates.push_back("libjvm.so");
+    }
+    for (const std::string& candidate : candidates) {
+        void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_GLOBAL);
+        if (handle != nullptr && bindJvm(handle, out)) return true;
+    }
+    BRISK_LOG_WARN("JavaVm: no JVM library found (%s); running without Java", candidates.front().c_str());
+    return false;
+}
+
 std::string joinClassPath(const std::vector<std::string>& entries) {
     std::string joined;
     for (const std::string& entry : entries) {
@@ -127,9 +166,11 @@ bool JavaVm::create(const JavaVmOptions& options) {
         BRISK_LOG_ERROR("JavaVm: the JVM of this process was destroyed; a second one cannot be created");
         return false;
     }
+    JvmLibrary jvm;
+    if (!loadJvmLibrary(options.jvmLibraryPath, jvm)) return false;
     JavaVM* existing = nullptr;
     jsize count = 0;
-    if (JNI_GetCreatedJavaVMs(&existing, 1, &count) == JNI_OK && count > 0) {
+    if (jvm.created(&existing, 1, &count) == JNI_OK && count > 0) {
         JNIEnv* env = nullptr;
         if (existing->GetEnv(reinterpret_cast<void**>(&env), kJniVersion) == JNI_OK) keepClassLoader(env);
         s.vm.store(existing);
@@ -162,7 +203,7 @@ bool JavaVm::create(const JavaVmOptions& options) {
 
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
-    const jint result = JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args);
+    const jint result = jvm.create(&vm, reinterpret_cast<void**>(&env), &args);
     if (result != JNI_OK || vm == nullptr) {
         BRISK_LOG_ERROR("JavaVm: JNI_CreateJavaVM failed (%d); running without Java", static_cast<int>(result));
         return false;

@@ -14,6 +14,10 @@ struct JavaVmOptions {
     bool checkJni = false;
     // Further JVM options as they would be written on a java command line ("-Xmx64m", "-Dkey=value").
     std::vector<std::string> extraOptions;
+    // libjvm.so to load; "" tries $JAVA_HOME/lib/server/libjvm.so, then the JDK found at build time, then
+    // the system's library path. The JVM library is loaded only when a JVM is created, so a machine without
+    // one runs the game without Java.
+    std::string jvmLibraryPath;
 };
 
 // The process's one Java VM and each thread's way into it.
@@ -30,8 +34,8 @@ struct JavaVmOptions {
 class JavaVm {
 public:
     // Starts the JVM, or adopts one that already runs in this process. True when a JVM runs afterwards.
-    // Fails with a log line when a class-path entry is missing, the JVM refuses the options, or a JVM was
-    // already destroyed in this process.
+    // Fails with a log line when no JVM library is found, a class-path entry is missing, the JVM refuses
+    // the options, or a JVM was already destroyed in this process.
     static bool create(const JavaVmOptions& options);
     // Takes over a JVM made by someone else (the library loaded into a Java process: JNI_OnLoad).
     static void adopt(JavaVM* vm);

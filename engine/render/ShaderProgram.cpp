@@ -1,6 +1,8 @@
 #include "engine/render/ShaderProgram.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/ResourceFiles.h"
+#include "engine/render/ShaderCache.h"
 
 namespace brisk {
 
@@ -59,6 +61,16 @@ ShaderProgram* ShaderProgram::createOwned(const std::string& vertexSource, const
         return nullptr;
     }
     return program;
+}
+
+ShaderProgram* ShaderProgram::createOwnedFromFiles(const std::string& vertexName, const std::string& fragmentName) {
+    std::string vertex = vertexName.empty() ? std::string(ShaderCache::standardVertexSource()) : readResourceText(vertexName);
+    std::string fragment = readResourceText(fragmentName);
+    if (vertex.empty() || fragment.empty()) {
+        BRISK_LOG_ERROR("shader program: cannot read '%s'", (vertex.empty() ? vertexName : fragmentName).c_str());
+        return nullptr;
+    }
+    return createOwned(vertex, fragment);
 }
 
 bool ShaderProgram::init(const std::string& vertexSource, const std::string& fragmentSource) {

@@ -34,6 +34,10 @@ public:
     // Not autoreleased: the caller holds the only reference and releases it.
     static ShaderProgram* createOwned(const std::string& vertexSource, const std::string& fragmentSource);
 
+    // Like createOwned with the sources read from files (names through the search paths, or full paths);
+    // an empty vertex name takes the standard vertex shader.
+    static ShaderProgram* createOwnedFromFiles(const std::string& vertexNameOrPath, const std::string& fragmentNameOrPath);
+
     bool init(const std::string& vertexSource, const std::string& fragmentSource);
     ~ShaderProgram() override;
 

@@ -6,6 +6,7 @@
 #include "engine/actions/ActionRunner.h"
 #include "engine/base/Log.h"
 #include "engine/input/InputRouter.h"
+#include "engine/input/Touch.h"
 #include "engine/scene/Stage.h"
 
 namespace brisk {
@@ -334,6 +335,10 @@ Vec2 Node::nodeToWorldSpaceAR(const Vec2& nodePoint) const {
     return nodeToWorldSpace(nodePoint + anchorPointInPoints());
 }
 
+Vec2 Node::touchToNodeSpace(const Touch& touch) const { return worldToNodeSpace(touch.location()); }
+
+Vec2 Node::touchToNodeSpaceAR(const Touch& touch) const { return worldToNodeSpaceAR(touch.location()); }
+
 Rect Node::boundingBox() const {
     return nodeToParentTransform().transformRect(Rect{0.0f, 0.0f, contentSize_.width, contentSize_.height});
 }
@@ -396,7 +401,9 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t 
     std::uint32_t flags = parentFlags & kVisitTransformDirty;
     if (visitDirty_) flags |= kVisitTransformDirty;
     if (contentSizeDirty_) flags |= kVisitContentSizeDirty;
-    if (flags & kVisitTransformDirty) visitTransform_ = parentTransform * nodeToParentTransform();
+    // Always recomputed (one product): callers that visit a subtree under another transform (an
+    // off-screen pass) need not say so in the flags. The flag still tells what changed.
+    visitTransform_ = parentTransform * nodeToParentTransform();
     visitDirty_ = false;
     contentSizeDirty_ = false;
 

@@ -13,6 +13,7 @@ namespace brisk {
 
 class Renderer;  // defined by the rendering layer (engine/render/Renderer.h)
 class Action;
+class Touch;
 
 // Flags passed down by `visit`: what changed above a node since the last visit.
 enum VisitFlags : std::uint32_t {
@@ -149,6 +150,9 @@ public:
     // Like the two above with the anchor point as the node's origin.
     Vec2 worldToNodeSpaceAR(const Vec2& worldPoint) const;
     Vec2 nodeToWorldSpaceAR(const Vec2& nodePoint) const;
+    // Where a touch is, in this node's space (and relative to the anchor point).
+    Vec2 touchToNodeSpace(const Touch& touch) const;
+    Vec2 touchToNodeSpaceAR(const Touch& touch) const;
     // The content rectangle transformed into the parent's space (bounding box of the corners).
     Rect boundingBox() const;
 
@@ -160,7 +164,8 @@ public:
     // Stops the node's actions and schedules and those of its subtree.
     virtual void cleanup();
     bool isRunning() const { return running_; }
-    // A paused node keeps its actions, schedules and listeners but none of them runs.
+    // A paused node keeps its actions, schedules and listeners but none of them runs. The paused state
+    // is the node's own: leaving and re-entering the running scene keeps it.
     virtual void pause();
     virtual void resume();
     bool isPaused() const { return paused_; }

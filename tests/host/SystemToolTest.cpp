@@ -34,6 +34,20 @@ TEST_F(SystemToolTest, LanguageComesFromTheSettingsFileAndNetworkFromTheRunnerFl
     EXPECT_FALSE(JavaMethod::findStatic(kSystemTool, "getNetType", "()Z").callBool(true));
 }
 
+TEST_F(SystemToolTest, LanguageThatIsNotAPlainTagFallsBackToEng) {
+    JavaMethod set = JavaMethod::findStatic("brisk/host/HostSettings", "set", "(Ljava/lang/String;Ljava/lang/String;)V");
+    JavaMethod language = JavaMethod::findStatic(kSystemTool, "getLanguageTag", "()Ljava/lang/String;");
+    ASSERT_TRUE(set && language);
+    JNIEnv* env = set.env();
+    for (const char* bad : {"../etc", "", "de/ch"}) {
+        set.callVoid(JavaString(env, "language"), JavaString(env, bad));
+        EXPECT_EQ(language.callString(""), "eng") << bad;
+    }
+    set.callVoid(JavaString(env, "language"), JavaString(env, "pt_BR"));
+    EXPECT_EQ(language.callString(""), "pt_BR");
+    set.callVoid(JavaString(env, "language"), JavaString(env, "deu"));
+}
+
 TEST_F(SystemToolTest, PagesAndToastsAreRecordedWithTheirArguments) {
     struct Case { const char* method; const char* text; };
     const Case cases[] = {

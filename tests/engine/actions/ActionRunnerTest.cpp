@@ -101,6 +101,21 @@ TEST_F(ActionRunnerTest, ACallMayRemoveItsOwnNodeAndAnAncestorWithTheLastReferen
     EXPECT_EQ(stage().actionRunner().totalActionCount(), 0u);
 }
 
+TEST_F(ActionRunnerTest, ACallMayDestroyAnotherNodeWhoseActionsWouldStepLaterInTheTick) {
+    Scene* scene = runNewScene();
+    Node* first = addNode(scene);
+    Node* second = addNode(scene);
+    drain();
+    int secondCalls = 0;
+    first->runAction(Instant::call([second] { second->removeFromParent(); }));
+    second->runAction(Instant::call([&] { ++secondCalls; }));
+    second->runAction(Tween::moveBy(1, {1, 1}));
+    runFrames(3);
+    EXPECT_EQ(secondCalls, 0);
+    EXPECT_EQ(scene->childCount(), 1u);
+    EXPECT_EQ(stage().actionRunner().totalActionCount(), 0u);
+}
+
 TEST_F(ActionRunnerTest, RemoveSelfInASequenceEndsTheSequence) {
     Scene* scene = runNewScene();
     Node* node = addNode(scene);

@@ -36,6 +36,15 @@ TEST(JavaVmWithoutJvm, HostStartFailsCleanlyWhenDisabledOrTheJarIsMissing) {
     EXPECT_FALSE(JavaHost::isRunning());
 }
 
+TEST(JavaVmWithoutJvm, MissingJvmLibraryMeansNoJavaAndNothingWorse) {
+    JavaVmOptions options;
+    options.jvmLibraryPath = "/nonexistent/lib/server/libjvm.so";
+    EXPECT_FALSE(JavaVm::create(options));
+    EXPECT_FALSE(JavaVm::isRunning());
+    EXPECT_EQ(JavaVm::env(), nullptr);
+    EXPECT_FALSE(JavaMethod::findStatic("brisk/host/Probe", "add", "(II)I"));
+}
+
 TEST(JavaHostFlags, RunnerFlagsFillTheConfig) {
     JavaHostConfig config;
     for (const char* flag : {"--host-jar=/a/host.jar", "--host-settings=/a/host.properties", "--host-data=/a/data",

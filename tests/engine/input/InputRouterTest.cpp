@@ -127,6 +127,22 @@ TEST_F(InputRouterTest, ListenersOfNodesOutsideTheRunningScenePausedOrDisabledDo
     EXPECT_EQ(log, (std::vector<std::string>{"leaving began", "leaving ended"}));
 }
 
+TEST_F(InputRouterTest, ListenersOfACoveredSceneWaitUntilItIsOnTopAgain) {
+    Scene* below = runNewScene();
+    router().addListener(logger("below"), below);
+    Scene* above = Scene::create();
+    router().addListener(logger("above"), above);
+    stage().pushScene(above);
+    tap();  // the push takes effect with the next frame
+    runFrames(1);
+    tap();
+    stage().popScene();
+    runFrames(1);
+    tap();
+    EXPECT_EQ(log, (std::vector<std::string>{"below began", "below ended", "above began", "above ended",
+                                             "below began", "below ended"}));
+}
+
 TEST_F(InputRouterTest, ListenersMayBeRemovedAddedAndReplacedDuringDispatch) {
     Scene* scene = runNewScene();
     Node* front = addNode(scene, 2);
@@ -200,6 +216,9 @@ TEST_F(InputRouterTest, EachFingerIsOneTouchWithLocationsInScenePointsAndViewPix
     EXPECT_EQ(moved->delta(), (Vec2{100, -200}));
     EXPECT_EQ(moved->locationInView(), (Vec2{300, 600}));
     EXPECT_EQ(moved->startLocationInView(), (Vec2{150, 300}));
+    Node* child = addNode(scene);
+    child->setPosition(50, 80);
+    EXPECT_EQ(child->touchToNodeSpace(*moved), (Vec2{150, 800}));
     router().handleTouchesEnd({7, 9}, {{0, 1920}, {300, 600}});
     EXPECT_EQ(router().activeTouchCount(), 0u);
 }

@@ -4,6 +4,7 @@
 #include "engine/render/ShaderCache.h"
 #include "engine/render/ShaderState.h"
 #include "tests/engine/render/RenderTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 namespace brisk::testing {
 namespace {
@@ -91,6 +92,24 @@ TEST_F(ShaderProgramTest, UniformChangesChangeTheOutputAndStatesKeepTheirOwnValu
     EXPECT_EQ(left->uniform("u_never_set"), nullptr);
 }
 
+TEST_F(ShaderProgramTest, StatesWithEqualValuesBatchTogether) {
+    ShaderProgram* program = ShaderCache::shared().programFromSources(ShaderCache::standardVertexSource(), kTintFragment);
+    Retained<ShaderState> a(ShaderState::create(program)), b(ShaderState::create(program)), c(ShaderState::create(program));
+    for (ShaderState* s : {a.get(), b.get(), c.get()}) {
+        s->setVec3("u_tint", {1, 1, 1});
+        s->setFloat("u_gain", 1.0f);
+    }
+    c->setFloat("u_gain", 0.5f);
+    Retained<Texture> white(makeTexture(1, 1, {rgba(255, 255, 255)}));
+    Quad q = quad(0, 0, 4, 4);
+    drawFrame([&](Renderer& r) {
+        r.addQuads(0, Mat4::identity(), &q, 1, {white.get(), a.get(), BlendFunc::premultiplied()});
+        r.addQuads(0, Mat4::identity(), &q, 1, {white.get(), b.get(), BlendFunc::premultiplied()});
+        r.addQuads(0, Mat4::identity(), &q, 1, {white.get(), c.get(), BlendFunc::premultiplied()});
+    });
+    EXPECT_EQ(renderer_.stats().drawCalls, 2u);
+}
+
 TEST_F(ShaderProgramTest, UnknownUniformIsRefused) {
     Retained<ShaderState> state(ShaderState::create(ShaderCache::shared().program(ShaderCache::kTextureColor)));
     LogCapture log;
@@ -137,6 +156,39 @@ TEST_F(ShaderProgramTest, RebuildKeepsStateValues) {
         r.addQuads(0, Mat4::identity(), &q, 1, {white.get(), state.get(), BlendFunc::premultiplied()});
     });
     EXPECT_EQ(at(frame, 4, 4), rgba(0, 0, 255));
+}
+
+TEST_F(ShaderProgramTest, ProgramFromFilesUsesTheStandardVertexShader) {
+    testsupport::TempFolder folder;
+    std::string path = folder.write("Tint.fsh", kTintFragment);
+    ShaderProgram* program = ShaderProgram::createOwnedFromFiles("", path);
+    ASSERT_NE(program, nullptr);
+    EXPECT_GE(program->uniformLocation("u_gain"), 0);
+    program->release();
+    LogCapture log;
+    EXPECT_EQ(ShaderProgram::createOwnedFromFiles("", folder.file("absent.fsh")), nullptr);
+    EXPECT_TRUE(log.contains("absent.fsh"));
+}
+
+// After a lost context every cached program is built again; states keep their values and the
+// standard draws keep working.
+TEST_F(ShaderProgramTest, ContextLossRebuildsCachedPrograms) {
+    ShaderCache& cache = ShaderCache::shared();
+    ShaderProgram* tint = cache.programFromSources(ShaderCache::standardVertexSource(), kTintFragment);
+    Retained<ShaderState> state(ShaderState::create(tint));
+    state->setVec3("u_tint", {0, 1, 0});
+    state->setFloat("u_gain", 1.0f);
+    unsigned generation = tint->generation();
+    ASSERT_TRUE(cache.rebuildAll());
+    EXPECT_EQ(tint->generation(), generation + 1);
+    Retained<Texture> white(makeTexture(1, 1, {rgba(255, 255, 255)}));
+    Quad a = quad(0, 0, 8, 8), b = quad(8, 0, 8, 8);
+    Image frame = drawFrame([&](Renderer& r) {
+        r.addQuads(0, Mat4::identity(), &a, 1, {white.get(), state.get(), BlendFunc::premultiplied()});
+        r.addQuads(0, Mat4::identity(), &b, 1, {white.get(), nullptr, BlendFunc::premultiplied()});
+    });
+    EXPECT_EQ(at(frame, 4, 4), rgba(0, 255, 0));
+    EXPECT_EQ(at(frame, 12, 4), rgba(255, 255, 255));
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "engine/render/Sprite.h"
 
+#include "engine/base/Log.h"
+#include "engine/render/SpriteBatch.h"
+
 #include "engine/render/FrameCatalog.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/TextureStore.h"
@@ -185,6 +188,22 @@ TEST_F(SpriteTest, TwoThousandAtlasSpritesDrawInOneCall) {
     drawFrame([&](Renderer& r) { root->visit(&r, Mat4::identity(), 0); });
     EXPECT_LE(renderer_.stats().drawCalls, 2u);
     EXPECT_EQ(renderer_.stats().vertices, 8000u);
+}
+
+TEST_F(SpriteTest, BatchKeepsToItsTexture) {
+    Texture* atlas = TextureStore::shared().textureForKey(folder_.file("atlas.png"));
+    Retained<SpriteBatch> batch(SpriteBatch::create(atlas));
+    ASSERT_TRUE(batch);
+    batch->addChild(Sprite::createWithFrameName("upright"));
+    batch->addChild(Sprite::createWithFrameName("turned"), 1);
+    Retained<Texture> other(makeTexture(1, 1, {W}));
+    LogCapture log;
+    batch->addChild(Sprite::createWithTexture(other.get()));
+    batch->addChild(Node::create());
+    EXPECT_EQ(batch->childCount(), 2u);
+    EXPECT_TRUE(log.contains("another texture"));
+    drawFrame([&](Renderer& r) { batch->visit(&r, Mat4::identity(), 0); });
+    EXPECT_EQ(renderer_.stats().drawCalls, 1u);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ public final class SystemTool {
     private static final String NAME = "SystemTool";
     private static final String DEVICE_CODE_FILE = "device-code";
     private static final int DEVICE_CODE_LENGTH = 16;
+    private static final String LANGUAGE_TAG = "[A-Za-z0-9_-]{1,16}";
     private static String deviceCode;
 
     private SystemTool() {}
@@ -37,8 +38,14 @@ public final class SystemTool {
         return CallLog.answer(NAME, "getDeviceCode", deviceCode);
     }
 
+    /** The game uses the tag as a folder name, so a setting that is not a plain tag falls back to "eng". */
     public static String getLanguageTag() {
-        return CallLog.answer(NAME, "getLanguageTag", HostSettings.getString("language", localeLanguage()));
+        String tag = HostSettings.getString("language", localeLanguage());
+        if (!tag.matches(LANGUAGE_TAG)) {
+            System.err.println("host: language setting '" + tag + "' is not a plain tag; using eng");
+            tag = "eng";
+        }
+        return CallLog.answer(NAME, "getLanguageTag", tag);
     }
 
     public static boolean getNetType() {
@@ -64,7 +71,7 @@ public final class SystemTool {
     private static String localeLanguage() {
         try {
             String tag = Locale.getDefault().getISO3Language();
-            if (tag != null && tag.matches("[a-z]{2,8}")) return tag;
+            if (tag != null && tag.matches(LANGUAGE_TAG)) return tag;
         } catch (java.util.MissingResourceException e) {
             // no three-letter code for this locale
         }
