@@ -124,8 +124,13 @@ public:
         if (buckets_ == 0) fault("", "the level has no bucket");
         if (goals_ == 0) fault("", "the level has no goal bucket (progress 100)");
         if (!root.HasMember("winds") || root["winds"].Empty()) return;
+        // One fault for a missing wind style, not one per frame.
         for (int n = 0; n < LevelChecker::kWindFrames; ++n) {
-            needFrame("", "wind/" + std::to_string(windSkin) + "/" + std::to_string(n) + ".png");
+            const std::string frame = "wind/" + std::to_string(windSkin) + "/" + std::to_string(n) + ".png";
+            if (names_.frames.count(frame) == 0) {
+                fault("", "the package has no frame '" + frame + "' of wind style " + std::to_string(windSkin));
+                break;
+            }
         }
     }
 
@@ -428,11 +433,11 @@ private:
     void guide(const rapidjson::Value& v, const std::string& element) {
         if (!v.HasMember("position")) fault(element, "no position: the text stands at (0, 0)");
         const std::string tag = v.HasMember("text") ? v["text"].GetString() : "guide_tag_default";
+        std::string missing;
         for (const std::string& language : languages_) {
-            if (!names_.hasFile("Text/" + language + "/" + tag)) {
-                fault(element, "text '" + tag + "' is missing for language '" + language + "' (the tag itself would show)");
-            }
+            if (!names_.hasFile("Text/" + language + "/" + tag)) missing += (missing.empty() ? "'" : ", '") + language + "'";
         }
+        if (!missing.empty()) fault(element, "text '" + tag + "' is missing for language " + missing + " (the tag itself would show)");
     }
 
     void skill(const rapidjson::Value& v, const std::string& element) {
