@@ -13,6 +13,7 @@
 #include "core/GameIOTools.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
+#include "level/MonsterAnimation.h"
 #include "level/ResourceLevel.h"
 #include "platform/SystemManager.h"
 
@@ -22,6 +23,11 @@ SystemManager* SystemManager::getInstance() {
     static WithoutHost services;
     return &services;
 }
+
+// Nor the presentation kit: monsters find no animation, as when a description is missing.
+FrameResource* MonsterAnimation::find(const std::string&) { return nullptr; }
+void MonsterAnimation::retain(FrameResource*) {}
+void MonsterAnimation::release(FrameResource*) {}
 
 namespace {
 
