@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -199,6 +200,26 @@ TEST_F(HttpSenderTest, WebTimeRequestLeavesTheBaseURLAlone) {
     ASSERT_TRUE(coretest::runStageFramesUntil([&] { return done; }));
     EXPECT_EQ(answer, 1712345678000u);
     brisk::Settings::shared().remove(HttpSender::kWebTimeHostSetting);
+}
+
+// An https game server is reached only when its certificate checks out: one that signed its own is
+// refused before any request reaches it.
+TEST_F(HttpSenderTest, HttpsServerWithAnUntrustedCertificateIsRefused) {
+    const std::string folder = coretest::processWritableFolder() + "tls/";
+    ASSERT_TRUE(brisk::Files::shared().createDirectory(folder));
+    const std::string certificate = folder + "server.pem", key = folder + "server.key";
+    const std::string command = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " +
+                                key + " -out " + certificate + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "openssl makes the test certificate";
+    coretest::LoopbackWebServer secure(certificate, key);
+    secure.answer("/Game_server_quandle/advertisA.json", 200, R"({"resultCode":1,"data":{"unit":"u1"}})");
+    sender->setServerURL(secure.root() + kBase);
+    const ServerResult result = request("advertisA.json");
+    EXPECT_FALSE(result.hadData);
+    EXPECT_EQ(result.text.substr(0, 2), "0|");
+    EXPECT_NE(result.text, "0|no response");
+    EXPECT_NE(result.text.find("certificate"), std::string::npos) << result.text;
+    EXPECT_TRUE(secure.received().empty());
 }
 
 TEST(HttpSenderText, AddressesFromSettingsAndWebTimeAnswers) {

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,9 +21,9 @@
 
 namespace coretest {
 
-// A loopback HTTP server for one test, on a port the system picks. Every POST is recorded; its answer is
-// the one set for its path (404 with a body when none is set). An answer may be held back until the test
-// ends, beyond any read time-out.
+// A loopback HTTP server for one test, on a port the system picks; HTTPS when given a certificate and its
+// key. Every POST is recorded; its answer is the one set for its path (404 with a body when none is set).
+// An answer may be held back until the test ends, beyond any read time-out.
 class LoopbackWebServer {
 public:
     struct Answer {
@@ -35,8 +36,11 @@ public:
         std::string body;
     };
 
-    LoopbackWebServer() {
-        server_.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
+    LoopbackWebServer(const std::string& certificateFile = std::string(), const std::string& keyFile = std::string())
+        : tls_(!certificateFile.empty()),
+          server_(tls_ ? std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str())
+                       : std::make_unique<httplib::Server>()) {
+        server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
             Answer answer{404, "nothing here", false};
             {
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -48,14 +52,14 @@ public:
             response.status = answer.status;
             response.set_content(answer.body, "text/plain");
         });
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        server_->set_keep_alive_max_count(1);
+        port_ = server_->bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_->listen_after_bind(); });
+        while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LoopbackWebServer() {
         stopping_ = true;
-        server_.stop();
+        server_->stop();
         thread_.join();
     }
 
@@ -67,10 +71,11 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return received_;
     }
-    std::string root() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string root() const { return (tls_ ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(port_); }
 
 private:
-    httplib::Server server_;
+    bool tls_;
+    std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
     std::atomic<bool> stopping_{false};
     int port_ = 0;
