@@ -1,6 +1,6 @@
 #include "core/RenderViewNode.h"
 
-RenderViewNode* RenderViewNode::create(brisk::RenderTarget* target) {
+RenderViewNode* RenderViewNode::create(brisk::RenderCanvas* target) {
     RenderViewNode* node = brisk::createInitialised<RenderViewNode>();
     if (node != nullptr) node->setRender(target);
     return node;
@@ -8,7 +8,7 @@ RenderViewNode* RenderViewNode::create(brisk::RenderTarget* target) {
 
 RenderViewNode::~RenderViewNode() { setRender(nullptr); }
 
-void RenderViewNode::setRender(brisk::RenderTarget* target) {
+void RenderViewNode::setRender(brisk::RenderCanvas* target) {
     if (target == _render) return;
     if (target != nullptr) target->retain();
     if (_render != nullptr) _render->release();
@@ -20,7 +20,7 @@ void RenderViewNode::visit(brisk::Renderer* renderer, const brisk::Mat4& parentT
         brisk::Node::visit(renderer, parentTransform, parentFlags);
         return;
     }
-    _render->beginWithClear(*renderer, brisk::RgbaF{0.0f, 0.0f, 0.0f, 0.0f});
+    _render->beginWithClear(brisk::RgbaF{0.0f, 0.0f, 0.0f, 0.0f}, renderer);
     brisk::Node::visit(renderer, parentTransform, parentFlags);
-    _render->end(*renderer);
+    _render->end();
 }

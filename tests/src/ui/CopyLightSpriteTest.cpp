@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/ColorLayer.h"
-#include "engine/render/RenderTarget.h"
+#include "engine/render/RenderCanvas.h"
 #include "core/RenderViewNode.h"
 #include "tests/src/support/KitWorld.h"
 #include "ui/CopySprite.h"
@@ -77,7 +77,7 @@ TEST_F(CopyLightSpriteTest, LightSpriteAddsOntoWhatIsBehind) {
 }
 
 TEST_F(CopyLightSpriteTest, RenderViewNodeDrawsIntoItsTargetInsteadOfTheScreen) {
-    brisk::Retained<brisk::RenderTarget> target(brisk::RenderTarget::create(256, 256));
+    brisk::Retained<brisk::RenderCanvas> target(brisk::RenderCanvas::create(256, 256));
     const std::uint32_t held = target->referenceCount();
     RenderViewNode* node = RenderViewNode::create(target.get());
     ASSERT_NE(node, nullptr);

@@ -84,3 +84,28 @@ TEST_F(SmartNodeTest, BlockerSwallowsTouchesForTheNodesBelow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SmartNodeTest, FlipsTurnFromTheirStartAndCallBackAfterwards) {
+    int calls = 0;
+    node->flipOutUp(0.3f, [&] { ++calls; }, 2);
+    EXPECT_EQ(node->rotation3D().x, 0.0f);
+    stage.frames(2, 0.1f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_LT(node->rotation3D().x, 0.0f);
+    stage.frames(3, 0.1f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(node->rotation3D().x, -810.0f, 1e-3f);
+
+    node->flipInLeft(0.2f, nullptr, 5);  // turns only count for the two "out" flips towards up and left
+    EXPECT_EQ(node->rotation3D(), brisk::Vec3(0, 90, 0));
+    stage.frames(3, 0.1f);
+    EXPECT_NEAR(node->rotation3D().y, 0.0f, 1e-3f);
+    node->flipOutRight(0.2f, [&] { ++calls; }, 3);
+    stage.frames(3, 0.1f);
+    EXPECT_NEAR(node->rotation3D().y, 90.0f, 1e-3f);
+    EXPECT_EQ(calls, 2);
+}
+
+}  // namespace
