@@ -34,9 +34,15 @@ function(project_add_test_suite name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} project_warnings GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Suites listed in PROJECT_JVM_TEST_SUITES start a JVM (or a program that does).
+  if(name IN_LIST PROJECT_JVM_TEST_SUITES)
+    set(environment "${PROJECT_JVM_TEST_ENVIRONMENT}")
+  else()
+    set(environment "${PROJECT_TEST_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "${PROJECT_TEST_ENVIRONMENT}")
+    PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # One Google Benchmark executable per file under bench/; the `bench` target runs them all.

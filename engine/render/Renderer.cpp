@@ -22,7 +22,8 @@ inline Vec3 transformAffine(const Mat4& t, const Vec3& p) {
 }
 
 bool sameMaterial(const DrawMaterial& a, const DrawMaterial& b) {
-    return a.texture == b.texture && a.shader == b.shader && a.blend == b.blend;
+    if (a.texture != b.texture || !(a.blend == b.blend)) return false;
+    return a.shader == b.shader || (a.shader != nullptr && b.shader != nullptr && a.shader->drawsLike(*b.shader));
 }
 
 Renderer* currentRenderer = nullptr;
@@ -39,6 +40,8 @@ Renderer::~Renderer() {
     if (vertexBuffer_ != 0) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_ != 0) glDeleteBuffers(1, &indexBuffer_);
     if (alphaTestState_ != nullptr) alphaTestState_->release();
+    if (texturedState_ != nullptr) texturedState_->release();
+    if (colorState_ != nullptr) colorState_->release();
 }
 
 bool Renderer::init() {
@@ -50,11 +53,15 @@ bool Renderer::init() {
         return false;
     }
     ShaderProgram* alphaTest = ShaderCache::shared().program(ShaderCache::kAlphaTest);
-    if (alphaTest == nullptr || ShaderCache::shared().defaultState(ShaderCache::kTextureColor) == nullptr ||
-        ShaderCache::shared().defaultState(ShaderCache::kColor) == nullptr) {
+    texturedState_ = ShaderCache::shared().defaultState(ShaderCache::kTextureColor);
+    colorState_ = ShaderCache::shared().defaultState(ShaderCache::kColor);
+    if (alphaTest == nullptr || texturedState_ == nullptr || colorState_ == nullptr) {
         BRISK_LOG_ERROR("renderer: the standard programs do not build");
+        texturedState_ = colorState_ = nullptr;
         return false;
     }
+    texturedState_->retain();
+    colorState_->retain();
     alphaTestState_ = ShaderState::createOwned(alphaTest);
     batchVertices_.reserve(4096);
     batchIndices_.reserve(6144);
@@ -82,6 +89,7 @@ void Renderer::beginFrame(const Mat4& projection, int pixelWidth, int pixelHeigh
         resetArenasIfIdle();
     }
     stats_ = RenderStats{};
+    currentRenderer = this;
     RenderSurface surface;
     surface.framebuffer = framebuffer;
     surface.x = x;
@@ -121,11 +129,9 @@ const Mat4& Renderer::queueProjection() const {
 }
 
 DrawMaterial Renderer::resolve(const DrawMaterial& material) {
+    if (!initialised_) init();
     DrawMaterial resolved = material;
-    if (resolved.shader == nullptr) {
-        resolved.shader = ShaderCache::shared().defaultState(material.texture != nullptr ? ShaderCache::kTextureColor
-                                                                                          : ShaderCache::kColor);
-    }
+    if (resolved.shader == nullptr) resolved.shader = material.texture != nullptr ? texturedState_ : colorState_;
     return resolved;
 }
 
@@ -327,7 +333,11 @@ void Renderer::executeSurface(std::uint32_t queue, const RenderSurface& surface)
         glScissor(static_cast<GLint>(r.origin.x), static_cast<GLint>(r.origin.y), static_cast<GLsizei>(r.size.width),
                   static_cast<GLsizei>(r.size.height));
     }
-    applyStencilTest();
+    if (writingMask_) {
+        applyMaskWriting();
+    } else {
+        applyStencilTest();
+    }
 }
 
 void Renderer::executeQueue(std::uint32_t queueIndex) {
@@ -463,11 +473,13 @@ void Renderer::applyStencilTest() {
         glDisable(GL_STENCIL_TEST);
         return;
     }
+    // Levels past the stencil's 8 bits share the last bit (their masks were refused with a log line).
+    std::size_t levels = std::min(stencil_.size(), kMaxStencilLayers);
     GLuint reference = 0;
-    for (std::size_t i = 0; i < stencil_.size(); ++i) {
+    for (std::size_t i = 0; i < levels; ++i) {
         if (!stencil_[i].inverted) reference |= 1u << i;
     }
-    GLuint mask = (1u << stencil_.size()) - 1u;
+    GLuint mask = (1u << levels) - 1u;
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_EQUAL, static_cast<GLint>(reference), mask);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
@@ -478,18 +490,23 @@ void Renderer::beginStencilMask(float alphaThreshold, bool inverted) {
     if (stencil_.size() >= kMaxStencilLayers) {
         BRISK_LOG_ERROR("renderer: stencil clipping nests deeper than %zu; the mask is ignored", kMaxStencilLayers);
     }
-    GLuint bit = 1u << std::min(stencil_.size(), kMaxStencilLayers - 1);
     stencil_.push_back(StencilLayer{inverted});
-    glEnable(GL_STENCIL_TEST);
-    glStencilMask(bit);
+    writingMask_ = true;
+    applyMaskWriting();
     glClearStencil(0);
     glClear(GL_STENCIL_BUFFER_BIT);
+    maskThreshold_ = alphaThreshold;
+    if (alphaThreshold < 1.0f && alphaTestState_ != nullptr) alphaTestState_->setFloat("u_alphaThreshold", alphaThreshold);
+}
+
+void Renderer::applyMaskWriting() {
+    // The innermost level's bit: every fragment of the mask fails the test and so writes it.
+    GLuint bit = 1u << std::min(stencil_.size() - 1, kMaxStencilLayers - 1);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(bit);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glStencilFunc(GL_NEVER, static_cast<GLint>(bit), bit);
     glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
-    writingMask_ = true;
-    maskThreshold_ = alphaThreshold;
-    if (alphaThreshold < 1.0f && alphaTestState_ != nullptr) alphaTestState_->setFloat("u_alphaThreshold", alphaThreshold);
 }
 
 void Renderer::beginStencilContent() {

@@ -107,8 +107,8 @@ public:
     void drawNow(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount,
                  const DrawMaterial& material);
 
-    // The renderer frames are drawn with (set by the stage renderer); code that draws outside a visit,
-    // such as a render canvas filled at load time, uses it. Null when none was made.
+    // The renderer frames are drawn with (the last one to begin a frame, or set); code that draws outside
+    // a visit, such as a render canvas filled at load time, uses it. Null when none was made.
     static Renderer* current();
     static void setCurrent(Renderer* renderer);
 
@@ -151,6 +151,7 @@ private:
     void batchVertices(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,
                        std::size_t indexCount, const DrawMaterial& material);
     void applyStencilTest();
+    void applyMaskWriting();
     void resetArenasIfIdle();
     DrawMaterial resolve(const DrawMaterial& material);
 
@@ -179,6 +180,9 @@ private:
     bool writingMask_ = false;
     float maskThreshold_ = 1.0f;
     ShaderState* alphaTestState_ = nullptr;
+    // The standard states, held so that resolving a material needs no cache lookup.
+    ShaderState* texturedState_ = nullptr;
+    ShaderState* colorState_ = nullptr;
 
     RenderStats stats_;
     bool showStats_ = false;

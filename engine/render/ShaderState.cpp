@@ -157,6 +157,21 @@ const UniformValue* ShaderState::uniform(GLint location) const {
     return info != nullptr ? uniform(info->name) : nullptr;
 }
 
+bool ShaderState::drawsLike(const ShaderState& other) const {
+    if (this == &other) return true;
+    if (program_.get() != other.program_.get() || entries_.size() != other.entries_.size()) return false;
+    for (const Entry& entry : entries_) {
+        const UniformValue* theirs = other.uniform(entry.name);
+        if (theirs == nullptr) return false;
+        const UniformValue& mine = entry.value;
+        if (mine.type != theirs->type || mine.intValue != theirs->intValue || mine.texture != theirs->texture ||
+            mine.textureUnit != theirs->textureUnit || std::memcmp(mine.floats, theirs->floats, sizeof(mine.floats)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void ShaderState::apply(const Mat4& projection) const {
     const ShaderProgram& program = *program_.get();
     program.use();

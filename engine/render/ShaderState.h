@@ -30,7 +30,8 @@ struct UniformValue {
 };
 
 // A program together with the values of its own uniforms. Several states can share one program and
-// keep separate values; the values are applied whenever a node drawing with the state is drawn.
+// keep separate values; the values are applied whenever a node drawing with the state is drawn (the
+// values a state holds when the frame's draws are flushed are the ones used).
 // Values are kept by uniform name, so they survive the program being rebuilt after a lost context.
 class ShaderState : public Counted {
 public:
@@ -70,8 +71,10 @@ public:
 
     // Uses the program and uploads the standard uniforms and every value set here.
     void apply(const Mat4& projection) const;
-    // Changes whenever a value changes (the renderer batches draws of one state at one version).
+    // Changes whenever a value changes.
     std::uint64_t version() const { return version_; }
+    // Same program and the same values: draws with either look the same, so the renderer batches them.
+    bool drawsLike(const ShaderState& other) const;
 
     ShaderState() = default;
 

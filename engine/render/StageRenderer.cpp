@@ -1,10 +1,13 @@
 #include "engine/render/StageRenderer.h"
 
+#include <cstdio>
+#include <limits>
+
 #include "engine/base/Log.h"
 #include "engine/platform/RenderView.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTarget.h"
-#include "engine/render/ResourceFiles.h"
+#include "engine/render/TextLabel.h"
 #include "engine/scene/Stage.h"
 
 namespace brisk {
@@ -16,6 +19,8 @@ std::unique_ptr<StageRenderer> StageRenderer::create(RenderView& view) {
     Renderer::setCurrent(&frames->renderer_);
     return frames;
 }
+
+StageRenderer::StageRenderer(RenderView& view) : view_(view) {}
 
 StageRenderer::~StageRenderer() {
     if (Renderer::current() == &renderer_) Renderer::setCurrent(nullptr);
@@ -38,8 +43,30 @@ Renderer* StageRenderer::beginFrame(const Mat4& projection) {
     return &renderer_;
 }
 
+bool StageRenderer::showStatsOverlay(const std::string& font, float fontSize) {
+    if (font.empty()) {
+        statsLabel_.reset();
+        return true;
+    }
+    TextLabel* label = TextLabel::create("", font, fontSize);
+    if (label == nullptr) return false;
+    label->setAnchorPoint({0, 0});
+    label->enableOutline(Rgba8::black(), 1);
+    statsLabel_.reset(label);
+    return true;
+}
+
 void StageRenderer::endFrame() {
+    if (statsLabel_) {
+        // Last of all, above everything: the figures of the frame before (this one is still queued).
+        char text[96];
+        std::snprintf(text, sizeof(text), "draws %u  vertices %u", lastStats_.drawCalls, lastStats_.vertices);
+        statsLabel_->setString(text);
+        statsLabel_->setGlobalZOrder(std::numeric_limits<float>::max());
+        statsLabel_->visit(&renderer_, Mat4::identity(), kVisitTransformDirty);
+    }
     renderer_.endFrame();
+    lastStats_ = renderer_.stats();
     std::vector<Screenshot> pending = std::move(screenshots_);
     screenshots_.clear();
     for (Screenshot& shot : pending) {

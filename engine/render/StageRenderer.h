@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Counted.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/FrameRenderer.h"
 
@@ -12,6 +13,7 @@ namespace brisk {
 
 class Image;
 class RenderView;
+class TextLabel;
 
 // Draws the stage's frames on a render view: clears the frame, hands the stage the renderer for the
 // visit, flushes it into the stage's viewport, takes any screenshots asked for and swaps the buffers.
@@ -35,6 +37,11 @@ public:
     void endFrame() override;
 
     Renderer& renderer() { return renderer_; }
+
+    // Shows the previous frame's draw calls and vertices at the lower-left corner, in a font file; an
+    // empty name hides them. False when the font does not load.
+    bool showStatsOverlay(const std::string& fontNameOrPath, float fontSize = kStatsFontSize);
+    static constexpr float kStatsFontSize = 20.0f;
     RenderView& view() { return view_; }
 
     // Saves the next finished frame (the whole framebuffer) as PNG, before it is presented.
@@ -44,7 +51,7 @@ public:
     bool saveFrame(const std::string& path, bool withAlpha = false) const;
 
 private:
-    explicit StageRenderer(RenderView& view) : view_(view) {}
+    explicit StageRenderer(RenderView& view);
 
     struct Screenshot {
         std::string path;
@@ -55,6 +62,8 @@ private:
     RenderView& view_;
     Renderer renderer_;
     std::vector<Screenshot> screenshots_;
+    Retained<TextLabel> statsLabel_;
+    RenderStats lastStats_;
 };
 
 }  // namespace brisk

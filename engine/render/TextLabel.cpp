@@ -188,7 +188,11 @@ void TextLabel::layout() {
 void TextLabel::addGlyphQuads(std::vector<Quad>& quads, std::vector<Texture*>& pages, int outline, int blur, Vec2 shift,
                               const Rgba8& color) {
     float scale = pixelsPerPoint();
-    Rgba8 tinted = tintColor(color.rgb(), static_cast<std::uint8_t>(color.a * displayedOpacity() / 255), true);
+    // The node's own colour and opacity tint every pass, as they tint sprites.
+    const Rgb8& node = displayedColor();
+    Rgb8 rgb(static_cast<std::uint8_t>(color.r * node.r / 255), static_cast<std::uint8_t>(color.g * node.g / 255),
+             static_cast<std::uint8_t>(color.b * node.b / 255));
+    Rgba8 tinted = tintColor(rgb, static_cast<std::uint8_t>(color.a * displayedOpacity() / 255), true);
     for (const PlacedGlyph& g : placed_) {
         const GlyphInfo& info = face_->glyph(g.codePoint, outline, blur);
         if (info.empty) continue;

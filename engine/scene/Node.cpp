@@ -401,7 +401,9 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t 
     std::uint32_t flags = parentFlags & kVisitTransformDirty;
     if (visitDirty_) flags |= kVisitTransformDirty;
     if (contentSizeDirty_) flags |= kVisitContentSizeDirty;
-    if (flags & kVisitTransformDirty) visitTransform_ = parentTransform * nodeToParentTransform();
+    // Always recomputed (one product): callers that visit a subtree under another transform (an
+    // off-screen pass) need not say so in the flags. The flag still tells what changed.
+    visitTransform_ = parentTransform * nodeToParentTransform();
     visitDirty_ = false;
     contentSizeDirty_ = false;
 

@@ -164,7 +164,8 @@ public:
     // Stops the node's actions and schedules and those of its subtree.
     virtual void cleanup();
     bool isRunning() const { return running_; }
-    // A paused node keeps its actions, schedules and listeners but none of them runs.
+    // A paused node keeps its actions, schedules and listeners but none of them runs. The paused state
+    // is the node's own: leaving and re-entering the running scene keeps it.
     virtual void pause();
     virtual void resume();
     bool isPaused() const { return paused_; }

@@ -94,6 +94,10 @@ void Stage::popScene() {
     stack_.pop_back();
 }
 
+void Stage::popToRootScene() {
+    if (stack_.size() > 1) stack_.resize(1);
+}
+
 void Stage::applySceneSwitch() {
     Scene* next = stack_.empty() ? nullptr : stack_.back().get();
     if (next == running_.get()) return;

@@ -47,6 +47,8 @@ public:
     void pushScene(Scene* scene);
     // Drops the top scene and resumes the one below; deferred. Popping the last scene leaves none.
     void popScene();
+    // Drops every scene above the bottom one; deferred.
+    void popToRootScene();
     Scene* runningScene() const { return running_.get(); }
     std::size_t sceneCount() const { return stack_.size(); }
     // Ends every scene and the notification node now (the runner's exit).

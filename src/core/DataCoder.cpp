@@ -34,6 +34,10 @@ DataCoder::~DataCoder() {
 }
 
 void DataCoder::_init() {
+    if (brisk::Files::shared().writablePath().empty()) {
+        BRISK_LOG_WARN("DataCoder: no writable path yet; the key store goes to %s of the working folder",
+                       kUserDataFolder);
+    }
     m_userDataPath = brisk::Files::shared().writablePath() + kUserDataFolder;
     brisk::Files::shared().createDirectory(m_userDataPath, 0700);
 }

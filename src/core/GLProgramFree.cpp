@@ -31,11 +31,11 @@
     "    return refract(e, n, ratio);\n"                                        \
     "}\n"
 
+// Premultiplied textures: scaling the alpha means scaling all four channels.
 const char* const GLProgramFree::_GL_AlphaEdit = FREE_SHADER_HEAD
     "uniform float alpha;\n"
     "void main() {\n"
-    "    vec4 c = texture2D(u_texture, v_texCoord);\n"
-    "    gl_FragColor = vec4(c.rgb, c.a * alpha) * v_fragmentColor;\n"
+    "    gl_FragColor = texture2D(u_texture, v_texCoord) * alpha * v_fragmentColor;\n"
     "}\n";
 
 const char* const GLProgramFree::_GL_AlphaZero = FREE_SHADER_HEAD
@@ -87,13 +87,14 @@ const char* const GLProgramFree::_GL_MultipleLightRGBA = FREE_SHADER_HEAD
     "    gl_FragColor = texture2D(u_texture, v_texCoord) * _multiple * v_fragmentColor;\n"
     "}\n";
 
-// The grey-out look of the unfilled part of a progress display.
+// The grey-out look of the unfilled part of a progress display. Textures carry premultiplied alpha, so
+// "_alpha" scales all four channels (with 0 the part vanishes and a back picture shows through).
 #define FREE_SHADER_GREY_OUT                                            \
     "uniform float _border;\n"                                          \
     "uniform float _alpha;\n"                                           \
     "vec4 greyOut(vec4 c) {\n"                                          \
     "    float g = dot(c.rgb, kLuma);\n"                                \
-    "    return vec4(g, g, g, c.a * _alpha) * v_fragmentColor;\n"       \
+    "    return vec4(g, g, g, c.a) * _alpha * v_fragmentColor;\n"       \
     "}\n"
 
 const char* const GLProgramFree::_GL_ProgressBarX = FREE_SHADER_HEAD FREE_SHADER_LUMA FREE_SHADER_GREY_OUT

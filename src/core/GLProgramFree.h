@@ -14,7 +14,7 @@ public:
 
     // Fragment sources. g(c) below is the luminance 0.299 r + 0.587 g + 0.114 b of the texture sample c,
     // v the vertex colour.
-    static const char* const _GL_AlphaEdit;            // "alpha": (c.rgb, c.a * alpha) * v
+    static const char* const _GL_AlphaEdit;            // "alpha": c * alpha * v (premultiplied fade)
     static const char* const _GL_AlphaZero;            // (c.rgb, 0) * v
     static const char* const _GL_Effects;              // "_multiple", "_grey_r/_g/_b": weighted grey of c * _multiple
     static const char* const _GL_Grey;                 // (g, g, g, c.a) * v

@@ -10,6 +10,9 @@
 #include "core/SecretCodec.h"
 #include "engine/base/Random.h"
 #include "engine/platform/Files.h"
+#include "engine/render/FrameCatalog.h"
+#include "engine/render/ImageFrame.h"
+#include "engine/render/TextureStore.h"
 #include "platform/SystemManager.h"
 
 using brisk::Files;
@@ -20,6 +23,10 @@ constexpr const char* kScriptFolder = "UIS/";
 constexpr const char* kScriptExtension = ".xua";
 constexpr const char* kEncodedDocumentExtension = ".xson";
 constexpr const char* kPlainDocumentExtension = ".json";
+constexpr const char* kCompressedPictureExtension = ".pvr.ccz";
+constexpr const char* kPictureExtension = ".png";
+constexpr const char* kFrameListExtension = ".plist";
+constexpr const char* kFallbackIcon = "Icon/error.pvr.ccz";
 
 // A name that stays one file inside its folder: no separators, not "." or "..".
 bool isPlainFileName(const std::string& name) {
@@ -73,6 +80,32 @@ int GameIOTools::createFolder(const std::string& path) {
 }
 
 void GameIOTools::createFolderInDataRoot(const std::string& name) const { createFolder(dataRoot_ + name); }
+
+brisk::Texture* GameIOTools::loadFrameRes(const std::string& name) const {
+    brisk::Texture* texture = nullptr;
+    for (const char* extension : {kCompressedPictureExtension, kPictureExtension}) {
+        const std::string path = getCorrectFilePath(name + extension);
+        if (!path.empty()) texture = brisk::TextureStore::shared().addImage(path);
+        if (texture != nullptr) break;
+    }
+    if (texture == nullptr) return nullptr;
+    const std::string frames = getCorrectFilePath(name + kFrameListExtension);
+    if (!frames.empty()) brisk::FrameCatalog::shared().addAtlas(frames, texture);
+    return texture;
+}
+
+void GameIOTools::releaseFrameRes(const std::string& name) const {
+    const std::string frames = getCorrectFilePath(name + kFrameListExtension);
+    if (!frames.empty()) brisk::FrameCatalog::shared().removeAtlas(frames);
+}
+
+brisk::ImageFrame* GameIOTools::getIconSpriteFrame(const std::string& name) const {
+    std::string path = getCorrectFilePath(name + kCompressedPictureExtension);
+    if (path.empty()) path = getCorrectFilePath(name + kPictureExtension);
+    if (path.empty()) path = getCorrectFilePath(kFallbackIcon);
+    brisk::Texture* texture = path.empty() ? nullptr : brisk::TextureStore::shared().addImage(path);
+    return texture == nullptr ? nullptr : brisk::ImageFrame::create(texture);
+}
 
 unsigned char GameIOTools::getCodedByte(unsigned char b) { return SecretCodec::codedByte(b); }
 

@@ -4,6 +4,11 @@
 
 #include <string>
 
+namespace brisk {
+class ImageFrame;
+class Texture;
+}  // namespace brisk
+
 // The game's file layer: one process-wide object that knows the writable data root
 // ("<writable path>Data/") and this device's code, resolves names first against the data root and then
 // against the package, reads and writes the game's own encodings (SecretCodec) and keeps the
@@ -37,6 +42,16 @@ public:
     // One folder, mode 0700, no missing parents: 0 on success, -1 on failure (also when it exists).
     static int createFolder(const std::string& path);
     void createFolderInDataRoot(const std::string& name) const;
+
+    // Sprite sheets: a texture ("<name>.pvr.ccz", else "<name>.png") in the engine's texture store and
+    // the frames of "<name>.plist" bound to it in the frame catalog. Returns the texture, or null when
+    // neither picture loads (then nothing is registered); a sheet without its ".plist" registers no frames.
+    brisk::Texture* loadFrameRes(const std::string& name) const;
+    // Removes the frames listed in "<name>.plist" from the catalog; the texture stays.
+    void releaseFrameRes(const std::string& name) const;
+    // A new frame (autoreleased) covering the whole picture "<name>.pvr.ccz" or "<name>.png", else the
+    // fallback icon "Icon/error.pvr.ccz"; null when not even that loads.
+    brisk::ImageFrame* getIconSpriteFrame(const std::string& name) const;
 
     // Substitution table of both encodings.
     static unsigned char getCodedByte(unsigned char b);

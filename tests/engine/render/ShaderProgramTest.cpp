@@ -92,6 +92,24 @@ TEST_F(ShaderProgramTest, UniformChangesChangeTheOutputAndStatesKeepTheirOwnValu
     EXPECT_EQ(left->uniform("u_never_set"), nullptr);
 }
 
+TEST_F(ShaderProgramTest, StatesWithEqualValuesBatchTogether) {
+    ShaderProgram* program = ShaderCache::shared().programFromSources(ShaderCache::standardVertexSource(), kTintFragment);
+    Retained<ShaderState> a(ShaderState::create(program)), b(ShaderState::create(program)), c(ShaderState::create(program));
+    for (ShaderState* s : {a.get(), b.get(), c.get()}) {
+        s->setVec3("u_tint", {1, 1, 1});
+        s->setFloat("u_gain", 1.0f);
+    }
+    c->setFloat("u_gain", 0.5f);
+    Retained<Texture> white(makeTexture(1, 1, {rgba(255, 255, 255)}));
+    Quad q = quad(0, 0, 4, 4);
+    drawFrame([&](Renderer& r) {
+        r.addQuads(0, Mat4::identity(), &q, 1, {white.get(), a.get(), BlendFunc::premultiplied()});
+        r.addQuads(0, Mat4::identity(), &q, 1, {white.get(), b.get(), BlendFunc::premultiplied()});
+        r.addQuads(0, Mat4::identity(), &q, 1, {white.get(), c.get(), BlendFunc::premultiplied()});
+    });
+    EXPECT_EQ(renderer_.stats().drawCalls, 2u);
+}
+
 TEST_F(ShaderProgramTest, UnknownUniformIsRefused) {
     Retained<ShaderState> state(ShaderState::create(ShaderCache::shared().program(ShaderCache::kTextureColor)));
     LogCapture log;

@@ -83,5 +83,25 @@ TEST_F(StageRendererTest, LetterboxBarsStayClear) {
     EXPECT_EQ(hex(frame.rgbaAt(220, 128)), hex(rgba(0, 0, 0)));
 }
 
+TEST_F(StageRendererTest, StatsOverlayShowsOnDemand) {
+    Stage::shared().runScene(Scene::create());
+    Stage::shared().runFrame();
+    EXPECT_EQ(frames_->renderer().stats().drawCalls, 0u);
+    EXPECT_FALSE(frames_->showStatsOverlay("/nonexistent/font.ttf"));
+    ASSERT_TRUE(frames_->showStatsOverlay("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    Stage::shared().runFrame();
+    EXPECT_GE(frames_->renderer().stats().drawCalls, 1u);
+    Image frame;
+    ASSERT_TRUE(frames_->captureFrame(frame));
+    int ink = 0;
+    for (int y = 230; y < 256; ++y) {
+        for (int x = 0; x < 128; ++x) ink += (frame.rgbaAt(x, y) >> 8) != 0 ? 1 : 0;
+    }
+    EXPECT_GT(ink, 20) << "the figures are drawn at the lower-left";
+    ASSERT_TRUE(frames_->showStatsOverlay(""));
+    Stage::shared().runFrame();
+    EXPECT_EQ(frames_->renderer().stats().drawCalls, 0u);
+}
+
 }  // namespace
 }  // namespace brisk::testing

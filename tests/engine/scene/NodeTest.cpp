@@ -247,6 +247,9 @@ TEST_F(NodeTest, VisitPassesTheWorldTransformDown) {
     root->visit(nullptr, Mat4::translation(100, 0), 0);
     Vec2 origin = child->visitTransform().transformPoint(Vec2{0, 0});
     EXPECT_EQ(origin, (Vec2{111, 22}));
+    // Visited under another transform (an off-screen pass) without any dirty flag.
+    root->visit(nullptr, Mat4::translation(0, 50), 0);
+    EXPECT_EQ(child->visitTransform().transformPoint(Vec2{0, 0}), (Vec2{11, 72}));
     root->setPosition(0, 0);
     root->visit(nullptr, Mat4{}, 0);
     EXPECT_EQ(child->visitTransform().transformPoint(Vec2{0, 0}), (Vec2{1, 2}));

@@ -94,6 +94,13 @@ TEST_F(SceneSwitchTest, PushAndPopSuspendAndResumeTheSceneBelow) {
     EXPECT_EQ(stage().runningScene(), base);
     EXPECT_TRUE(base->isRunning());
     EXPECT_EQ(log, (std::vector<std::string>{"top exit", "top cleanup", "base enter", "top destroyed"}));
+
+    stage().pushScene(LoggingScene::create("second"));
+    stage().pushScene(LoggingScene::create("third"));
+    stage().popToRootScene();
+    runFrames(1);
+    EXPECT_EQ(stage().runningScene(), base);
+    EXPECT_EQ(stage().sceneCount(), 1u);
 }
 
 TEST_F(StageTest, FrameRunsQueuedJobsThenTicksThenDrawsThenDrains) {

@@ -20,14 +20,12 @@ class AudioEffectTest : public testsupport::GameDataRoot {
 protected:
     void SetUp() override {
         brisk::hosttest::startTestHost();
-        GameDataRoot::SetUp();
         AudioEffect::clearEffects();
     }
     void TearDown() override {
         AudioEffect::clearEffects();
         brisk::DrainPool::current().drain();
         brisk::JavaVm::setHiddenForTesting({});
-        GameDataRoot::TearDown();
     }
     static std::size_t count(const char* method) { return callsOf("AudioEffect", method).size(); }
     static std::string lastArgs(const char* method) { return callsOf("AudioEffect", method).back().args; }

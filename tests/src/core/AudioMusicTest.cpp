@@ -21,7 +21,6 @@ class AudioMusicTest : public testsupport::GameDataRoot {
 protected:
     void SetUp() override {
         brisk::hosttest::startTestHost();
-        GameDataRoot::SetUp();
         AudioMusic::releaseInstance();
         brisk::DrainPool::current().drain();
         mark_ = brisk::hosttest::readCallLog().size();
@@ -30,7 +29,6 @@ protected:
         AudioMusic::releaseInstance();
         brisk::DrainPool::current().drain();
         brisk::JavaVm::setHiddenForTesting({});
-        GameDataRoot::TearDown();
     }
     // "method args" of the music calls since the test began.
     std::vector<std::string> musicCalls() const {

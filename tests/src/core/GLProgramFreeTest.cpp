@@ -35,7 +35,6 @@ protected:
     brisk::Image drawSquare(GLProgramStateFree* state, std::uint32_t texel, brisk::Rgba8 tint = brisk::Rgba8::white()) {
         std::vector<std::uint32_t> texels(16 * 16, texel);
         Retained<brisk::Texture> texture(makeTexture(16, 16, texels));
-        texture->release();
         brisk::Quad q = quad(0, 0, 16, 16, tint);
         return drawFrame([&](brisk::Renderer& r) {
             r.addQuads(0, brisk::Mat4::identity(), &q, 1, {texture.get(), state, BlendFunc::disabled()});
@@ -113,7 +112,6 @@ TEST_F(GLProgramFreeTest, TwoStatesOnOneProgramKeepTheirOwnValues) {
     bright->setFloat("_multiple", 1.0f);
     std::vector<std::uint32_t> texels(4, rgba(200, 200, 200));
     Retained<brisk::Texture> texture(makeTexture(2, 2, texels));
-    texture->release();
     brisk::Quad left = quad(0, 0, 8, 8);
     brisk::Quad right = quad(8, 0, 8, 8);
     brisk::Image frame = drawFrame([&](brisk::Renderer& r) {
@@ -141,8 +139,10 @@ TEST_P(ProgressBarPixels, FilledPartKeepsItsColourTheRestIsGreyedOut) {
     GLProgramStateFree* state = stateFor(c.yAxis ? GLProgramFree::_GL_ProgressBarY : GLProgramFree::_GL_ProgressBarX);
     state->setFloat("_border", c.border);
     state->setFloat("_alpha", c.alpha);
+    // Premultiplied: "_alpha" scales the whole grey-out colour.
+    const auto grey = static_cast<std::uint8_t>(std::lround(76 * c.alpha));
     const std::uint32_t expected =
-        c.filled ? rgba(255, 0, 0) : rgba(76, 76, 76, static_cast<std::uint8_t>(std::lround(255 * c.alpha)));
+        c.filled ? rgba(255, 0, 0) : rgba(grey, grey, grey, static_cast<std::uint8_t>(std::lround(255 * c.alpha)));
     EXPECT_PIXEL(at(drawSquare(state, rgba(255, 0, 0)), c.x, c.y), expected);
 }
 

@@ -24,7 +24,7 @@ class SystemManagerAndroidTest : public testsupport::GameDataRoot {
 protected:
     void SetUp() override {
         brisk::hosttest::startTestHost();
-        GameDataRoot::SetUp();
+        remakeFileLayer();  // with the host's device code
         SystemManagerAndroid::resetToastStampForTesting();
     }
     void TearDown() override {
@@ -32,7 +32,6 @@ protected:
         hostSet("device.code", "");
         hostSet("language", "deu");
         TextController::destoryInstance();
-        GameDataRoot::TearDown();
     }
     static void hostSet(const std::string& key, const std::string& value) {
         const JavaMethod set =

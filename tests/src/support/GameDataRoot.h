@@ -11,24 +11,30 @@
 
 namespace testsupport {
 
-// A fresh writable folder and a package folder for the game's file layer: the engine's files point at
-// them, and GameIOTools is made anew on them before each test (and dropped again afterwards).
-class GameDataRoot : public ::testing::Test {
-protected:
-    void SetUp() override {
+// A fresh writable folder and a package folder for the game's file layer, for as long as it lives: the
+// engine's files point at them and GameIOTools is made anew on them (and dropped again at the end).
+class GameDataFolders {
+public:
+    GameDataFolders() {
         savedSearch_ = brisk::Files::shared().searchPaths();
         savedWritable_ = brisk::Files::shared().writablePath();
         brisk::Files::shared().setSearchPaths({package_.path()});
         brisk::Files::shared().setWritablePath(writable_.path());
-        GameIOTools::destoryInstance();
-        GameIOTools::getInstance();
+        remakeFileLayer();
     }
-    void TearDown() override {
+    ~GameDataFolders() {
         GameIOTools::destoryInstance();
         brisk::Files::shared().setSearchPaths(savedSearch_);
         brisk::Files::shared().setWritablePath(savedWritable_);
     }
+    GameDataFolders(const GameDataFolders&) = delete;
+    GameDataFolders& operator=(const GameDataFolders&) = delete;
 
+    // A new GameIOTools, which asks SystemManager for the device code again.
+    static void remakeFileLayer() {
+        GameIOTools::destoryInstance();
+        GameIOTools::getInstance();
+    }
     GameIOTools& io() { return *GameIOTools::getInstance(); }
     std::string dataRoot() const { return writable_.path() + "Data/"; }
     // Writes a file under the data root and returns its full path.
@@ -44,5 +50,8 @@ private:
     std::vector<std::string> savedSearch_;
     std::string savedWritable_;
 };
+
+// The fixture form.
+class GameDataRoot : public ::testing::Test, public GameDataFolders {};
 
 }  // namespace testsupport

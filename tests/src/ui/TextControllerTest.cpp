@@ -13,14 +13,12 @@ namespace {
 class TextControllerTest : public testsupport::GameDataRoot {
 protected:
     void SetUp() override {
-        GameDataRoot::SetUp();
         TextController::destoryInstance();
         // "eng" without a JVM; the host's language when another test of this process started one.
         folder_ = "Text/" + SystemManager::getInstance()->getLanguage() + "/";
     }
     void TearDown() override {
         TextController::destoryInstance();
-        GameDataRoot::TearDown();
     }
     TextController& texts() { return *TextController::getInstance(); }
     static std::string tagFile(const std::string& text) { return std::string(1, '\0') + text + std::string(1, '\0') + "\n"; }

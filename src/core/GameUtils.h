@@ -1,0 +1,125 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "engine/base/Counted.h"
+
+namespace brisk {
+class Node;
+}
+class MainThreadNode;
+
+// Process-wide utilities of the ad mediation: a job queue that any thread fills and the GL thread empties
+// once per drawn frame (through `MainThreadNode`, the stage's notification node), delayed calls, and a
+// web-time clock asked once from a web-time service and saved in "userdata/wt.atm".
+//
+// Threads: `getInstance`, `runOnMainThread`, `runOnMainThreadPerFrame` and the two stop calls may be used
+// from any thread; everything else runs on the GL thread. The queue lock and the web-time file lock are
+// never held together, and no job or event listener runs while either is held.
+class GameUtils {
+public:
+    using Job = std::function<void()>;
+    using WebTimeDone = std::function<void(std::int64_t)>;
+
+    // The clocks the web-time clock reads; tests put their own in.
+    struct Clocks {
+        std::function<std::int64_t()> monotonicNanoseconds;
+        std::function<std::int64_t()> wallMilliseconds;
+    };
+
+    static constexpr const char* kWebTimeFile = "userdata/wt.atm";
+    static constexpr const char* kWebTimeEvent = "RefreshWebTimeFin";
+    static constexpr std::size_t kWebTimeFileSize = 32;
+    // Saved web time is taken only while the monotonic and wall clocks moved apart by at most this.
+    static constexpr std::int32_t kMaxClockDriftMilliseconds = 9999;
+    static constexpr float kStartWebTimeTimeoutSeconds = 3.0f;
+
+    // Created on the first call, from whichever thread comes first; creation runs once and starts the
+    // web-time request.
+    static GameUtils* getInstance();
+    // Ends the service (tests only: no path of the game destroys it). Removes the pump first; replies
+    // that arrive later find no service and are dropped. GL thread, with no other thread using it.
+    static void destroyInstance();
+
+    ~GameUtils();
+    GameUtils(const GameUtils&) = delete;
+    GameUtils& operator=(const GameUtils&) = delete;
+
+    // ---- Main-thread job queue --------------------------------------------------------------------
+    // A one-shot job, run once on the GL thread at the next pumped frame.
+    void runOnMainThread(const Job& job);
+    // A job run at every pumped frame, in name order, until it is stopped; a name already in use keeps
+    // its first job.
+    void runOnMainThreadPerFrame(const Job& job, const std::string& name);
+    void stopRunOnMainThreadPerFrame(const std::string& name);
+    void stopAllRunOnMainThreadPerFrame();
+    // Installs the pump as the stage's notification node; queued jobs then run once per drawn frame.
+    void startMainThreadCheck();
+    // Removes the pump; queued jobs wait until it is installed again.
+    void closeMainThreadCheck();
+    bool isMainThreadCheckRunning() const;
+    // The pump. Returns at once (one atomic read) when nothing is queued; skips the frame when another
+    // thread holds the queue lock.
+    void _checkOnceMainThread();
+    // Runs `job` once on the GL thread after `delay` seconds, as an action of `node`.
+    static void delayCall(brisk::Node* node, float delay, const Job& job);
+    // Blocks the calling thread; an interrupted sleep is not resumed.
+    static void sleepFor(int microseconds);
+    // The queue lock, for tests that hold it across the pump's try.
+    std::mutex& _queueLock() { return m_queueLock; }
+
+    // ---- Web-time clock ---------------------------------------------------------------------------
+    void setClocks(Clocks clocks);
+    static Clocks systemClocks();
+    // Wall clock, milliseconds since 1970-01-01 00:00 UTC.
+    std::int64_t getLocalTime() const;
+    // Local minus universal time in whole hours, -12..12; `refresh` computes it again first.
+    int getTimeZone(bool refresh);
+    std::int64_t getLocalDay() const;
+    // Web base time advanced by the monotonic clock, milliseconds; 0 while there is no web time.
+    std::int64_t getWebTime() const;
+    std::int64_t getWebBeginTime() const { return m_webBaseTime; }
+    int getLocalDayByWebTime() const;
+    // Splits a duration; every out-pointer may be null.
+    void formatTime(std::int64_t milliseconds, bool withTimeZone, std::int64_t* seconds, int* minutes, int* hours,
+                    int* days) const;
+    bool isInRefreshWebTime() const { return m_refreshing; }
+    // Asks the web-time service; `done` gets the answer in milliseconds, or 0.
+    void refreshWebTime(const WebTimeDone& done, float timeoutSeconds);
+    // Takes the web time saved in the file, when the clocks allow it.
+    bool refreshWebTimeFromSaveData();
+    void _saveWebTimeData();
+    bool _loadWebTimeData();
+    std::string webTimeFilePath() const;
+
+private:
+    friend class MainThreadNode;
+    GameUtils() = default;
+    void _init();
+    void takeWebTime(std::int64_t webMilliseconds, std::int64_t arrivalNanoseconds);
+    std::int64_t monotonicNanoseconds() const;
+
+    static std::shared_ptr<GameUtils> s_owner;
+    static std::atomic<GameUtils*> m_instance;
+
+    int m_timeZone = 0;
+    std::int64_t m_webBaseTime = 0;
+    bool m_refreshing = false;
+    std::int64_t m_webArrivalTime = 0;
+    std::mutex m_webTimeFileLock;
+    Clocks m_clocks = systemClocks();
+
+    std::deque<Job> m_oneShotJobs;
+    std::map<std::string, std::shared_ptr<Job>> m_perFrameJobs;
+    std::mutex m_queueLock;
+    // One-shot plus named jobs, changed under the queue lock and read by the pump without it.
+    std::atomic<std::size_t> m_jobCount{0};
+    brisk::Retained<MainThreadNode> m_pumpNode;
+};

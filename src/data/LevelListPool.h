@@ -1,0 +1,19 @@
+#pragma once
+
+#include "data/DataPool.h"
+#include "data/InfoLevelList.h"
+
+// The "InfoLevelList" pool: the level list's entries; building it loads LevelPool and LevelSPool first. Created and loaded on the first getInstance(); lives to the end of the
+// process.
+class LevelListPool : public DataPool<InfoLevelList> {
+public:
+    static constexpr const char* kPoolName = "InfoLevelList";
+
+    // Null only when memory runs out (a later call tries again).
+    static LevelListPool* getInstance();
+    static void destroyInstance();
+
+private:
+    LevelListPool();
+    static LevelListPool* _instance;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "data/DataPool.h"
+#include "data/InfoShop.h"
+
+// The "InfoShop" pool: the item shop's rows. Created and loaded on the first getInstance(); lives to the end of the
+// process.
+class ShopPool : public DataPool<InfoShop> {
+public:
+    static constexpr const char* kPoolName = "InfoShop";
+
+    // Null only when memory runs out (a later call tries again).
+    static ShopPool* getInstance();
+    static void destroyInstance();
+
+private:
+    ShopPool();
+    static ShopPool* _instance;
+};

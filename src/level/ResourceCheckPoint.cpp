@@ -1,0 +1,18 @@
+#include "level/ResourceCheckPoint.h"
+
+#include "data/JsonMembers.h"
+
+using J = JsonMembers;
+
+ResourceCheckPoint::ResourceCheckPoint(const rapidjson::Value& value) : ResourceUnit(value) {
+    J::readInt(value, "progress", progress);
+    J::readPoint(value, "position", position);
+}
+
+ResourceCheckPoint::ResourceCheckPoint(const std::string& recordName) : ResourceUnit(recordName) {}
+
+void ResourceCheckPoint::writeDataToJson(rapidjson::Value& value, Allocator& allocator) const {
+    ResourceUnit::writeDataToJson(value, allocator);
+    J::writeInt(value, allocator, "progress", progress);
+    J::writePoint(value, allocator, "position", position);
+}

@@ -1,0 +1,34 @@
+#include "level/ResourceObjectMotion.h"
+
+#include "data/JsonMembers.h"
+
+using J = JsonMembers;
+
+ResourceObjectMotion::ResourceObjectMotion(const rapidjson::Value& value) : ResourceUnit(value) {
+    J::readFlag(value, "autoRotate", autoRotate);
+    J::readFloat(value, "rotateOrigin", rotateOrigin);
+    J::readFloat(value, "rotateSpeed", rotateSpeed);
+    J::readInt(value, "motionType", motionType);
+    J::readInt(value, "speedType", speedType);
+    J::readFloat(value, "motionTime", motionTime);
+    J::readPoint(value, "motionOrigin", motionOrigin);
+    J::readFloat(value, "motionAngle", motionAngle);
+    J::readFloat(value, "motionSpeed", motionSpeed);
+    J::readFloat(value, "motionRadius", motionRadius);
+}
+
+ResourceObjectMotion::ResourceObjectMotion(const std::string& recordName) : ResourceUnit(recordName) {}
+
+void ResourceObjectMotion::writeDataToJson(rapidjson::Value& value, Allocator& allocator) const {
+    ResourceUnit::writeDataToJson(value, allocator);
+    J::writeFlag(value, allocator, "autoRotate", autoRotate);
+    J::writeFloat(value, allocator, "rotateOrigin", rotateOrigin);
+    J::writeFloat(value, allocator, "rotateSpeed", rotateSpeed);
+    J::writeInt(value, allocator, "motionType", motionType);
+    J::writeInt(value, allocator, "speedType", speedType);
+    J::writeFloat(value, allocator, "motionTime", motionTime);
+    J::writePoint(value, allocator, "motionOrigin", motionOrigin);
+    J::writeFloat(value, allocator, "motionAngle", motionAngle);
+    J::writeFloat(value, allocator, "motionSpeed", motionSpeed);
+    J::writeFloat(value, allocator, "motionRadius", motionRadius);
+}

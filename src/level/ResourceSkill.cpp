@@ -1,0 +1,24 @@
+#include "level/ResourceSkill.h"
+
+#include "data/JsonMembers.h"
+
+using J = JsonMembers;
+
+ResourceSkill::ResourceSkill(const rapidjson::Value& value) : ResourceUnit(value) {
+    motions.read(value, "motions");
+    J::readInt(value, "type", type);
+    J::readPoint(value, "position", position);
+    J::readFlag(value, "motionOn", motionOn);
+    J::readFloat(value, "motionTimeFix", motionTimeFix);
+}
+
+ResourceSkill::ResourceSkill(const std::string& recordName) : ResourceUnit(recordName) {}
+
+void ResourceSkill::writeDataToJson(rapidjson::Value& value, Allocator& allocator) const {
+    ResourceUnit::writeDataToJson(value, allocator);
+    J::writeInt(value, allocator, "type", type);
+    J::writePoint(value, allocator, "position", position);
+    J::writeFlag(value, allocator, "motionOn", motionOn);
+    J::writeFloat(value, allocator, "motionTimeFix", motionTimeFix);
+    motions.writeDataToJson(value, allocator, "motions");
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <string>
+
+#include "engine/base/Counted.h"
+
+// Base of every record of a level tree: a shared engine object with a name. Inside one list the name
+// identifies the element (a later element of the same name replaces an earlier one).
+//
+// Records are read from JSON by the rules of JsonMembers and write themselves back in the same form:
+// every key a kind reads is written, in the kind's fixed order, defaults included. A written document
+// refers to the records' names without copying them, so it must be turned into text while the records
+// that wrote it live and stay unchanged.
+class ResourceUnit : public brisk::Counted {
+public:
+    using Allocator = rapidjson::Document::AllocatorType;
+
+    static constexpr const char* kResourceFolder = "Data/Res/";
+    static constexpr const char* kDefaultType = "Default/";
+    static constexpr const char* kPackedExtension = ".res";
+    static constexpr const char* kPlainExtension = ".json";
+
+    explicit ResourceUnit(const rapidjson::Value& value);
+    explicit ResourceUnit(const std::string& name);
+    ~ResourceUnit() override = default;
+
+    // Adds the record's keys to the JSON object `value`; the base adds "name".
+    virtual void writeDataToJson(rapidjson::Value& value, Allocator& allocator) const;
+    // The folder of the record's kind under "Res/": "Default/" unless a kind says otherwise.
+    virtual const char* getResourceType() const { return kDefaultType; }
+
+    // Finds "Data/Res/<type><name>.res", else ".json" (the data root first, then the package), reads it
+    // through the compressed decoding (both extensions alike) and parses it into `document`. True when
+    // the root is an object with at least one member. A missing, undecodable or unparsable file gives
+    // false and leaves the document's root as it was.
+    static bool loadJson(rapidjson::Document& document, const std::string& type, const std::string& name);
+    // The parsing half of loadJson, on a decoded text.
+    static bool parseLevelText(rapidjson::Document& document, const std::string& text);
+
+    // Writes the record under the data root as "Res/<type><name>.res" (compressed) and ".json" (plain).
+    // Creates no folder. A name holding "/", ".." or a NUL is refused with a log line and writes nothing.
+    // False when anything was refused or not written.
+    bool saveData() const;
+    // The record's written form as compact JSON text.
+    std::string toJsonText() const;
+
+    std::string name;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <box2d/b2_math.h>
+#include <box2d/b2_polygon_shape.h>
+#include <box2d/b2_settings.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/base/Value.h"
+
+// One convex outline in metres, in file order.
+using PhysicsPolygon = std::vector<b2Vec2>;
+using PhysicsPolygonList = std::vector<PhysicsPolygon>;
+
+// Reads body outlines from property-list files: a dictionary whose "polygons" member is an array of
+// polygons, each an array of point strings "{x,y}" in scene points. Points are mirrored as asked and
+// turned into metres (96 scene points each).
+//
+// Only outlines that make a sound physics polygon are kept: 3 to 8 points, every point readable and
+// finite, and a convex hull of at least three distinct corners with a real area. Any other outline is
+// skipped with a log line, so a polygon shape is never made from points the physics engine would refuse.
+// Holds no state. GL thread.
+class PhysicsPolygonBuilder {
+public:
+    static constexpr float kPointsPerMetre = 96.0f;
+    static constexpr std::size_t kMinPoints = 3;
+    static constexpr std::size_t kMaxPoints = b2_maxPolygonVertices;
+
+    static PhysicsPolygonBuilder* getInstance();
+
+    // Empties `polygons`, then fills it from the file `path` (resolved against the data root, then the
+    // package). A missing or unreadable file, or one without a "polygons" array, leaves it empty.
+    void createPolygon(const std::string& path, PhysicsPolygonList& polygons, bool flipX, bool flipY) const;
+    // The same from a dictionary already read; `source` names it in log lines.
+    void createPolygonFromMap(const brisk::ValueMap& root, PhysicsPolygonList& polygons, bool flipX, bool flipY,
+                              const std::string& source) const;
+
+    // "{x,y}" with optional blanks around the numbers; false for anything else or a non-finite number.
+    static bool parsePoint(const std::string& text, b2Vec2& out);
+    // Whether the physics engine makes a proper convex polygon of these points (see above).
+    static bool isUsablePolygon(const PhysicsPolygon& points);
+    // Sets `shape` from the points; false (shape untouched) when they are not usable.
+    static bool makeShape(const PhysicsPolygon& points, b2PolygonShape& shape);
+};

@@ -1,0 +1,120 @@
+#include "level/ResourceUnit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "level/ResourceFood.h"
+#include "level/ResourceLevel.h"
+#include "level/ResourceVector.h"
+#include "tests/src/support/GameDataRoot.h"
+#include "tests/src/support/JsonText.h"
+#include "tests/src/support/LevelFiles.h"
+
+using testsupport::parseJson;
+using testsupport::writePackedLevel;
+
+namespace {
+
+class LevelLoadTest : public testsupport::GameDataRoot {
+protected:
+    // Loads the level `name` and gives its "name" member ("" when loading failed).
+    std::string loadedName(const std::string& name, bool* loaded = nullptr) {
+        rapidjson::Document document;
+        const bool ok = ResourceUnit::loadJson(document, ResourceLevel::resourceType, name);
+        if (loaded) *loaded = ok;
+        if (!ok) return "";
+        return document["name"].GetString();
+    }
+};
+
+TEST_F(LevelLoadTest, ThePackedFileWinsOverThePlainOneWhereverEachLies) {
+    writePackedLevel(package_.path(), "Level/", "both", ".res", R"({"name":"package res"})");
+    writePackedLevel(package_.path(), "Level/", "both", ".json", R"({"name":"package json"})");
+    EXPECT_EQ(loadedName("both"), "package res");
+
+    writePackedLevel(package_.path(), "Level/", "mixed", ".res", R"({"name":"package res"})");
+    writePackedLevel(dataRoot(), "Level/", "mixed", ".json", R"({"name":"data root json"})");
+    EXPECT_EQ(loadedName("mixed"), "package res");
+
+    writePackedLevel(package_.path(), "Level/", "override", ".res", R"({"name":"package res"})");
+    writePackedLevel(dataRoot(), "Level/", "override", ".res", R"({"name":"data root res"})");
+    EXPECT_EQ(loadedName("override"), "data root res");
+
+    writePackedLevel(package_.path(), "Level/", "only_json", ".json", R"({"name":"packed json"})");
+    EXPECT_EQ(loadedName("only_json"), "packed json");
+}
+
+TEST_F(LevelLoadTest, FilesThatDoNotDecodeOrHoldNoUsableRootFail) {
+    package_.write("Data/Res/Level/plain.json", R"({"name":"plain text is not the level form"})");
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file
+        bool loads;
+    };
+    const std::vector<Case> cases = {
+        {"plain", nullptr, false},           {"missing", nullptr, false},
+        {"empty_object", "{}", false},       {"only_name", R"({"name":"only_name"})", true},
+        {"array", "[1]", false},             {"trailing", R"({"name":"x"} {})", false},
+        {"comment", R"({"name":"x"} // no)", false}, {"empty", "", false},
+        {"spaced", " \n{\"name\":\"spaced\"}\t ", true},
+    };
+    for (const Case& c : cases) {
+        if (c.text) writePackedLevel(package_.path(), "Level/", c.name, ".res", c.text);
+        bool loaded = false;
+        loadedName(c.name, &loaded);
+        EXPECT_EQ(loaded, c.loads) << c.name;
+    }
+    for (const char* untouched : {"missing", "plain", "trailing"}) {
+        rapidjson::Document document;
+        EXPECT_FALSE(ResourceUnit::loadJson(document, ResourceLevel::resourceType, untouched));
+        EXPECT_TRUE(document.IsNull()) << untouched << ": a failed read or parse leaves the document as it was";
+    }
+}
+
+TEST(ResourceUnitTest, TheNameIsTheFirstStringMember) {
+    rapidjson::Document first = parseJson(R"({"name":"a","name":"b"})");
+    EXPECT_EQ(ResourceUnit(first).name, "a");
+    rapidjson::Document number = parseJson(R"({"name":12})");
+    EXPECT_EQ(ResourceUnit(number).name, "");
+    EXPECT_EQ(ResourceUnit(std::string("given")).name, "given");
+    EXPECT_STREQ(ResourceUnit(first).getResourceType(), "Default/");
+}
+
+std::vector<std::string> listNames(const ResourceVector<ResourceFood>& list) {
+    std::vector<std::string> names;
+    for (const ResourceFood* food : list) names.push_back(food->name);
+    return names;
+}
+
+TEST(ResourceVectorTest, ALaterElementOfTheSameNameReplacesTheEarlierAndMovesToTheEnd) {
+    struct Case {
+        const char* array;
+        std::vector<std::string> names;
+        std::vector<float> xs;  // the position x of each element left, to tell equal names apart
+    };
+    const std::vector<Case> cases = {
+        {R"([{"name":"p","position":{"x":1}},{"name":"q","position":{"x":2}},{"name":"p","position":{"x":3}}])",
+         {"q", "p"}, {2, 3}},
+        {R"([{"position":{"x":1}},{"position":{"x":2}},{"position":{"x":3}}])", {""}, {3}},
+        {R"([{"name":"n","position":{"x":1}},{"position":{"x":2}},{"name":"n","position":{"x":3}}])",
+         {"", "n"}, {2, 3}},
+        {R"([{"name":"P"},{"name":"p"},{"name":"p "}])", {"P", "p", "p "}, {0, 0, 0}},
+        {R"([1,"x",null,[],{"name":"kept"}])", {"kept"}, {0}},
+        {"[]", {}, {}},
+        {"{}", {}, {}},
+        {"\"list\"", {}, {}},
+    };
+    const std::int64_t liveBefore = brisk::Counted::liveObjects();
+    for (const Case& c : cases) {
+        rapidjson::Document doc = parseJson(std::string("{\"foods\":") + c.array + "}");
+        ResourceVector<ResourceFood> list;
+        list.read(doc, "foods");
+        EXPECT_EQ(listNames(list), c.names) << c.array;
+        for (std::size_t i = 0; i < c.xs.size() && i < list.size(); ++i) EXPECT_EQ(list[i]->position.x, c.xs[i]);
+    }
+    EXPECT_EQ(brisk::Counted::liveObjects(), liveBefore) << "a replaced or listed element leaked";
+}
+
+}  // namespace
