@@ -141,6 +141,8 @@ TEST_F(LevelDataTest, MilestonesGoOncePerNewLevelWithSecondsSinceTheFirstStart) 
     levels().manageEnteredLevel(1004);
     auto sent = milestones("total_enter_");
     ASSERT_EQ(sent.size(), before + 2);
+    // Report threads race for the analytics lock: the two may arrive in either order.
+    std::sort(sent.begin() + static_cast<long>(before), sent.end());
     EXPECT_EQ(sent[before], R"(["total_enter_1",{"secGlobal":"90"},90])");
     EXPECT_EQ(sent[before + 1], R"(["total_enter_2",{"secGlobal":"90"},90])");
     EXPECT_EQ(levels().enteredIds, (std::vector<std::int32_t>{1003, 1004}));
