@@ -10,21 +10,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/GameIOTools.h"
+#include "core/SecretCodec.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Files.h"
 #include "level/MonsterAnimation.h"
 #include "level/ResourceLevel.h"
-#include "platform/SystemManager.h"
+#include "world/PhysicsPolygonBuilder.h"
 
-// The fuzzer runs without a Java host: the device services answer with the base's defaults.
-SystemManager* SystemManager::getInstance() {
-    struct WithoutHost : SystemManager {};
-    static WithoutHost services;
-    return &services;
+// The fuzzer has no package and no presentation kit: polygon monsters find no outline file and every
+// monster finds no animation, as when those files are missing.
+void PhysicsPolygonBuilder::createPolygon(const std::string&, PhysicsPolygonList& polygons, bool, bool) const {
+    polygons.clear();
 }
-
-// Nor the presentation kit: monsters find no animation, as when a description is missing.
 FrameResource* MonsterAnimation::find(const std::string&) { return nullptr; }
 void MonsterAnimation::retain(FrameResource*) {}
 void MonsterAnimation::release(FrameResource*) {}
@@ -58,21 +54,14 @@ void readLevel(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Monsters look for their polygon files through the file layer: give it an empty package and data
-    // folder of its own, so the fuzzer never reads or writes anything else.
-    static std::string root = "/tmp/level-fuzzer-XXXXXX";
-    if (::mkdtemp(root.data()) == nullptr) std::abort();
-    brisk::Files::shared().setSearchPaths({root + "/"});
-    brisk::Files::shared().setWritablePath(root + "/");
     brisk::setLogToStderr(false);
-    GameIOTools::getInstance();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     readLevel(std::string(reinterpret_cast<const char*>(data), size));
     std::string inflated;
-    GameIOTools::unzipSecretFromBytes(inflated, data, static_cast<long>(size));
+    SecretCodec::decompress(data, size, inflated);  // what the level loader does with a file's bytes
     readLevel(inflated);
     return 0;
 }
