@@ -10,20 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/SecretCodec.h"
+#include "core/GameIOTools.h"
 #include "engine/base/Log.h"
-#include "level/MonsterAnimation.h"
+#include "engine/platform/Files.h"
 #include "level/ResourceLevel.h"
-#include "world/PhysicsPolygonBuilder.h"
-
-// The fuzzer has no package and no presentation kit: polygon monsters find no outline file and every
-// monster finds no animation, as when those files are missing.
-void PhysicsPolygonBuilder::createPolygon(const std::string&, PhysicsPolygonList& polygons, bool, bool) const {
-    polygons.clear();
-}
-FrameResource* MonsterAnimation::find(const std::string&) { return nullptr; }
-void MonsterAnimation::retain(FrameResource*) {}
-void MonsterAnimation::release(FrameResource*) {}
 
 namespace {
 
@@ -54,14 +44,29 @@ void readLevel(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The reader runs on the game's own file layer, over a package and a data folder of its own, so it
+    // never reads or writes anything else. The package holds the outline of polygon monster type 6; the
+    // monsters' animations are missing, as they may be.
+    static std::string root = "/tmp/level-fuzzer-XXXXXX";
+    if (::mkdtemp(root.data()) == nullptr) std::abort();
+    brisk::Files& files = brisk::Files::shared();
+    files.setSearchPaths({root + "/package/"});
+    files.setWritablePath(root + "/writable/");
+    if (!files.createDirectory(root + "/package/Physics/Polygon") || !files.createDirectory(root + "/writable")) {
+        std::abort();
+    }
+    files.writeText(root + "/package/Physics/Polygon/monster_6.plist",
+                    "<plist><dict><key>polygons</key><array><array><string>{-48,-48}</string>"
+                    "<string>{48,-48}</string><string>{48,48}</string></array></array></dict></plist>");
     brisk::setLogToStderr(false);
+    GameIOTools::getInstance();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     readLevel(std::string(reinterpret_cast<const char*>(data), size));
     std::string inflated;
-    SecretCodec::decompress(data, size, inflated);  // what the level loader does with a file's bytes
+    GameIOTools::unzipSecretFromBytes(inflated, data, static_cast<long>(size));  // the loader's decoding
     readLevel(inflated);
     return 0;
 }

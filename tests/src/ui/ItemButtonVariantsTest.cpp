@@ -135,6 +135,39 @@ TEST_F(ItemButtonVariantsTest, FrameButtonSwapsFramesAndPressedStandsInForLocked
     EXPECT_EQ(button->frame(), normal);
 }
 
+TEST_F(ItemButtonVariantsTest, LightButtonHitsInsideItsPictureOnly) {
+    ItemButtonLight* button = placed(ItemButtonLight::create("btn_0.png"), 100, 100);  // 40 x 20 at (80..120, 90..110)
+    button->setContentSize({80, 40});  // a larger box than the picture
+    int pressed = 0;
+    button->setPressedCallback([&] { ++pressed; });
+    // The box now spans x 60..140 around the same centre; the picture's 40 x 20 pixels count from its corner.
+    const brisk::Vec2 corner = button->nodeToWorldSpace({0, 0});
+    stage().touchBegin(1, corner + brisk::Vec2(39, 19));
+    stage().touchEnd(1, corner + brisk::Vec2(39, 19));
+    EXPECT_EQ(pressed, 1);
+    stage().touchBegin(2, corner + brisk::Vec2(60, 10));
+    stage().touchEnd(2, corner + brisk::Vec2(60, 10));
+    EXPECT_EQ(pressed, 1) << "inside the box but beyond the picture";
+}
+
+TEST_F(ItemButtonVariantsTest, CreatorsFromPicturesAndInsets) {
+    brisk::testing::writeAtlasPng(package_, "plate.png", 60, 30, std::vector<std::uint32_t>(1800, rgba(1, 2, 3)));
+    EXPECT_EQ(ItemButtonLight::createWithPicture("missing.png"), nullptr);
+    EXPECT_NE(ItemButtonLight::createWithPicture("plate.png"), nullptr);
+    EXPECT_EQ(ItemButtonLightScale::createWithPicture("missing.png", {100, 40}, "caption", "play"), nullptr);
+    ItemButtonLightScale* inset =
+        ItemButtonLightScale::create("btn_0.png", {120, 50}, brisk::Rect(10, 5, 20, 10), "caption", "play");
+    ASSERT_NE(inset, nullptr);
+    EXPECT_EQ(inset->centreRect(), brisk::Rect(10, 5, 20, 10));
+    EXPECT_EQ(inset->contentSize(), brisk::Size(120, 50));
+    EXPECT_EQ(ItemButtonFrame::createWithPicture("plate.png", "missing.png", "caption", "play"), nullptr);
+    ItemButtonFrame* framed = ItemButtonFrame::createWithPicture("plate.png", "plate.png", "caption", "play");
+    ASSERT_NE(framed, nullptr);
+    ASSERT_NE(framed->getLabel(), nullptr);
+    framed->setText("shop");
+    EXPECT_EQ(framed->getLabel()->string(), "Shop");
+}
+
 // The press sound goes to the host's audio class; the call log shows it.
 class ItemButtonSoundTest : public ItemButtonVariantsTest {
 protected:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/input/TouchListener.h"
+#include "engine/render/Sprite.h"
 #include "tests/src/support/KitWorld.h"
 
 namespace {
@@ -232,6 +233,45 @@ TEST_F(ItemScrollSwitcherTest, LeavingTheSceneMakesItDeafForGood) {
     stage().touchBegin(1, {kCentreX, kCentreY});
     EXPECT_FALSE(switcher->isDragging());
     EXPECT_EQ(belowTouches, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using brisk::testing::rgba;
+
+class ItemScrollSwitcherPixels : public kittest::KitWorld {
+protected:
+    bool drawn() const override { return true; }
+};
+
+TEST_F(ItemScrollSwitcherPixels, CellsShowOnlyInsideTheClippingAreaOverTheInnerBackground) {
+    addAtlas("plate", 30, 30, {rgba(0, 0, 80), rgba(0, 90, 0), rgba(255, 255, 255)});
+    // 120 x 100 at (128, 128): box x 68..188, y 78..178; an inset of 20 clips to x 78..178, y 88..168.
+    // The strip lies under the plate (local z -1), so a plate frame would cover it: like the skin picker,
+    // this one has none.
+    ItemScrollSwitcher* switcher = ItemScrollSwitcher::create({120, 100}, {0, 0}, 40, 1.0f, "", 20, "plate_1.png");
+    ASSERT_NE(switcher, nullptr);
+    switcher->setPosition(128, 128);
+    scene()->addChild(switcher);
+    switcher->insertUnits(1, [] {
+        ItemScrollUnit* cell = ItemScrollUnit::create();
+        brisk::Sprite* wide = brisk::Sprite::createWithFrameName("plate_2.png");
+        wide->setScale(8.0f, 1.0f);  // 240 points wide: reaches past the clipping area on both sides
+        cell->addChild(wide);
+        return cell;
+    });
+    brisk::Image frame = stage().draw();
+    EXPECT_EQ(kittest::KitStage::at(frame, 128, 128), rgba(255, 255, 255)) << "the cell in the middle";
+    EXPECT_EQ(kittest::KitStage::at(frame, 72, 128), rgba(0, 0, 0)) << "inside the box, outside the clip";
+    EXPECT_EQ(kittest::KitStage::at(frame, 20, 128), rgba(0, 0, 0)) << "outside the switcher";
+    EXPECT_EQ(kittest::KitStage::at(frame, 128, 160), rgba(0, 90, 0)) << "above the cell: the inner background";
+
+    EXPECT_NE(ItemScrollSwitcher::createWithPicture({120, 100}, {0, 0}, 40, 1.0f, package_.file("plate.png"), 0, ""),
+              nullptr);
+    EXPECT_NE(ItemScrollSwitcher::createWithPicture({120, 100}, {0, 0}, 40, 1.0f, "missing.png", 0, "missing.png"),
+              nullptr) << "pictures that do not load give no frames, not a failure";
 }
 
 }  // namespace
