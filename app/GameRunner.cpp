@@ -7,7 +7,6 @@
 #include <thread>
 
 #include "app/StartScene.h"
-#include "app/ViewFrameRenderer.h"
 #include "engine/base/DrainPool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
@@ -16,8 +15,7 @@
 #include "engine/input/InputRouter.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/RenderView.h"
-#include "engine/render/Image.h"
-#include "engine/render/RenderTarget.h"
+#include "engine/render/StageRenderer.h"
 #include "engine/scene/Stage.h"
 
 #ifndef RUNNER_DEFAULT_HOST_JAR
@@ -35,6 +33,7 @@ constexpr int kWindowWidth = 405;   // a 9:16 window that fits an ordinary deskt
 constexpr int kWindowHeight = 720;
 constexpr int kHeadlessWidth = 720;
 constexpr int kHeadlessHeight = 1280;
+constexpr const char* kStatsFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 KeyCode keyCodeFor(const ViewKeyEvent& event) {
     switch (event.key) {
@@ -151,11 +150,13 @@ bool GameRunner::setUp() {
         BRISK_LOG_ERROR("game: no GL view could be made");
         return false;
     }
-    frameRenderer_ = std::make_unique<ViewFrameRenderer>(*view_);
-    if (!frameRenderer_->init()) {
+    frameRenderer_ = StageRenderer::create(*view_);
+    if (!frameRenderer_) {
         BRISK_LOG_ERROR("game: the renderer could not start");
         return false;
     }
+    if (options_.showStats && !frameRenderer_->showStatsOverlay(kStatsFont))
+        BRISK_LOG_WARN("game: no font for the statistics overlay (%s)", kStatsFont);
 
     Stage& stage = Stage::shared();
     stage.setFrameSize(view_->frameSize());
@@ -226,20 +227,15 @@ void GameRunner::applyScript(long frame) {
     }
 }
 
-void GameRunner::writeScreenshot(long frame) {
-    Size size = view_->frameSize();
-    Image image;
-    if (!readFramebuffer(0, static_cast<int>(size.width), static_cast<int>(size.height), image)) {
-        BRISK_LOG_WARN("game: screenshot of frame %ld could not be read", frame);
-        return;
-    }
+void GameRunner::requestScreenshot(long frame) {
     char name[64];
     std::snprintf(name, sizeof(name), "frame-%05ld.png", frame);
-    std::string path = options_.screenshotDir + "/" + name;
-    if (image.savePng(path, false))
-        BRISK_LOG_INFO("game: screenshot %s", path.c_str());
-    else
-        BRISK_LOG_WARN("game: screenshot %s could not be written", path.c_str());
+    frameRenderer_->requestScreenshot(options_.screenshotDir + "/" + name, false, [frame](bool saved, const std::string& path) {
+        if (saved)
+            BRISK_LOG_INFO("game: screenshot %s", path.c_str());
+        else
+            BRISK_LOG_WARN("game: screenshot of frame %ld could not be written", frame);
+    });
 }
 
 int GameRunner::run(const RunnerOptions& options) {
@@ -259,10 +255,10 @@ int GameRunner::run(const RunnerOptions& options) {
             dt = std::chrono::duration<float>(now - lastFrame).count();
             lastFrame = now;
         }
-        stage.runFrame(dt);
         for (long at : options_.screenshotFrames)
-            if (at == frame) writeScreenshot(frame);
-        view_->swapBuffers();
+            if (at == frame) requestScreenshot(frame);
+        // The frame renderer presents the frame (and takes the screenshots) at the end of the frame.
+        stage.runFrame(dt);
         if (!headless) {
             auto next = lastFrame + std::chrono::duration<double>(stage.animationInterval());
             std::this_thread::sleep_until(next);

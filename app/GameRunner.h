@@ -10,9 +10,8 @@
 namespace brisk {
 class RenderView;
 class Scene;
+class StageRenderer;
 }  // namespace brisk
-
-class ViewFrameRenderer;
 
 // Stands in for the phone's host activity: sets up the file roots, starts the Java host, opens the
 // GL view (a window, or an offscreen surface for headless runs), hands the stage its first scene and
@@ -30,13 +29,13 @@ private:
     bool setUp();
     void tearDown();
     void applyScript(long frame);
-    void writeScreenshot(long frame);
+    void requestScreenshot(long frame);
     bool openLog(const std::string& path);
 
     RunnerOptions options_;
     InputScript script_;
     std::unique_ptr<brisk::RenderView> view_;
-    std::unique_ptr<ViewFrameRenderer> frameRenderer_;
+    std::unique_ptr<brisk::StageRenderer> frameRenderer_;
     std::FILE* logFile_ = nullptr;
     bool hostStarted_ = false;
 };

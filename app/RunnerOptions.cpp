@@ -42,6 +42,8 @@ bool RunnerOptions::parse(int argc, const char* const* argv, std::string& error)
         std::string value;
         if (flag == "--headless") {
             headless = true;
+        } else if (flag == "--stats") {
+            showStats = true;
         } else if (flag == "--window") {
             forceWindow = true;
         } else if (flag == "--no-host") {
@@ -94,5 +96,6 @@ std::string RunnerOptions::usage() {
     return "usage: game [--headless|--window] [--frames N] [--dt S] [--data-dir DIR] [--assets DIR]...\n"
            "            [--script FILE] [--screenshot-dir DIR --screenshot-at N,...] [--seed N]\n"
            "            [--no-host] [--host-jar=PATH] [--host-settings=FILE] [--host-data=DIR]\n"
-           "            [--host-call-log=FILE] [--host-check-jni] [--host-set=KEY=VALUE]... [--log FILE]\n";
+           "            [--host-call-log=FILE] [--host-check-jni] [--host-set=KEY=VALUE]... [--log FILE]\n"
+           "            [--stats]\n";
 }

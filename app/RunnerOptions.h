@@ -21,6 +21,7 @@ struct RunnerOptions {
     // --host-data=DIR, --host-call-log=FILE, --host-check-jni, --host-set=KEY=VALUE.
     std::vector<std::string> hostFlags;
     std::string logPath;
+    bool showStats = false;      // draw calls and vertices drawn over the frame
 
     static constexpr long kDefaultHeadlessFrames = 600;
 

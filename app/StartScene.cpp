@@ -1,44 +1,100 @@
 #include "app/StartScene.h"
 
-#include "engine/actions/Delay.h"
-#include "engine/actions/Jump.h"
+#include <memory>
+
+#include "engine/actions/Ease.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Sequence.h"
-#include "engine/render/Renderer.h"
+#include "engine/actions/Tween.h"
+#include "engine/render/ColorLayer.h"
+#include "engine/render/ShapeNode.h"
+#include "engine/render/TextLabel.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
+#include "physics/PhysicsWorld.h"
+#include "physics/SampleScenes.h"
+#include "physics/ParticleSystem.h"
 
 using namespace brisk;
 
 namespace {
 
-// A flat-coloured rectangle the size of its content, drawn with the renderer's untextured program.
-class ColorBox : public Node {
+constexpr const char* kDemoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kCircleSegments = 24;
+
+// The physics sample level (the same one the determinism test and the benchmarks step), stepped as
+// the game steps its world and drawn as plain shapes: sensors in green, monsters in red, the ball in
+// yellow, the burst's particles in white.
+class PhysicsDemo : public Node {
 public:
-    static ColorBox* create(const Size& size, Rgba8 color) { return createInitialised<ColorBox>(size, color); }
-    bool init(const Size& size, Rgba8 color) {
+    static PhysicsDemo* create() { return createInitialised<PhysicsDemo>(); }
+
+    bool init() override {
         if (!Node::init()) return false;
-        setContentSize(size);
-        setAnchorPoint(Vec2{0.5f, 0.5f});
-        color_ = color;
+        world_ = std::make_unique<PhysicsWorld>(SampleScenes::levelGravity(), SampleScenes::levelParticleSettings());
+        level_ = SampleScenes::buildLevel(*world_, /*withBurst=*/true);
+        shapes_ = ShapeNode::create();
+        if (!shapes_) return false;
+        addChild(shapes_);
+        scheduleUpdate();
+        redraw();
         return true;
     }
-    void draw(Renderer* renderer, const Mat4& transform, std::uint32_t) override {
-        if (!renderer) return;
-        Size s = contentSize();
-        Rgba8 c{color_.r, color_.g, color_.b, static_cast<std::uint8_t>(color_.a * displayedOpacity() / 255)};
-        Quad quad;
-        quad.topLeft = Vertex{Vec3{0, s.height, 0}, c, Vec2{0, 0}};
-        quad.bottomLeft = Vertex{Vec3{0, 0, 0}, c, Vec2{0, 1}};
-        quad.topRight = Vertex{Vec3{s.width, s.height, 0}, c, Vec2{1, 0}};
-        quad.bottomRight = Vertex{Vec3{s.width, 0, 0}, c, Vec2{1, 1}};
-        DrawMaterial material;
-        material.blend = BlendFunc::straightAlpha();
-        renderer->addQuads(globalZOrder(), transform, &quad, 1, material);
+
+    void update(float dt) override {
+        if (dt <= 0.0f) return;
+        SampleScenes::stepLevel(*world_, level_, 1);
+        redraw();
     }
 
 private:
-    Rgba8 color_;
+    static Vec2 toPoints(const b2Vec2& metres) {
+        return Vec2{metres.x * PhysicsWorld::kPointsPerMetre, metres.y * PhysicsWorld::kPointsPerMetre};
+    }
+
+    void drawBody(b2Body* body, const RgbaF& color) {
+        const b2Transform& xf = body->GetTransform();
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            b2Shape* shape = f->GetShape();
+            switch (shape->GetType()) {
+                case b2Shape::e_circle: {
+                    auto* circle = static_cast<b2CircleShape*>(shape);
+                    shapes_->drawSolidCircle(toPoints(b2Mul(xf, circle->m_p)),
+                                             circle->m_radius * PhysicsWorld::kPointsPerMetre, kCircleSegments, color);
+                    break;
+                }
+                case b2Shape::e_polygon: {
+                    auto* polygon = static_cast<b2PolygonShape*>(shape);
+                    std::vector<Vec2> points;
+                    for (int i = 0; i < polygon->m_count; ++i) points.push_back(toPoints(b2Mul(xf, polygon->m_vertices[i])));
+                    shapes_->drawPolygon(points, color, 0.0f, color);
+                    break;
+                }
+                case b2Shape::e_edge: {
+                    auto* edge = static_cast<b2EdgeShape*>(shape);
+                    shapes_->drawSegment(toPoints(b2Mul(xf, edge->m_vertex1)), toPoints(b2Mul(xf, edge->m_vertex2)), 4.0f, color);
+                    break;
+                }
+                default: break;
+            }
+        }
+    }
+
+    void redraw() {
+        shapes_->clear();
+        for (b2Body* sensor : level_.sensors) drawBody(sensor, RgbaF{0.3f, 0.8f, 0.4f, 0.8f});
+        for (b2Body* monster : level_.monsters) drawBody(monster, RgbaF{0.85f, 0.25f, 0.25f, 1.0f});
+        if (level_.boom) drawBody(level_.boom, RgbaF{1.0f, 0.6f, 0.1f, 1.0f});
+        drawBody(level_.ball, RgbaF{1.0f, 0.85f, 0.2f, 1.0f});
+        const ParticleSystem& particles = world_->particles();
+        float radius = particles.radius() * PhysicsWorld::kPointsPerMetre;
+        for (int i = 0; i < particles.particleCount(); ++i)
+            shapes_->drawDot(toPoints(particles.positions()[i]), radius, RgbaF{1, 1, 1, 1});
+    }
+
+    std::unique_ptr<PhysicsWorld> world_;
+    SampleLevel level_;
+    ShapeNode* shapes_ = nullptr;
 };
 
 }  // namespace
@@ -49,23 +105,24 @@ Scene* createStartScene() {
     Size visible = Stage::shared().visibleSize();
     Vec2 origin = Stage::shared().visibleOrigin();
 
-    ColorBox* sky = ColorBox::create(visible, Rgba8{92, 170, 226, 255});
-    sky->setPosition(origin + visible.asVec2() * 0.5f);
-    scene->addChild(sky, -1);
-
-    const Vec2 left{origin.x + 180, origin.y + 420};
-    const Vec2 right{origin.x + 540, origin.y + 760};
-    for (Vec2 at : {left, right}) {
-        ColorBox* bucket = ColorBox::create(Size{120, 70}, Rgba8{140, 84, 40, 255});
-        bucket->setPosition(at - Vec2{0, 50});
-        scene->addChild(bucket);
+    if (ColorLayer* sky = ColorLayer::create(Rgba8{92, 170, 226, 255}, visible.width, visible.height)) {
+        sky->setPosition(origin);
+        scene->addChild(sky, -1);
     }
 
-    ColorBox* ball = ColorBox::create(Size{60, 60}, Rgba8{250, 210, 60, 255});
-    ball->setPosition(left);
-    ball->setRotation(45);
-    scene->addChild(ball, 1);
-    ball->runAction(RepeatForever::create(Sequence::create({
-        Jump::to(1.0f, right, 260, 1), Delay::create(0.4f), Jump::to(1.0f, left, 180, 1), Delay::create(0.4f)})));
+    // The sample level is about 25 m tall; show all of it.
+    if (PhysicsDemo* demo = PhysicsDemo::create()) {
+        demo->setScale(0.42f);
+        demo->setPosition(origin + Vec2{visible.width * 0.5f - 150.0f, 30.0f});
+        scene->addChild(demo);
+    }
+
+    if (TextLabel* title = TextLabel::create("bucketball", kDemoFont, 56.0f)) {
+        title->setPosition(origin + Vec2{visible.width * 0.5f, visible.height - 90.0f});
+        title->setColor(Rgb8{255, 255, 255});
+        scene->addChild(title, 2);
+        title->runAction(RepeatForever::create(Sequence::create(
+            {Ease::sineInOut(Tween::scaleTo(0.8f, 1.08f)), Ease::sineInOut(Tween::scaleTo(0.8f, 1.0f))})));
+    }
     return scene;
 }

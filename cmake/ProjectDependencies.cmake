@@ -28,9 +28,17 @@ endif()
 find_package(JNI REQUIRED COMPONENTS JVM)
 find_package(Java 17 REQUIRED COMPONENTS Development)
 
-# Tests that start a JVM under AddressSanitizer need the JVM's own signal handling.
+# Sanitizer options for the test runs. A JVM uses SIGSEGV on purpose and keeps memory that leak
+# checking would report, so the suites that start one get the options it needs; the others keep leak
+# checking on.
 set(PROJECT_TEST_ENVIRONMENT "")
+set(PROJECT_JVM_TEST_ENVIRONMENT "")
 if(BUCKETBALL_SANITIZE STREQUAL "address")
-  set(PROJECT_TEST_ENVIRONMENT
-    "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0:halt_on_error=1;UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  set(sanitizer_ubsan "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  set(PROJECT_TEST_ENVIRONMENT "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1;${sanitizer_ubsan}")
+  set(PROJECT_JVM_TEST_ENVIRONMENT
+    "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0:halt_on_error=1;${sanitizer_ubsan}")
+elseif(BUCKETBALL_SANITIZE STREQUAL "thread")
+  set(PROJECT_TEST_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1")
+  set(PROJECT_JVM_TEST_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:ignore_noninstrumented_modules=1")
 endif()

@@ -1,17 +1,25 @@
 # Warnings and sanitizers for every target of the project.
-option(BUCKETBALL_SANITIZE "Sanitizers to build with: address, thread or empty" "")
+set(BUCKETBALL_SANITIZE "" CACHE STRING "Sanitizers to build with: address, thread, fuzzer (clang) or empty")
 
 # No -Woverloaded-virtual: two-phase creation gives every class its own `init(...)` overloads beside
 # the base's argument-free `init()`, on purpose.
 add_library(project_warnings INTERFACE)
 target_compile_options(project_warnings INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-unused-parameter)
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-unused-parameter $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>)
 
 set(SANITIZE_FLAGS "")
 if(BUCKETBALL_SANITIZE STREQUAL "address")
   set(SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 elseif(BUCKETBALL_SANITIZE STREQUAL "thread")
   set(SANITIZE_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+elseif(BUCKETBALL_SANITIZE STREQUAL "fuzzer")
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The fuzz build needs clang (libFuzzer): use the `fuzz` preset")
+  endif()
+  # Coverage for libFuzzer everywhere; the harnesses add the fuzzer's main when they link. RapidJSON's
+  # zero-sized pushes onto a null stack are harmless and not ours (fuzz/ubsan-ignore.txt).
+  set(SANITIZE_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+      -fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/ubsan-ignore.txt -fno-omit-frame-pointer)
 endif()
 if(SANITIZE_FLAGS)
   add_compile_options(${SANITIZE_FLAGS})
@@ -34,9 +42,15 @@ function(project_add_test_suite name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} project_warnings GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Suites listed in PROJECT_JVM_TEST_SUITES start a JVM (or a program that does).
+  if(name IN_LIST PROJECT_JVM_TEST_SUITES)
+    set(environment "${PROJECT_JVM_TEST_ENVIRONMENT}")
+  else()
+    set(environment "${PROJECT_TEST_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-    PROPERTIES ENVIRONMENT "${PROJECT_TEST_ENVIRONMENT}")
+    PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
 # One Google Benchmark executable per file under bench/; the `bench` target runs them all.

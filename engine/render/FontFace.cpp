@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
-#include "engine/render/ResourceFiles.h"
+#include "engine/platform/Files.h"
 
 namespace brisk {
 
@@ -57,7 +57,7 @@ void blur(std::vector<std::uint8_t>& pixels, int w, int h, int radius) {
 }  // namespace
 
 FontFace* FontFace::get(const std::string& nameOrPath, float pixelSize) {
-    std::string full = resolveResourcePath(nameOrPath);
+    std::string full = Files::shared().fullPathFor(nameOrPath);
     if (full.empty()) {
         BRISK_LOG_ERROR("font: '%s' not found", nameOrPath.c_str());
         return nullptr;
@@ -91,7 +91,7 @@ void FontFace::removeUnused() {
 }
 
 bool FontFace::init(const std::string& fullPath, float pixelSize) {
-    if (!readResourceBytes(fullPath, fileBytes_)) {
+    if (!Files::shared().readBytes(fullPath, fileBytes_)) {
         BRISK_LOG_ERROR("font: cannot read '%s'", fullPath.c_str());
         return false;
     }

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/PropertyList.h"
-#include "engine/render/ResourceFiles.h"
 #include "engine/render/TextureStore.h"
 
 namespace brisk {
@@ -122,7 +122,7 @@ FrameCatalog& FrameCatalog::shared() {
 }
 
 std::string FrameCatalog::keyFor(const std::string& plistNameOrPath) const {
-    std::string full = resolveResourcePath(plistNameOrPath);
+    std::string full = Files::shared().fullPathFor(plistNameOrPath);
     return full.empty() ? plistNameOrPath : full;
 }
 

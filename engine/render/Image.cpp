@@ -4,10 +4,9 @@
 #include <zlib.h>
 
 #include <cstring>
-#include <fstream>
 
 #include "engine/base/Log.h"
-#include "engine/render/ResourceFiles.h"
+#include "engine/platform/Files.h"
 
 namespace brisk {
 
@@ -94,7 +93,7 @@ bool Image::premultiplyOnLoad() { return premultiplyOnLoadFlag; }
 
 bool Image::loadFile(const std::string& nameOrPath) {
     std::vector<std::uint8_t> bytes;
-    if (!readResourceBytes(nameOrPath, bytes)) {
+    if (!Files::shared().readBytes(nameOrPath, bytes)) {
         BRISK_LOG_ERROR("image: cannot read '%s'", nameOrPath.c_str());
         return false;
     }
@@ -318,7 +317,7 @@ bool Image::encodePng(std::vector<std::uint8_t>& out, bool withAlpha) const {
 bool Image::savePng(const std::string& path, bool withAlpha) const {
     std::vector<std::uint8_t> bytes;
     if (!encodePng(bytes, withAlpha)) return false;
-    if (!writeResourceBytes(path, bytes)) {
+    if (!Files::shared().writeBytes(path, bytes.data(), bytes.size())) {
         BRISK_LOG_ERROR("image: cannot write '%s'", path.c_str());
         return false;
     }

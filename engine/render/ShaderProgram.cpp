@@ -1,7 +1,7 @@
 #include "engine/render/ShaderProgram.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/ResourceFiles.h"
+#include "engine/platform/Files.h"
 #include "engine/render/ShaderCache.h"
 
 namespace brisk {
@@ -64,8 +64,8 @@ ShaderProgram* ShaderProgram::createOwned(const std::string& vertexSource, const
 }
 
 ShaderProgram* ShaderProgram::createOwnedFromFiles(const std::string& vertexName, const std::string& fragmentName) {
-    std::string vertex = vertexName.empty() ? std::string(ShaderCache::standardVertexSource()) : readResourceText(vertexName);
-    std::string fragment = readResourceText(fragmentName);
+    std::string vertex = vertexName.empty() ? std::string(ShaderCache::standardVertexSource()) : Files::shared().readText(vertexName);
+    std::string fragment = Files::shared().readText(fragmentName);
     if (vertex.empty() || fragment.empty()) {
         BRISK_LOG_ERROR("shader program: cannot read '%s'", (vertex.empty() ? vertexName : fragmentName).c_str());
         return nullptr;

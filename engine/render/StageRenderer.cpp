@@ -7,7 +7,6 @@
 #include "engine/platform/RenderView.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderTarget.h"
-#include "engine/render/ResourceFiles.h"
 #include "engine/render/TextLabel.h"
 #include "engine/scene/Stage.h"
 

@@ -1,7 +1,7 @@
 #include "engine/render/TextureStore.h"
 
 #include "engine/base/Log.h"
-#include "engine/render/ResourceFiles.h"
+#include "engine/platform/Files.h"
 
 namespace brisk {
 
@@ -11,7 +11,7 @@ TextureStore& TextureStore::shared() {
 }
 
 std::string TextureStore::keyFor(const std::string& nameOrPath) const {
-    std::string full = resolveResourcePath(nameOrPath);
+    std::string full = Files::shared().fullPathFor(nameOrPath);
     return full.empty() ? nameOrPath : full;
 }
 

@@ -1,8 +1,12 @@
 #include "core/GLProgramFree.h"
 
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/render/RenderCanvas.h"
 #include "engine/render/ShaderCache.h"
+#include "engine/scene/Stage.h"
 
 // Every source starts with a line break and brings its own precision statement.
 #define FREE_SHADER_HEAD                       \
@@ -302,4 +306,20 @@ brisk::ShaderProgram* GLProgramFree::createFreeWithFile(const char* vertexSource
         return nullptr;
     }
     return createFree(vertexSource, source.c_str());
+}
+
+brisk::RenderCanvas* GLProgramFree::getRenderInstance() {
+    static brisk::RenderCanvas* instance = nullptr;
+    if (instance == nullptr) {
+        const brisk::Size visible = brisk::Stage::shared().visibleSize();
+        instance = brisk::RenderCanvas::create(std::floor(visible.width), std::floor(visible.height),
+                                               brisk::PixelFormat::RGB888);
+        if (instance != nullptr) {
+            instance->retain();  // kept for the life of the process
+        } else {
+            BRISK_LOG_ERROR("GLProgramFree: no render canvas of %g x %g", static_cast<double>(visible.width),
+                            static_cast<double>(visible.height));
+        }
+    }
+    return instance;
 }

@@ -4,6 +4,10 @@
 
 #include "engine/render/ShaderProgram.h"
 
+namespace brisk {
+class RenderCanvas;
+}
+
 // The game's own fragment shaders and the factory that builds programs from them outside the engine's
 // program cache, so every holder owns what it builds. Every fragment source pairs with the engine's
 // standard vertex shader for vertices already in scene space (`standardVertexSource`), reads the
@@ -48,4 +52,8 @@ public:
     static brisk::ShaderProgram* createFree(const char* vertexSource, const char* fragmentSource);
     // The same with the fragment source read from a package file; null when the file cannot be read.
     static brisk::ShaderProgram* createFreeWithFile(const char* vertexSource, const std::string& fragmentFile);
+
+    // A render canvas of the stage's visible size (cut to whole points, RGB 8-8-8), made on the first
+    // call and kept for the life of the process. Null when it cannot be made.
+    static brisk::RenderCanvas* getRenderInstance();
 };

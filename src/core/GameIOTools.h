@@ -3,6 +3,11 @@
 #include <rapidjson/document.h>
 
 #include <string>
+#include <vector>
+
+namespace brisk {
+class Node;
+}
 
 namespace brisk {
 class ImageFrame;
@@ -87,6 +92,38 @@ public:
     bool readSavingData(const std::string& name, rapidjson::Document& doc) const;
     // Where the save of `name` lives ("" for a name that is not a plain file name).
     std::string savePath(const std::string& name) const;
+
+    // ---- File and folder utilities (GameIOToolsFolders.cpp) -------------------------------------------
+    // Folder removal never follows symbolic links: a link is removed as a file. 0 or -1 (DirDelete).
+    static int removeFolder(const std::string& path);
+    void removeFolderInDataRoot(const std::string& name) const;
+    // The parent-folder prefixes of `path`, shortest first ("a/b/c" gives "a" and "a/b").
+    void getFoldersFromPath(const std::string& path, std::vector<std::string>& out) const;
+    // Spelled so by the game's callers: creates each parent prefix of `path` under the data root.
+    void cheateAllNeededFolders(const std::string& path) const;
+    // Extracts data root + `zipName` into data root + `folder` (ending in '/'), then deletes the archive.
+    // Entries with absolute names, ".." components or names too long for an entry name are refused
+    // before anything is written; false then, and the archive is kept.
+    bool unzipFile(const std::string& zipName, const std::string& folder, const std::string& password) const;
+    // Copies `from` to `to` and removes `from` only once the copy is complete and flushed.
+    bool moveFile(const std::string& from, const std::string& to) const;
+    // Reads `from` (the package is searched too) into data root + `toName`; true when bytes were written.
+    bool copyFileToDataRoot(const std::string& from, const std::string& toName) const;
+    static void readBufferFromFullPath(std::string& out, const std::string& path);
+    static void writeBufferToFullPath(const std::string& bytes, const std::string& path);
+    static bool isCharInStr(char c, const std::string& text);
+    // Splits at `flag`, dropping characters of `ignored` and empty pieces.
+    static void cutStringByFlag(const std::string& text, std::vector<std::string>& out, char flag,
+                                const std::string& ignored);
+    // Random symbols then the wall-clock milliseconds in base 36 (0-9, A-Z), most significant first.
+    std::string createIdentifyCode(unsigned int length) const;
+    // Clears the subtree below `node`, deepest first; a null node is ignored.
+    static void loopClearChild(brisk::Node* node);
+    // Forwards to the host activity's static "logEvent" when the host has one.
+    void logEvent(const std::string& name) const;
+    // Lists nothing: `out` is left as it was.
+    static void findFiles(std::string folder, std::vector<std::string>& out);
+    static constexpr const char* kHostActivityClass = "brisk/host/Host";
 
 private:
     GameIOTools() = default;

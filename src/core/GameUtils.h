@@ -10,9 +10,18 @@
 #include <string>
 
 #include "engine/base/Counted.h"
+#include "engine/input/CustomListener.h"
+#include "engine/input/KeyboardListener.h"
+#include "engine/input/TouchListener.h"
+#include "engine/math/Color.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vec2.h"
+#include "engine/render/PixelFormat.h"
 
 namespace brisk {
 class Node;
+class Sprite;
+class RenderCanvas;
 }
 class MainThreadNode;
 
@@ -99,6 +108,60 @@ public:
     bool _loadWebTimeData();
     std::string webTimeFilePath() const;
 
+
+    // ---- Input guards, event bus and node helpers (GameUtilsNodes.cpp) ---------------------------
+    using GlobalEventCallback = std::function<void(int, const std::string&, void*)>;
+    using EnumEventCallback = std::function<void(int, int, const std::string&, void*)>;
+    using CustomEventCallback = std::function<void(brisk::CustomEvent*)>;
+    static constexpr const char* kGlobalEventName = "GU_EV";
+    static constexpr const char* kEnumEventName = "GU_EE";
+    static constexpr const char* kAutoRotationKey = "GU:AutoRotation";
+    static constexpr const char* kAutoRotationEffectKey = "GU:AutoRotationEffect";
+    static constexpr int kAutoRotationActionTag = 54329534;
+    // The guards are asked before every other listener.
+    static constexpr int kGuardPriority = -2147483647 - 1;
+
+    bool isGlobalTouchEnabled() const { return m_globalTouchEnabled; }
+    bool isGlobalKeyboardEnabled() const { return m_globalKeyboardEnabled; }
+    // While switched off, a guard listener takes every touch (key) before anyone else sees it.
+    void setGlobalTouchEnabled(bool enabled);
+    void setGlobalKeyboardEnabled(bool enabled);
+    void setGlobalTouchAndKeyEnabled(bool enabled);
+    brisk::TouchListener* getGlobalTouchEventListener();
+    brisk::KeyboardListener* getGlobalKeyboardEventListener();
+
+    static void dispatchGlobalEvent(int type, const std::string& text, void* data);
+    static void dispatchEnumEvent(int type, int value, const std::string& text, void* data);
+    static void dispatchCustomEvent(const std::string& name, void* data);
+    static brisk::CustomListener* bindGlobalListener(brisk::Node* node, const GlobalEventCallback& callback);
+    static brisk::CustomListener* bindEnumListener(brisk::Node* node, const EnumEventCallback& callback);
+    static brisk::CustomListener* bindCustomListener(brisk::Node* node, const std::string& name,
+                                                    const CustomEventCallback& callback);
+    // Runs `callback` for the first event only, then removes itself. The listener keeps itself in its own
+    // closure: the node's user data is left alone, and several such listeners on one node are independent.
+    static brisk::CustomListener* bindCustomListenerForUseOnce(brisk::Node* node, const std::string& name,
+                                                              const CustomEventCallback& callback);
+    static void _globalEventCallback(brisk::CustomEvent* event, const GlobalEventCallback& callback);
+    static void _enumEventCallback(brisk::CustomEvent* event, const EnumEventCallback& callback);
+
+    void startAutoRotation(brisk::Node* node, float angleOffset, float degreesPerSecond);
+    void stopAutoRotation(brisk::Node* node);
+    // Scales base + e, base - e' ... count times with a shrinking e; a count of 0 or less runs nothing.
+    void shakeNode(brisk::Node* node, int tag, float baseScale, float peakScale, int count, float stepDuration,
+                   bool stopPrevious);
+    void setGlobalZOrderRecursively(brisk::Node* node, float z);
+    void pauseRecursively(brisk::Node* node);
+    void resumeRecursively(brisk::Node* node);
+    void setCascadeOpacityEnabledRecursively(brisk::Node* node, bool enabled);
+    brisk::Vec2 convertNodePosToOtherNodePosSystem(brisk::Node* node, brisk::Node* other);
+    void changeNodeParent(brisk::Node* node, brisk::Node* newParent, bool keepWorldPosition, bool cleanup);
+    brisk::Rect getWorldBoundingBox(brisk::Node* node, bool keepSize);
+    brisk::Rect convertToWorldBoundingBox(brisk::Node* node, const brisk::Rect& rect, bool keepSize);
+    brisk::Rect makeRectWithTwoPoints(const brisk::Vec2& a, const brisk::Vec2& b);
+    // Not clipped: rectangles apart give a negative width or height.
+    brisk::Rect getIntersectionByTwoRects(const brisk::Rect& r, const brisk::Rect& s);
+    void insertSearchPathToTop(const std::string& path);
+
 private:
     friend class MainThreadNode;
     GameUtils() = default;
@@ -122,4 +185,10 @@ private:
     // One-shot plus named jobs, changed under the queue lock and read by the pump without it.
     std::atomic<std::size_t> m_jobCount{0};
     brisk::Retained<MainThreadNode> m_pumpNode;
+
+    // Input guards (GameUtilsNodes.cpp).
+    bool m_globalTouchEnabled = true;
+    bool m_globalKeyboardEnabled = true;
+    brisk::Retained<brisk::TouchListener> m_globalTouchListener;
+    brisk::Retained<brisk::KeyboardListener> m_globalKeyboardListener;
 };

@@ -60,3 +60,18 @@ void DataUnits::clearAllData() {
     held.swap(units_);  // a record's destructor may look at its pool; it finds it empty, not half-freed
     for (auto& entry : held) entry.second->release();
 }
+
+bool DataUnits::holdUnit(DataUnit* unit) {
+    if (unit == nullptr || !units_.emplace(unit->id, unit).second) return false;
+    unit->retain();
+    return true;
+}
+
+bool DataUnits::dropUnit(int id) {
+    auto it = units_.find(id);
+    if (it == units_.end()) return false;
+    DataUnit* unit = it->second;
+    units_.erase(it);
+    unit->release();
+    return true;
+}

@@ -40,6 +40,13 @@ public:
     std::size_t unitCount() const { return units_.size(); }
     void clearAllData();
 
+protected:
+    // For tables filled record by record: the map takes one reference on `unit` under the unit's own id;
+    // false (nothing taken) when that id is already held.
+    bool holdUnit(DataUnit* unit);
+    // Releases and forgets the record of `id`; false when none is held.
+    bool dropUnit(int id);
+
 private:
     std::map<int, DataUnit*> units_;
 };

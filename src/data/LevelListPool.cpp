@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "data/CsvRows.h"
+
 LevelListPool* LevelListPool::_instance = nullptr;
 
 LevelListPool::LevelListPool() { preloadStaticData(kPoolName); }
@@ -14,4 +16,9 @@ LevelListPool* LevelListPool::getInstance() {
 void LevelListPool::destroyInstance() {
     delete _instance;
     _instance = nullptr;
+}
+
+bool LevelListPool::createJasonUnitCSV(const std::vector<std::string>& row, rapidjson::Value& object,
+                            rapidjson::Document::AllocatorType& allocator) {
+    return CsvRows::levelList(row, object, allocator);
 }

@@ -13,6 +13,10 @@ public:
     static LevelListPool* getInstance();
     static void destroyInstance();
 
+    // One CSV row as the record object of this pool's file (CsvRows).
+    bool createJasonUnitCSV(const std::vector<std::string>& row, rapidjson::Value& object,
+                            rapidjson::Document::AllocatorType& allocator) override;
+
 private:
     LevelListPool();
     static LevelListPool* _instance;

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "data/CsvRows.h"
+
 LevelPool* LevelPool::_instance = nullptr;
 
 LevelPool::LevelPool() { preloadStaticData(kPoolName); }
@@ -14,4 +16,9 @@ LevelPool* LevelPool::getInstance() {
 void LevelPool::destroyInstance() {
     delete _instance;
     _instance = nullptr;
+}
+
+bool LevelPool::createJasonUnitCSV(const std::vector<std::string>& row, rapidjson::Value& object,
+                            rapidjson::Document::AllocatorType& allocator) {
+    return CsvRows::level(row, object, allocator);
 }

@@ -13,6 +13,10 @@ public:
     static LevelPool* getInstance();
     static void destroyInstance();
 
+    // One CSV row as the record object of this pool's file (CsvRows).
+    bool createJasonUnitCSV(const std::vector<std::string>& row, rapidjson::Value& object,
+                            rapidjson::Document::AllocatorType& allocator) override;
+
 private:
     LevelPool();
     static LevelPool* _instance;

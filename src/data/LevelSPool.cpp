@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "data/CsvRows.h"
+
 LevelSPool* LevelSPool::_instance = nullptr;
 
 LevelSPool::LevelSPool() { preloadStaticData(kPoolName); }
@@ -14,4 +16,9 @@ LevelSPool* LevelSPool::getInstance() {
 void LevelSPool::destroyInstance() {
     delete _instance;
     _instance = nullptr;
+}
+
+bool LevelSPool::createJasonUnitCSV(const std::vector<std::string>& row, rapidjson::Value& object,
+                            rapidjson::Document::AllocatorType& allocator) {
+    return CsvRows::levelS(row, object, allocator);
 }

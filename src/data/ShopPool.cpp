@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "data/CsvRows.h"
+
 ShopPool* ShopPool::_instance = nullptr;
 
 ShopPool::ShopPool() { preloadStaticData(kPoolName); }
@@ -14,4 +16,9 @@ ShopPool* ShopPool::getInstance() {
 void ShopPool::destroyInstance() {
     delete _instance;
     _instance = nullptr;
+}
+
+bool ShopPool::createJasonUnitCSV(const std::vector<std::string>& row, rapidjson::Value& object,
+                            rapidjson::Document::AllocatorType& allocator) {
+    return CsvRows::shop(row, object, allocator);
 }

@@ -70,6 +70,8 @@ protected:
     // Pulse support for the owning classes: start the clock, and advance it by one frame showing
     // m = (L + 1) / 2 + (L - 1) / 2 * f(speed * clock), f the cosine or the sine.
     void beginShineClock(float speed, float clockStart);
+    // For owners that show a multiple their own way (labels recolour instead of using the state).
+    void rememberLightMultiple(float multiple) { _lightMultiple = multiple; }
     void stepShineClock(float dt, bool sine);
 
     float _shineClock = 0.0f;

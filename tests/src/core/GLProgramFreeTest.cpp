@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/GLProgramStateFree.h"
+#include "engine/render/RenderCanvas.h"
+#include "engine/scene/Stage.h"
 #include "engine/render/ShaderCache.h"
 #include "tests/engine/render/RenderTestSupport.h"
 
@@ -214,6 +216,20 @@ TEST_F(GLProgramFreeTest, GridBlurWeightsSumToOne) {
     blur->setVec2("unit", {1.0f / 16.0f, 1.0f / 16.0f});
     // On a uniform texture the weighted sum is the colour itself; the vertex colour is not applied.
     EXPECT_PIXEL(at(drawSquare(blur, rgba(90, 180, 45), brisk::Rgba8(0, 0, 0, 255)), 8, 8), rgba(90, 180, 45));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GLProgramFreeRender, RenderInstanceIsOneCanvasOfTheVisibleSize) {
+    ASSERT_NE(brisk::OffscreenRenderView::sharedForTests(), nullptr);
+    brisk::RenderCanvas* canvas = GLProgramFree::getRenderInstance();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas, GLProgramFree::getRenderInstance());
+    EXPECT_EQ(canvas->pixelFormat(), brisk::PixelFormat::RGB888);
+    const brisk::Size visible = brisk::Stage::shared().visibleSize();
+    EXPECT_EQ(canvas->target()->pixelsWide(), static_cast<int>(visible.width));
 }
 
 }  // namespace

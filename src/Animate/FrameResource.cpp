@@ -1,0 +1,59 @@
+#include "Animate/FrameResource.h"
+
+#include <new>
+
+#include "Animate/FrameDescription.h"
+#include "core/GameIOTools.h"
+#include "engine/base/Random.h"
+#include "engine/render/FrameCatalog.h"
+
+std::map<std::string, FrameResource*> FrameResource::_cached_animation;
+
+FrameResource::FrameResource(const std::vector<brisk::ImageFrame*>& frames, float delay)
+    : _frames(frames), _frameCount(static_cast<int>(frames.size())), _delay(delay) {
+    for (brisk::ImageFrame* frame : _frames) frame->retain();
+}
+
+FrameResource::~FrameResource() {
+    for (brisk::ImageFrame* frame : _frames) frame->release();
+}
+
+brisk::ImageFrame* FrameResource::frameAt(int index) const {
+    if (index < 0 || index >= _frameCount) return nullptr;
+    return _frames[static_cast<std::size_t>(index)];
+}
+
+brisk::ImageFrame* FrameResource::randomFrame() const {
+    if (_frameCount == 0) return nullptr;
+    return frameAt(brisk::Random::integer(0, _frameCount - 1));
+}
+
+FrameResource* FrameResource::getAnimationByName(const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto cached = _cached_animation.find(name);
+    if (cached != _cached_animation.end()) return cached->second;
+
+    std::string text;
+    GameIOTools::getInstance()->readJsonBuffer(text, std::string(kFolder) + name);
+    FrameDescription description;
+    FrameDescription::parse(text, description);  // a bad document is simply empty
+    for (const std::string& atlas : description.atlases) {
+        GameIOTools::getInstance()->loadFrameRes(std::string(kFolder) + atlas);
+    }
+    std::vector<brisk::ImageFrame*> frames;
+    for (const std::string& frameName : description.frames) {
+        brisk::ImageFrame* frame = brisk::FrameCatalog::shared().frame(frameName);
+        if (frame != nullptr) frames.push_back(frame);
+    }
+    FrameResource* resource = new (std::nothrow) FrameResource(frames, description.delay);
+    if (resource == nullptr) return nullptr;
+    // The first reference is the cache's.
+    _cached_animation.emplace(name, resource);
+    return resource;
+}
+
+void FrameResource::clearCachedAnimation() {
+    // A resource's destruction never touches the cache, so releasing while walking is safe.
+    for (auto& entry : _cached_animation) entry.second->release();
+    _cached_animation.clear();
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "data/DataPool.h"
+#include "data/InfoBallSkin.h"
+
+// The "InfoBallSkin" pool: the ball skins. Created and loaded on the first getInstance(); lives to the end
+// of the process.
+class BallSkinPool : public DataPool<InfoBallSkin> {
+public:
+    static constexpr const char* kPoolName = "InfoBallSkin";
+
+    // Null only when memory runs out (a later call tries again).
+    static BallSkinPool* getInstance();
+    static void destroyInstance();
+
+private:
+    BallSkinPool();
+    static BallSkinPool* _instance;
+};

@@ -1,0 +1,5 @@
+#include "data/DataLoader.h"
+
+void DataLoader::writeJson(rapidjson::Value&, rapidjson::Document::AllocatorType&) {}
+
+void DataLoader::exportScriptTable(void*) {}

@@ -1,0 +1,50 @@
+#include "data/InfoBallSkin.h"
+
+#include "data/JsonMembers.h"
+#include "data/LevelData.h"
+#include "data/UserPropertyData.h"
+#include "engine/render/FrameCatalog.h"
+#include "world/GamePlayCache.h"
+
+namespace {
+
+// The kit's frame-animation cache (FrameResource::getAnimationByName) is not part of the library yet:
+// until it is, a skin loads no animations and the ball view finds null entries.
+FrameResource* findAnimation(const std::string&) { return nullptr; }
+
+}  // namespace
+
+InfoBallSkin::InfoBallSkin(const rapidjson::Value& record) : DataUnit(record) {
+    JsonMembers::readText(record, "tag", tag);
+    JsonMembers::readInt(record, "framesDead", framesDead);
+    JsonMembers::readInt(record, "type", type);
+    JsonMembers::readInt(record, "full_collection", full_collection);
+    JsonMembers::readInt(record, "ads_collection", ads_collection);
+}
+
+std::string InfoBallSkin::getFrameNameIcon() const { return "ball/icon/" + tag + ".png"; }
+std::string InfoBallSkin::getAnimNameFly() const { return "ball/" + tag + "/fly"; }
+std::string InfoBallSkin::getAnimNameFinish() const { return "ball/" + tag + "/finish"; }
+std::string InfoBallSkin::getAnimNameBoom() const { return "ball/" + tag + "/boom"; }
+std::string InfoBallSkin::getSkinNameTag() const { return "skin_name_" + tag; }
+std::string InfoBallSkin::getFrameNameBoom(int index) const {
+    return "ballboom/" + tag + "/" + std::to_string(index) + ".png";
+}
+
+bool InfoBallSkin::isUnlocked() const {
+    LevelData* levels = LevelData::getInstance();
+    const int fullyCollected = levels != nullptr ? levels->getFullCollectionNumber() : 0;
+    if (fullyCollected >= full_collection) return true;
+    if (ads_collection == 0) return false;
+    UserPropertyData* player = UserPropertyData::getInstance();
+    return player != nullptr && player->getWatchedSkinVideo(id) >= ads_collection;
+}
+
+void InfoBallSkin::loadSkinCache() const {
+    GamePlayCache* cache = GamePlayCache::getInstance();
+    cache->skinFly = findAnimation(getAnimNameFly());
+    cache->skinFinish = findAnimation(getAnimNameFinish());
+    cache->skinBoom = findAnimation(getAnimNameBoom());
+    cache->skinBoomFrames.clear();
+    for (int i = 0; i < framesDead; ++i) cache->skinBoomFrames.push_back(brisk::FrameCatalog::shared().frame(getFrameNameBoom(i)));
+}

@@ -1,0 +1,57 @@
+#include "data/SavingData.h"
+
+#include <cstdio>
+
+#include "core/GameIOTools.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Files.h"
+
+void SavingData::loadDataFromJson(rapidjson::Value&) {}
+
+void SavingData::writeDataToJson(rapidjson::Value&, rapidjson::Document::AllocatorType&) {}
+
+void SavingData::init() {}
+
+void SavingData::loadData() {
+    rapidjson::Document document;
+    GameIOTools* io = GameIOTools::getInstance();
+    if (io != nullptr && io->readSavingData(name, document) && document.IsObject()) {
+        loadDataFromJson(document);
+        return;
+    }
+    refusedSaveInPlace_ = !keepRefusedSave();
+    init();
+}
+
+void SavingData::saveData() {
+    if (refusedSaveInPlace_ && !keepRefusedSave()) {
+        BRISK_LOG_ERROR("SavingData: save \"%s\" not written: a refused save is still in its place", name.c_str());
+        return;
+    }
+    rapidjson::Document document;
+    document.Parse("{}");
+    writeDataToJson(document, document.GetAllocator());
+    GameIOTools* io = GameIOTools::getInstance();
+    if (io == nullptr || !io->writeSavingData(name, document))
+        BRISK_LOG_ERROR("SavingData: save \"%s\" could not be written", name.c_str());
+}
+
+bool SavingData::keepRefusedSave() {
+    GameIOTools* io = GameIOTools::getInstance();
+    if (io == nullptr) return true;
+    const std::string path = io->savePath(name);
+    if (path.empty() || !brisk::Files::shared().exists(path)) return true;
+    std::string aside;
+    for (int n = 1; n <= kMaxRefusedKept && aside.empty(); ++n) {
+        const std::string candidate = path + kRefusedSuffix + std::to_string(n);
+        if (!brisk::Files::shared().exists(candidate)) aside = candidate;
+    }
+    if (aside.empty() || std::rename(path.c_str(), aside.c_str()) != 0) {
+        BRISK_LOG_ERROR("SavingData: refused save %s could not be kept aside", path.c_str());
+        return false;
+    }
+    BRISK_LOG_WARN("SavingData: save %s was refused (another device or damaged); kept as %s", path.c_str(),
+                   aside.c_str());
+    refusedSaveInPlace_ = false;
+    return true;
+}

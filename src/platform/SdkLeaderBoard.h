@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// Leaderboards. The base does nothing; the instance is an SdkLeaderBoardAndroid.
+class SdkLeaderBoard {
+public:
+    static SdkLeaderBoard* getInstance();
+
+    virtual void uploadScore(int score, const std::string& board);
+    virtual void openBoards(const std::string& board);
+
+protected:
+    SdkLeaderBoard() = default;
+    ~SdkLeaderBoard() = default;
+};

@@ -1,0 +1,187 @@
+#include "ui/ItemButton.h"
+
+#include "core/AudioEffect.h"
+#include "engine/input/InputRouter.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Stage.h"
+#include "ui/SmartLabel.h"
+
+ItemButton* ItemButton::_lastSelected = nullptr;
+
+namespace {
+const ItemButton::Callback kNoCallback = [] {};
+}
+
+ItemButton::ItemButton()
+    : _pressedCallback(kNoCallback), _releasedCallback(kNoCallback), _canceledCallback(kNoCallback) {
+    setPressAudioEffect(kDefaultPressEffect);
+}
+
+ItemButton::~ItemButton() {
+    if (_lastSelected == this) _lastSelected = nullptr;
+    if (_pressEffect != nullptr) _pressEffect->release();
+    _pressEffect = nullptr;
+}
+
+void ItemButton::setPressedCallback(const Callback& callback) { _pressedCallback = callback ? callback : kNoCallback; }
+void ItemButton::setReleasedCallback(const Callback& callback) {
+    _releasedCallback = callback ? callback : kNoCallback;
+}
+void ItemButton::setCanceledCallback(const Callback& callback) {
+    _canceledCallback = callback ? callback : kNoCallback;
+}
+
+void ItemButton::setPressAudioEffect(const std::string& effectName) {
+    AudioEffect* effect = AudioEffect::getEffectByName(effectName);
+    if (effect != nullptr) effect->retain();
+    if (_pressEffect != nullptr) _pressEffect->release();
+    _pressEffect = effect;
+}
+
+void ItemButton::setString(const std::string& text) {
+    if (_label != nullptr) _label->setString(text);
+}
+
+void ItemButton::setText(const std::string& textTag) {
+    if (_label != nullptr) _label->setText(textTag);
+}
+
+void ItemButton::setTouchBlock(bool block) {
+    if (_touchListener) _touchListener->setSwallowTouches(block);
+}
+
+void ItemButton::addControlBlocker(const ControlBlocker& blocker, const std::string& name) {
+    if (blocker) _controlBlockers.emplace(name, blocker);
+}
+
+void ItemButton::addTouchBlocker(const TouchBlocker& blocker, const std::string& name) {
+    if (blocker) _touchBlockers.emplace(name, blocker);
+}
+
+void ItemButton::removeControlBlocker(const std::string& name) { _controlBlockers.erase(name); }
+void ItemButton::removeTouchBlocker(const std::string& name) { _touchBlockers.erase(name); }
+
+bool ItemButton::checkBlocker(brisk::Touch* touch) {
+    for (auto& entry : _controlBlockers) {
+        if (entry.second(this)) return true;
+    }
+    for (auto& entry : _touchBlockers) {
+        if (entry.second(touch)) return true;
+    }
+    return false;
+}
+
+bool ItemButton::init(brisk::Node* node) {
+    _controlBlockers.clear();
+    _touchBlockers.clear();
+    dropTouchListener();
+    brisk::TouchListener* listener = brisk::TouchListener::create();
+    if (listener == nullptr || node == nullptr) return false;
+    listener->onBegan = [this](brisk::Touch* t, brisk::Event* e) { return onTouchBegan(t, e); };
+    listener->onMoved = [this](brisk::Touch* t, brisk::Event* e) { onTouchMoved(t, e); };
+    listener->onEnded = [this](brisk::Touch* t, brisk::Event* e) { onTouchEnded(t, e); };
+    listener->onCancelled = [this](brisk::Touch* t, brisk::Event* e) { onTouchCancelled(t, e); };
+    listener->setSwallowTouches(true);
+    _touchListener.reset(listener);
+    brisk::Stage::shared().inputRouter().addListener(listener, node);
+    return true;
+}
+
+void ItemButton::exitButton(brisk::Node*) {
+    if (_pressEffect != nullptr) _pressEffect->release();
+    _pressEffect = nullptr;
+    dropTouchListener();
+    if (_lastSelected == this) _lastSelected = nullptr;
+}
+
+void ItemButton::endLook() {
+    if (isSelected()) {
+        effectSelected();
+    } else {
+        effectReleased();
+    }
+}
+
+void ItemButton::cancelPress() {
+    _pressTouch = nullptr;
+    if (_lastSelected == this) _lastSelected = nullptr;
+    endLook();
+    Callback run = _canceledCallback;  // the callback may replace itself or end the button
+    run();
+}
+
+void ItemButton::releasePress() {
+    _pressTouch = nullptr;
+    if (_lastSelected == this) _lastSelected = nullptr;
+    endLook();
+    Callback run = _releasedCallback;
+    run();
+}
+
+bool ItemButton::onTouchBegan(brisk::Touch* touch, brisk::Event*) {
+    if (checkBlocker(touch)) return false;
+    if (!checkTouchInArea(touch)) return false;
+    if (_locked) return true;  // claimed and kept from the nodes below, but nothing happens
+    _pressTouch = touch;
+    if (_lastSelected != nullptr && _lastSelected != this) _lastSelected->forceRelease();
+    _lastSelected = this;
+    effecCancelSelected();
+    effectPressed();
+    if (_pressEffect != nullptr) _pressEffect->playEffect();
+    Callback run = _pressedCallback;
+    run();
+    return true;
+}
+
+void ItemButton::onTouchMoved(brisk::Touch* touch, brisk::Event*) {
+    if (!isPressTouch(touch)) return;
+    if (checkBlocker(touch) || !checkTouchInArea(touch) ||
+        touch->location().distance(touch->startLocation()) > kCancelDistance) {
+        cancelPress();
+    }
+}
+
+void ItemButton::onTouchEnded(brisk::Touch* touch, brisk::Event*) {
+    if (!isPressTouch(touch)) return;
+    if (checkBlocker(touch)) {
+        cancelPress();
+        return;
+    }
+    _pressTouch = nullptr;
+    if (checkTouchInArea(touch)) {
+        releasePress();
+    } else {
+        cancelPress();
+    }
+}
+
+void ItemButton::onTouchCancelled(brisk::Touch* touch, brisk::Event* event) { onTouchEnded(touch, event); }
+
+void ItemButton::lockButton() {
+    if (_locked) return;
+    _locked = true;
+    if (_lastSelected == this) {
+        _lastSelected = nullptr;
+        if (_pressTouch != nullptr) _canceledCallback();
+    }
+    _pressTouch = nullptr;
+    effectLocked();
+}
+
+void ItemButton::unlockButton() {
+    if (!_locked) return;
+    _pressTouch = nullptr;
+    _locked = false;
+    effectUnlocked();
+    effectReleased();
+}
+
+void ItemButton::forceRelease() {
+    if (_lastSelected == this) {
+        _lastSelected = nullptr;
+        if (_pressTouch != nullptr) _canceledCallback();
+    }
+    _pressTouch = nullptr;
+    effectReleased();
+}

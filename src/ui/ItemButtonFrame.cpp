@@ -1,0 +1,121 @@
+#include "ui/ItemButtonFrame.h"
+
+#include <new>
+
+#include "engine/input/Touch.h"
+#include "ui/KitEngine.h"
+#include "ui/SmartLabel.h"
+
+namespace {
+
+template <typename Init>
+ItemButtonFrame* make(Init&& initialise) {
+    ItemButtonFrame* button = new (std::nothrow) ItemButtonFrame();
+    if (button == nullptr) return nullptr;
+    if (!initialise(button)) {
+        button->release();
+        return nullptr;
+    }
+    button->autorelease();
+    return button;
+}
+
+brisk::ImageFrame* retained(brisk::ImageFrame* frame) {
+    if (frame != nullptr) frame->retain();
+    return frame;
+}
+
+}  // namespace
+
+ItemButtonFrame* ItemButtonFrame::create(brisk::ImageFrame* normal, brisk::ImageFrame* pressed,
+                                         brisk::ImageFrame* locked) {
+    return make([&](ItemButtonFrame* b) { return b->init(normal, pressed, locked); });
+}
+
+ItemButtonFrame* ItemButtonFrame::create(const std::string& normal, const std::string& pressed,
+                                         const std::string& locked) {
+    return create(kit::frameByName(normal), kit::frameByName(pressed), kit::frameByName(locked));
+}
+
+ItemButtonFrame* ItemButtonFrame::create(const std::string& normal, const std::string& pressed,
+                                         const std::string& locked, const std::string& styleName,
+                                         const std::string& textTag) {
+    brisk::ImageFrame* n = kit::frameByName(normal);
+    brisk::ImageFrame* p = kit::frameByName(pressed);
+    brisk::ImageFrame* l = kit::frameByName(locked);
+    return make([&](ItemButtonFrame* b) { return b->init(n, p, l, styleName, textTag); });
+}
+
+ItemButtonFrame* ItemButtonFrame::create(const std::string& normal, const std::string& pressed,
+                                         const std::string& styleName, const std::string& textTag) {
+    return create(normal, pressed, std::string(), styleName, textTag);
+}
+
+ItemButtonFrame* ItemButtonFrame::createWithPicture(const std::string& normal, const std::string& pressed,
+                                                    const std::string& locked, const std::string& styleName,
+                                                    const std::string& textTag) {
+    brisk::ImageFrame* n = kit::frameOfPicture(normal);
+    brisk::ImageFrame* p = kit::frameOfPicture(pressed);
+    if (n == nullptr || p == nullptr) return nullptr;
+    brisk::ImageFrame* l = kit::frameOfPicture(locked);
+    return make([&](ItemButtonFrame* b) { return b->init(n, p, l, styleName, textTag); });
+}
+
+ItemButtonFrame* ItemButtonFrame::createWithPicture(const std::string& normal, const std::string& pressed,
+                                                    const std::string& styleName, const std::string& textTag) {
+    return createWithPicture(normal, pressed, std::string(), styleName, textTag);
+}
+
+ItemButtonFrame::~ItemButtonFrame() { dropFrames(); }
+
+bool ItemButtonFrame::initFrames(brisk::ImageFrame* normal, brisk::ImageFrame* pressed, brisk::ImageFrame* locked) {
+    if (!ShiningSprite::init(normal)) return false;
+    dropFrames();
+    _normalFrame = retained(normal);
+    _pressedFrame = retained(pressed);
+    _lockedFrame = retained(locked != nullptr ? locked : pressed);
+    return true;
+}
+
+bool ItemButtonFrame::init(brisk::ImageFrame* normal, brisk::ImageFrame* pressed, brisk::ImageFrame* locked) {
+    if (!initFrames(normal, pressed, locked)) return false;
+    return ItemButton::init(this);
+}
+
+bool ItemButtonFrame::init(brisk::ImageFrame* normal, brisk::ImageFrame* pressed, brisk::ImageFrame* locked,
+                           const std::string& styleName, const std::string& textTag) {
+    if (!initFrames(normal, pressed, locked)) return false;
+    SmartLabel* label = SmartLabel::create(styleName, textTag);
+    if (label == nullptr) return false;
+    _label = label;
+    label->setPosition(contentSize().width * 0.5f, contentSize().height * 0.5f);
+    addChild(label);
+    return ItemButton::init(this);
+}
+
+void ItemButtonFrame::dropFrames() {
+    for (brisk::ImageFrame** slot : {&_normalFrame, &_pressedFrame, &_lockedFrame}) {
+        if (*slot != nullptr) (*slot)->release();
+        *slot = nullptr;
+    }
+}
+
+void ItemButtonFrame::onExit() {
+    dropFrames();
+    exitButton(this);
+    ShiningSprite::onExit();
+}
+
+void ItemButtonFrame::show(brisk::ImageFrame* frame) {
+    if (frame != nullptr) setFrame(frame);
+}
+
+bool ItemButtonFrame::checkTouchInArea(brisk::Touch* touch) {
+    const brisk::Vec2 p = worldToNodeSpace(touch->location());
+    return p.x >= 0.0f && p.y >= 0.0f && p.x <= contentSize().width && p.y <= contentSize().height;
+}
+
+void ItemButtonFrame::effectLocked() { show(_lockedFrame); }
+void ItemButtonFrame::effectUnlocked() { show(_normalFrame); }
+void ItemButtonFrame::effectReleased() { show(_normalFrame); }
+void ItemButtonFrame::effectPressed() { show(_pressedFrame); }

@@ -1,0 +1,104 @@
+#include "ui/ItemButtonLight.h"
+
+#include <new>
+
+#include "engine/input/Touch.h"
+#include "ui/KitEngine.h"
+#include "ui/SmartLabel.h"
+
+namespace {
+
+template <typename Init>
+ItemButtonLight* make(Init&& initialise) {
+    ItemButtonLight* button = new (std::nothrow) ItemButtonLight();
+    if (button == nullptr) return nullptr;
+    if (!initialise(button)) {
+        button->release();
+        return nullptr;
+    }
+    button->autorelease();
+    return button;
+}
+
+}  // namespace
+
+ItemButtonLight* ItemButtonLight::create(brisk::ImageFrame* frame) {
+    return make([&](ItemButtonLight* b) { return b->init(frame); });
+}
+
+ItemButtonLight* ItemButtonLight::create(const std::string& frameName) { return create(kit::frameByName(frameName)); }
+
+ItemButtonLight* ItemButtonLight::createWithPicture(const std::string& fileName) {
+    brisk::ImageFrame* frame = kit::frameOfPicture(fileName);
+    return frame != nullptr ? create(frame) : nullptr;
+}
+
+ItemButtonLight* ItemButtonLight::create(const std::string& frameName, const std::string& styleName,
+                                         const std::string& textTag) {
+    brisk::ImageFrame* frame = kit::frameByName(frameName);
+    return make([&](ItemButtonLight* b) { return b->init(frame, styleName, textTag); });
+}
+
+bool ItemButtonLight::init(brisk::ImageFrame* frame) {
+    if (!ShiningSprite::init(frame)) return false;
+    return ItemButton::init(this);
+}
+
+bool ItemButtonLight::init(brisk::ImageFrame* frame, const std::string& styleName, const std::string& textTag) {
+    if (!ShiningSprite::init(frame)) return false;
+    // The label comes before the listener: a button whose label cannot be made is not made at all.
+    SmartLabel* label = SmartLabel::create(styleName, textTag);
+    if (label == nullptr) return false;
+    _label = label;
+    label->setPosition(contentSize().width * 0.5f, contentSize().height * 0.5f);
+    addChild(label);
+    return ItemButton::init(this);
+}
+
+void ItemButtonLight::onExit() {
+    exitButton(this);
+    ShiningSprite::onExit();
+}
+
+bool ItemButtonLight::checkTouchInArea(brisk::Touch* touch) {
+    const brisk::Vec2 p = worldToNodeSpace(touch->location());
+    if (p.x < 0.0f || p.y < 0.0f || p.x > contentSize().width || p.y > contentSize().height) return false;
+    if (frame() != nullptr) {
+        const brisk::Size picture = frame()->originalSizeInPixels();
+        if (p.x > picture.width || p.y > picture.height) return false;
+    }
+    return true;
+}
+
+void ItemButtonLight::viewLightMultiple(float multiple) {
+    ShiningSprite::viewLightMultiple(multiple);
+    if (_label != nullptr) _label->setLightMultiple(multiple);
+}
+
+void ItemButtonLight::setLightMultiple(float multiple) {
+    ShiningSprite::setLightMultiple(multiple);
+    if (_label != nullptr) _label->setLightMultiple(multiple);
+}
+
+void ItemButtonLight::effectSelected() {
+    startShining(3.0f);
+    if (_label != nullptr) _label->startShining(3.0f);
+}
+
+void ItemButtonLight::effecCancelSelected() {
+    stopShining();
+    if (_label != nullptr) _label->stopShining();
+}
+
+void ItemButtonLight::effectLocked() {
+    setGrey(true);
+    if (_label != nullptr) _label->setGrey(true);
+}
+
+void ItemButtonLight::effectUnlocked() {
+    setGrey(false);
+    if (_label != nullptr) _label->setGrey(false);
+}
+
+void ItemButtonLight::effectReleased() { setLightMultiple(1.0f); }
+void ItemButtonLight::effectPressed() { setLightMultiple(getMaxLightMultiple()); }

@@ -1,0 +1,123 @@
+#include "ui/ItemButtonLightScale.h"
+
+#include <new>
+
+#include "core/LabelConfig.h"
+#include "engine/input/Touch.h"
+#include "ui/KitEngine.h"
+#include "ui/SmartLabel.h"
+
+namespace {
+
+template <typename Init>
+ItemButtonLightScale* make(Init&& initialise) {
+    ItemButtonLightScale* button = new (std::nothrow) ItemButtonLightScale();
+    if (button == nullptr) return nullptr;
+    if (!initialise(button)) {
+        button->release();
+        return nullptr;
+    }
+    button->autorelease();
+    return button;
+}
+
+}  // namespace
+
+ItemButtonLightScale* ItemButtonLightScale::create(brisk::ImageFrame* frame, const brisk::Size& size,
+                                                   const std::string& styleName, const std::string& textTag) {
+    return make([&](ItemButtonLightScale* b) { return b->init(frame, size, styleName, textTag); });
+}
+
+ItemButtonLightScale* ItemButtonLightScale::create(const std::string& frameName, const brisk::Size& size,
+                                                   const std::string& styleName, const std::string& textTag) {
+    return create(kit::frameByName(frameName), size, styleName, textTag);
+}
+
+ItemButtonLightScale* ItemButtonLightScale::createWithPicture(const std::string& fileName, const brisk::Size& size,
+                                                              const std::string& styleName,
+                                                              const std::string& textTag) {
+    brisk::ImageFrame* frame = kit::frameOfPicture(fileName);
+    return frame != nullptr ? create(frame, size, styleName, textTag) : nullptr;
+}
+
+ItemButtonLightScale* ItemButtonLightScale::create(brisk::ImageFrame* frame, const brisk::Size& size,
+                                                   const brisk::Rect& capInsets, const std::string& styleName,
+                                                   const std::string& textTag) {
+    return make([&](ItemButtonLightScale* b) { return b->init(frame, size, capInsets, styleName, textTag); });
+}
+
+ItemButtonLightScale* ItemButtonLightScale::create(const std::string& frameName, const brisk::Size& size,
+                                                   const brisk::Rect& capInsets, const std::string& styleName,
+                                                   const std::string& textTag) {
+    return create(kit::frameByName(frameName), size, capInsets, styleName, textTag);
+}
+
+bool ItemButtonLightScale::adoptLabel(SmartLabel* label) {
+    if (label == nullptr) return false;
+    _label = label;
+    label->setPosition(contentSize().width * 0.5f, contentSize().height * 0.5f);
+    addChild(label);
+    addShiningChild(label);
+    // Registered last, once the plate and its caption exist.
+    return ItemButton::init(this);
+}
+
+bool ItemButtonLightScale::init(brisk::ImageFrame* frame, const brisk::Size& size, const brisk::Rect& capInsets,
+                                const std::string& styleName, const std::string& textTag) {
+    if (!ShiningS9Sprite::init(frame, size, capInsets)) return false;
+    return adoptLabel(SmartLabel::create(styleName, textTag));
+}
+
+bool ItemButtonLightScale::init(brisk::ImageFrame* frame, const brisk::Size& size, const std::string& styleName,
+                                const std::string& textTag) {
+    if (!ShiningS9Sprite::init(frame, size)) return false;
+    return adoptLabel(SmartLabel::create(styleName, textTag));
+}
+
+bool ItemButtonLightScale::init(brisk::ImageFrame* frame, const brisk::Size& size, const std::string& text,
+                                const std::string& fontFile, int fontSize, const brisk::Rgba8& textColor,
+                                const brisk::Rgba8& outlineColor, int outlineSize) {
+    if (!ShiningS9Sprite::init(frame, size)) return false;
+    LabelConfig::FontDescription font;
+    font.fontFilePath = fontFile;
+    font.fontSize = static_cast<float>(fontSize);
+    return adoptLabel(SmartLabel::create(font, text, textColor, outlineColor, outlineSize));
+}
+
+void ItemButtonLightScale::onExit() {
+    exitButton(this);
+    ShiningS9Sprite::onExit();
+}
+
+bool ItemButtonLightScale::checkTouchInArea(brisk::Touch* touch) {
+    const brisk::Vec2 p = worldToNodeSpace(touch->location());
+    return p.x >= 0.0f && p.y >= 0.0f && p.x <= contentSize().width && p.y <= contentSize().height;
+}
+
+void ItemButtonLightScale::viewLightMultiple(float multiple) {
+    ShiningS9Sprite::viewLightMultiple(multiple);  // reaches the caption as a follower
+    if (_label != nullptr) _label->setLightMultiple(multiple);
+}
+
+void ItemButtonLightScale::effectSelected() {
+    startShining(6.0f);
+    if (_label != nullptr) _label->startShining(3.0f);
+}
+
+void ItemButtonLightScale::effecCancelSelected() {
+    stopShining();
+    if (_label != nullptr) _label->stopShining();
+}
+
+void ItemButtonLightScale::effectLocked() {
+    setGrey(true);
+    if (_label != nullptr) _label->setGrey(true);
+}
+
+void ItemButtonLightScale::effectUnlocked() {
+    setGrey(false);
+    if (_label != nullptr) _label->setGrey(false);
+}
+
+void ItemButtonLightScale::effectReleased() { setLightMultiple(1.0f); }
+void ItemButtonLightScale::effectPressed() { setLightMultiple(getMaxLightMultiple()); }

@@ -1,0 +1,17 @@
+#include "ui/ItemControl.h"
+
+#include "engine/input/InputRouter.h"
+#include "engine/scene/Stage.h"
+
+ItemControl* ItemControl::_current_selected = nullptr;
+
+ItemControl::~ItemControl() {
+    if (_current_selected == this) _current_selected = nullptr;
+    dropTouchListener();
+}
+
+void ItemControl::dropTouchListener() {
+    if (!_touchListener) return;
+    if (_touchListener->isRegistered()) brisk::Stage::shared().inputRouter().removeListener(_touchListener.get());
+    _touchListener.reset();
+}

@@ -1,0 +1,406 @@
+#include "ui/ItemScrollSwitcher.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/Ease.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Tween.h"
+#include "engine/base/Log.h"
+#include "engine/input/InputRouter.h"
+#include "engine/input/Touch.h"
+#include "engine/render/RectClipNode.h"
+#include "engine/scene/Stage.h"
+#include "ui/KitEngine.h"
+
+namespace {
+
+template <typename Make>
+ItemScrollSwitcher* make(Make&& initialise) {
+    ItemScrollSwitcher* switcher = new (std::nothrow) ItemScrollSwitcher();
+    if (switcher == nullptr) return nullptr;
+    if (!initialise(switcher)) {
+        switcher->release();
+        return nullptr;
+    }
+    switcher->autorelease();
+    return switcher;
+}
+
+}  // namespace
+
+ItemScrollSwitcher* ItemScrollSwitcher::create(const brisk::Size& size, const brisk::Vec2& focus, float spacing,
+                                               float focusScale) {
+    return create(size, focus, spacing, focusScale, static_cast<brisk::ImageFrame*>(nullptr), 0,
+                  static_cast<brisk::ImageFrame*>(nullptr));
+}
+
+ItemScrollSwitcher* ItemScrollSwitcher::create(const brisk::Size& size, const brisk::Vec2& focus, float spacing,
+                                               float focusScale, brisk::ImageFrame* plate, int inset,
+                                               brisk::ImageFrame* innerBackground) {
+    return make([&](ItemScrollSwitcher* s) { return s->init(size, focus, spacing, focusScale, plate, inset, innerBackground); });
+}
+
+ItemScrollSwitcher* ItemScrollSwitcher::create(const brisk::Size& size, const brisk::Vec2& focus, float spacing,
+                                               float focusScale, const std::string& plateFrameName, int inset,
+                                               const std::string& innerBackgroundFrameName) {
+    brisk::ImageFrame* plate = kit::frameByName(plateFrameName);
+    brisk::ImageFrame* inner = innerBackgroundFrameName.empty() ? nullptr : kit::frameByName(innerBackgroundFrameName);
+    return create(size, focus, spacing, focusScale, plate, inset, inner);
+}
+
+ItemScrollSwitcher* ItemScrollSwitcher::createWithPicture(const brisk::Size& size, const brisk::Vec2& focus,
+                                                          float spacing, float focusScale,
+                                                          const std::string& platePicture, int inset,
+                                                          const std::string& innerBackgroundPicture) {
+    brisk::Retained<brisk::ImageFrame> plate(kit::frameOfPicture(platePicture));
+    brisk::Retained<brisk::ImageFrame> inner(innerBackgroundPicture.empty() ? nullptr
+                                                                             : kit::frameOfPicture(innerBackgroundPicture));
+    return create(size, focus, spacing, focusScale, plate.get(), inset, inner.get());
+}
+
+ItemScrollSwitcher::~ItemScrollSwitcher() = default;
+
+bool ItemScrollSwitcher::init(const brisk::Size& size, const brisk::Vec2& focus, float spacing, float focusScale,
+                              brisk::ImageFrame* plate, int inset, brisk::ImageFrame* innerBackground) {
+    if (!ShiningS9Sprite::init(plate, size)) return false;
+    const float w = size.width;
+    const float h = size.height;
+    const float insetF = static_cast<float>(inset);
+
+    brisk::Node* clip = brisk::RectClipNode::create(
+        brisk::Rect(-(w - insetF) * 0.5f, -(h - insetF) * 0.5f, w - insetF, h - insetF));
+    if (clip == nullptr) return false;
+    clip->setPosition(w * 0.5f, h * 0.5f);
+    addChild(clip, -1);
+    if (innerBackground != nullptr) {
+        ShiningS9Sprite* inner = ShiningS9Sprite::create(innerBackground, size);
+        if (inner != nullptr) clip->addChild(inner, -1);
+    }
+
+    _origin = focus;
+    _content = brisk::Node::create();
+    if (_content == nullptr) return false;
+    _content->setPosition(focus);
+    clip->addChild(_content);
+
+    _focusIndex = 0;
+    _unitCount = 0;
+    _spacing = spacing;
+    _focusScale = focusScale;
+    _halfStep = _spacing * (_focusScale + 1.0f) * 0.5f;
+    if (_spacing > 0.0f) {
+        _leftSlots = static_cast<int>(std::trunc((w * 0.5f + focus.x) / _spacing)) + 1;
+        _rightSlots = static_cast<int>(std::trunc((w * 0.5f - focus.x) / _spacing)) + 1;
+    } else {
+        BRISK_LOG_WARN("ItemScrollSwitcher: spacing %g is not positive, one cell per side", static_cast<double>(spacing));
+        _leftSlots = _rightSlots = 1;
+    }
+
+    // Registered last, once everything above succeeded.
+    brisk::TouchListener* listener = brisk::TouchListener::create();
+    if (listener == nullptr) return false;
+    listener->onBegan = [this](brisk::Touch* t, brisk::Event* e) { return onTouchBegan(t, e); };
+    listener->onMoved = [this](brisk::Touch* t, brisk::Event* e) { onTouchMoved(t, e); };
+    listener->onEnded = [this](brisk::Touch* t, brisk::Event* e) { onTouchEnded(t, e); };
+    listener->onCancelled = [this](brisk::Touch* t, brisk::Event* e) { onTouchCancelled(t, e); };
+    listener->setSwallowTouches(true);
+    _touchListener.reset(listener);
+    brisk::Stage::shared().inputRouter().addListener(listener, this);
+    return true;
+}
+
+void ItemScrollSwitcher::onExit() {
+    dropTouchListener();
+    _scrollTouch = nullptr;
+    ShiningS9Sprite::onExit();
+}
+
+void ItemScrollSwitcher::setOnUnitSelected(const SelectedCallback& callback) {
+    _onUnitSelected = callback ? callback : SelectedCallback([](int) {});
+}
+
+void ItemScrollSwitcher::cancelScrollControl() {
+    unschedule(&ItemScrollSwitcher::confirmMotionStep);
+    unschedule(&ItemScrollSwitcher::scrollSpeedListener);
+    unschedule(&ItemScrollSwitcher::slowDownStep);
+    _scrollTouch = nullptr;
+    _scrollSpeed = 0.0f;
+}
+
+bool ItemScrollSwitcher::isGliding() const { return isScheduled(&ItemScrollSwitcher::slowDownStep); }
+bool ItemScrollSwitcher::isSettling() const { return isScheduled(&ItemScrollSwitcher::confirmMotionStep); }
+
+void ItemScrollSwitcher::computeWindow(int& before, int& after) {
+    const int count = _unitCount;
+    _focusIndex = std::max(0, std::min(_focusIndex, count - 1));
+    const int e = _focusIndex;
+    const int g = count - 1 - e;
+    const int total = std::min(_leftSlots + _rightSlots, count - 1);
+    before = _leftSlots;
+    after = _rightSlots;
+    if (e < _leftSlots) {
+        before = e;
+        after = total - e;
+    }
+    if (after > g) {
+        after = g;
+        before = total - g;
+    }
+}
+
+void ItemScrollSwitcher::reportFocus() {
+    SelectedCallback run = _onUnitSelected;
+    run(_focusIndex);
+    if (_focusUnit != nullptr) _focusUnit->selectUnit();
+}
+
+void ItemScrollSwitcher::insertUnits(int count, const UnitFactory& factory) {
+    cancelScrollControl();
+    _focusUnit = _leftUnit = _rightUnit = nullptr;
+    _unitCount = count;
+    if (_content != nullptr) _content->removeAllChildren(true);
+    if (count <= 0 || _content == nullptr) {
+        _unitCount = std::max(0, count);
+        return;
+    }
+    int before = 0;
+    int after = 0;
+    computeWindow(before, after);
+    const int e = _focusIndex;
+
+    // A missing factory or a factory that makes no cell leaves the switcher empty.
+    auto makeCell = [&]() -> ItemScrollUnit* {
+        ItemScrollUnit* cell = factory ? factory() : nullptr;
+        if (cell == nullptr) return nullptr;
+        if (cell->parent() != nullptr) {
+            BRISK_LOG_WARN("ItemScrollSwitcher: the cell factory gave a cell that already has a parent");
+            return nullptr;
+        }
+        _content->addChild(cell);
+        return cell;
+    };
+    ItemScrollUnit* focused = makeCell();
+    if (focused == nullptr) {
+        BRISK_LOG_ERROR("ItemScrollSwitcher: the cell factory made no cell, the switcher stays empty");
+        _unitCount = 0;
+        return;
+    }
+    _focusUnit = _leftUnit = _rightUnit = focused;
+    focused->_prevUnit = focused->_nextUnit = nullptr;
+    focused->setScale(_focusScale);
+    focused->resetUnit(e);
+
+    for (int k = 0; k < before; ++k) {
+        ItemScrollUnit* cell = makeCell();
+        if (cell == nullptr) break;
+        cell->_prevUnit = nullptr;
+        cell->_nextUnit = _leftUnit;
+        _leftUnit->_prevUnit = cell;
+        _leftUnit = cell;
+        cell->setPositionX(-static_cast<float>(k) * _spacing - _halfStep);
+        cell->resetUnit(e - k - 1);
+    }
+    for (int k = 0; k < after; ++k) {
+        ItemScrollUnit* cell = makeCell();
+        if (cell == nullptr) break;
+        cell->_nextUnit = nullptr;
+        cell->_prevUnit = _rightUnit;
+        _rightUnit->_nextUnit = cell;
+        _rightUnit = cell;
+        cell->setPositionX(static_cast<float>(k) * _spacing + _halfStep);
+        cell->resetUnit(e + k + 1);
+    }
+    reportFocus();
+    shakeMotion();
+}
+
+void ItemScrollSwitcher::selectUnit(int index) {
+    cancelScrollControl();
+    _focusIndex = index;
+    if (_unitCount <= 0 || _leftUnit == nullptr) return;
+    int before = 0;
+    int after = 0;
+    computeWindow(before, after);
+    const int e = _focusIndex;
+    ItemScrollUnit* cell = _leftUnit;
+    for (int k = 0; k <= before + after && cell != nullptr; ++k, cell = cell->_nextUnit) {
+        if (k == before) {
+            _focusUnit = cell;
+            cell->setPositionX(0.0f);
+            cell->setScale(_focusScale);
+        } else {
+            cell->setScale(1.0f);
+        }
+        cell->resetUnit(e - before + k);
+    }
+    resetUnitPosition();
+    reportFocus();
+    shakeMotion();
+}
+
+void ItemScrollSwitcher::resetUnitPosition() {
+    if (_focusUnit == nullptr) return;
+    const float x = _focusUnit->positionX();
+    const float h = _halfStep;
+    const float s = _focusScale;
+    const float a = h > 0.0f ? 1.0f + (s - 1.0f) * (h - std::fabs(x)) / h : s;
+    _focusUnit->setScale(a);
+    ItemScrollUnit* taker = x > 0.0f ? _focusUnit->_prevUnit : _focusUnit->_nextUnit;
+    if (taker != nullptr) taker->setScale(s + 1.0f - a);
+    for (ItemScrollUnit* cell = _focusUnit->_nextUnit; cell != nullptr; cell = cell->_nextUnit) {
+        ItemScrollUnit* inner = cell->_prevUnit;
+        cell->setPositionX(inner->positionX() + _spacing * (cell->scale() + inner->scale()) * 0.5f);
+    }
+    for (ItemScrollUnit* cell = _focusUnit->_prevUnit; cell != nullptr; cell = cell->_prevUnit) {
+        ItemScrollUnit* inner = cell->_nextUnit;
+        cell->setPositionX(inner->positionX() - _spacing * (cell->scale() + inner->scale()) * 0.5f);
+    }
+}
+
+void ItemScrollSwitcher::moveUnits(float step) {
+    if (_focusUnit == nullptr) return;
+    const float d = step * _focusScale;
+    const float edge = _halfStep * 0.5f;
+    _focusUnit->setPositionX(_focusUnit->positionX() + d);
+    if (d > 0.0f) {
+        if (_focusUnit->positionX() > 0.0f && _focusUnit->_nextUnit != nullptr) _focusUnit->_nextUnit->setScale(1.0f);
+        while (_focusUnit->positionX() > edge) {
+            if (_focusUnit->_prevUnit == nullptr) {
+                _focusUnit->setPositionX(edge);
+                _scrollSpeed = 0.0f;
+                break;
+            }
+            _focusUnit = _focusUnit->_prevUnit;
+            --_focusIndex;
+            _focusUnit->setPositionX(_focusUnit->positionX() + d);
+            if (_focusUnit->positionX() > 0.0f && _focusUnit->_nextUnit != nullptr) {
+                _focusUnit->_nextUnit->setScale(1.0f);
+            }
+        }
+        // The cell that scrolled out on the right comes round to the left for the item before.
+        while (_focusUnit->checkDistanceRight(_rightUnit) > _rightSlots && _rightUnit->_prevUnit != nullptr &&
+               _leftUnit->getCurrentIndex() > 0) {
+            ItemScrollUnit* cell = _rightUnit;
+            _rightUnit = cell->_prevUnit;
+            _rightUnit->_nextUnit = nullptr;
+            cell->_prevUnit = nullptr;
+            cell->_nextUnit = _leftUnit;
+            _leftUnit->_prevUnit = cell;
+            const int index = _leftUnit->getCurrentIndex() - 1;
+            _leftUnit = cell;
+            cell->resetUnit(index);
+        }
+    } else {
+        if (_focusUnit->positionX() < 0.0f && _focusUnit->_prevUnit != nullptr) _focusUnit->_prevUnit->setScale(1.0f);
+        while (_focusUnit->positionX() < -edge) {
+            if (_focusUnit->_nextUnit == nullptr) {
+                _focusUnit->setPositionX(-edge);
+                _scrollSpeed = 0.0f;
+                break;
+            }
+            _focusUnit = _focusUnit->_nextUnit;
+            ++_focusIndex;
+            _focusUnit->setPositionX(_focusUnit->positionX() + d);
+            if (_focusUnit->positionX() < 0.0f && _focusUnit->_prevUnit != nullptr) {
+                _focusUnit->_prevUnit->setScale(1.0f);
+            }
+        }
+        while (_focusUnit->checkDistanceLeft(_leftUnit) > _leftSlots && _leftUnit->_nextUnit != nullptr &&
+               _rightUnit->getCurrentIndex() < _unitCount - 1) {
+            ItemScrollUnit* cell = _leftUnit;
+            _leftUnit = cell->_nextUnit;
+            _leftUnit->_prevUnit = nullptr;
+            cell->_nextUnit = nullptr;
+            cell->_prevUnit = _rightUnit;
+            _rightUnit->_nextUnit = cell;
+            const int index = _rightUnit->getCurrentIndex() + 1;
+            _rightUnit = cell;
+            cell->resetUnit(index);
+        }
+    }
+    resetUnitPosition();
+    reportFocus();
+}
+
+bool ItemScrollSwitcher::isInside(const brisk::Vec2& point) const {
+    const brisk::Size& size = contentSize();
+    return point.x >= 0.0f && point.x <= size.width && point.y >= 0.0f && point.y <= size.height;
+}
+
+bool ItemScrollSwitcher::onTouchBegan(brisk::Touch* touch, brisk::Event*) {
+    if (_unitCount < _minUnitCount || _focusUnit == nullptr) return false;
+    const brisk::Vec2 point = worldToNodeSpace(touch->location());
+    if (!isInside(point)) return false;
+    _scrollTouch = touch;
+    _scrollSpeed = 0.0f;
+    _touchPosition = _lastPosition = getSpeedPosition(point);
+    unschedule(&ItemScrollSwitcher::confirmMotionStep);
+    unschedule(&ItemScrollSwitcher::scrollSpeedListener);
+    unschedule(&ItemScrollSwitcher::slowDownStep);
+    schedule(&ItemScrollSwitcher::scrollSpeedListener);
+    return true;
+}
+
+void ItemScrollSwitcher::onTouchMoved(brisk::Touch* touch, brisk::Event* event) {
+    if (touch == nullptr || touch != _scrollTouch) return;
+    const brisk::Vec2 point = worldToNodeSpace(touch->location());
+    if (isInside(point)) {
+        _touchPosition = getSpeedPosition(point);
+    } else {
+        onTouchEnded(touch, event);
+    }
+}
+
+void ItemScrollSwitcher::onTouchEnded(brisk::Touch* touch, brisk::Event*) {
+    if (touch == nullptr || touch != _scrollTouch) return;
+    _scrollTouch = nullptr;
+    unschedule(&ItemScrollSwitcher::scrollSpeedListener);
+    unschedule(&ItemScrollSwitcher::slowDownStep);
+    schedule(&ItemScrollSwitcher::slowDownStep);
+}
+
+void ItemScrollSwitcher::onTouchCancelled(brisk::Touch* touch, brisk::Event* event) { onTouchEnded(touch, event); }
+
+void ItemScrollSwitcher::scrollSpeedListener(float dt) {
+    const float step = _touchPosition - _lastPosition;
+    _lastPosition = _touchPosition;
+    if (dt > kSpeedSampleMinDt) _scrollSpeed = step / dt;
+    moveUnits(step);
+}
+
+void ItemScrollSwitcher::slowDownStep(float dt) {
+    moveUnits(dt * _scrollSpeed);
+    _scrollSpeed *= kGlideDecay;
+    if (_scrollSpeed * _scrollSpeed < _spacing * _spacing) {
+        unschedule(&ItemScrollSwitcher::slowDownStep);
+        unschedule(&ItemScrollSwitcher::confirmMotionStep);
+        schedule(&ItemScrollSwitcher::confirmMotionStep);
+    }
+}
+
+void ItemScrollSwitcher::confirmMotionStep(float dt) { confirmMotion(dt); }
+
+void ItemScrollSwitcher::confirmMotion(float) {
+    if (_focusUnit == nullptr) {
+        unschedule(&ItemScrollSwitcher::confirmMotionStep);
+        return;
+    }
+    float x = _focusUnit->positionX() * kSettleFactor;
+    if (x * x < 1.0f) {
+        unschedule(&ItemScrollSwitcher::confirmMotionStep);
+        x = 0.0f;
+    }
+    _focusUnit->setPositionX(x);
+    resetUnitPosition();
+}
+
+void ItemScrollSwitcher::shakeMotion() {
+    if (_content == nullptr) return;
+    _content->stopAllActions();
+    _content->runAction(brisk::Sequence::create({
+        brisk::Ease::sineOut(brisk::Tween::moveTo(0.1f, _origin + brisk::Vec2(-2.0f, 0.0f))),
+        brisk::Ease::sineIn(brisk::Tween::moveTo(0.2f, _origin + brisk::Vec2(4.0f, 0.0f))),
+        brisk::Ease::sineOut(brisk::Tween::moveTo(0.2f, _origin)),
+    }));
+}

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/MyLuaHandler.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Size.h"
+#include "engine/math/Vec2.h"
+#include "ui/ItemControl.h"
+#include "ui/ItemScrollUnit.h"
+#include "ui/ShiningS9Sprite.h"
+
+namespace brisk {
+class Event;
+class Node;
+class ImageFrame;
+class Touch;
+}  // namespace brisk
+
+// A horizontal recycling carousel. A strip of cells (`ItemScrollUnit`) stands for a number of data
+// items; the focused cell sits at the focus position scaled up by the focus scale. The player drags
+// the strip, it glides on with a decaying speed after release, and the focused cell then settles on the
+// focus position. The strip holds only the cells that fit beside the focus and refills cells that
+// scroll out at one end for the items coming in at the other.
+//
+// The plate is a shining scale-9 sprite of the switcher's size; the strip lives in a rectangular
+// clipping area inside it. Touches are taken inside the plate while there are items.
+class ItemScrollSwitcher : public ShiningS9Sprite, public ItemControl {
+public:
+    using SelectedCallback = std::function<void(int)>;
+    using UnitFactory = std::function<ItemScrollUnit*()>;
+
+    // Speed decay per glide frame, settle factor per frame, and the least frame time that samples speed.
+    static constexpr float kGlideDecay = 0.92f;
+    static constexpr float kSettleFactor = 0.96f;
+    static constexpr float kSpeedSampleMinDt = 0.01f;
+
+    static ItemScrollSwitcher* create(const brisk::Size& size, const brisk::Vec2& focus, float spacing, float focusScale);
+    static ItemScrollSwitcher* create(const brisk::Size& size, const brisk::Vec2& focus, float spacing, float focusScale,
+                                      brisk::ImageFrame* plate, int inset, brisk::ImageFrame* innerBackground);
+    static ItemScrollSwitcher* create(const brisk::Size& size, const brisk::Vec2& focus, float spacing, float focusScale,
+                                      const std::string& plateFrameName, int inset,
+                                      const std::string& innerBackgroundFrameName);
+    static ItemScrollSwitcher* createWithPicture(const brisk::Size& size, const brisk::Vec2& focus, float spacing,
+                                                 float focusScale, const std::string& platePicture, int inset,
+                                                 const std::string& innerBackgroundPicture);
+
+    ~ItemScrollSwitcher() override;
+
+    // Empty callables are stored as no-ops.
+    void setOnUnitSelected(const SelectedCallback& callback);
+    // The data index the next `insertUnits` opens at.
+    void setOriginConfirm(int index) { _focusIndex = index; }
+    // Stops dragging, gliding and settling.
+    void cancelScrollControl();
+
+    virtual void moveUnits(float step);
+    virtual void resetUnitPosition();
+    virtual void confirmMotion(float dt);
+    virtual void shakeMotion();
+    virtual float getSpeedPosition(const brisk::Vec2& point) { return point.x; }
+    using ShiningS9Sprite::init;
+    virtual bool init(const brisk::Size& size, const brisk::Vec2& focus, float spacing, float focusScale,
+                      brisk::ImageFrame* plate, int inset, brisk::ImageFrame* innerBackground);
+    // Jumps to a data index (clamped) with the cells the strip already has.
+    virtual void selectUnit(int index);
+    // Rebuilds the strip for `count` items, making the cells it needs with `factory`.
+    virtual void insertUnits(int count, const UnitFactory& factory);
+    virtual bool onTouchBegan(brisk::Touch* touch, brisk::Event* event);
+    virtual void onTouchMoved(brisk::Touch* touch, brisk::Event* event);
+    virtual void onTouchEnded(brisk::Touch* touch, brisk::Event* event);
+    virtual void onTouchCancelled(brisk::Touch* touch, brisk::Event* event);
+
+    void onExit() override;
+
+    // The per-frame steps: dragging, gliding and settling.
+    void scrollSpeedListener(float dt);
+    void slowDownStep(float dt);
+    void confirmMotionStep(float dt);
+
+    // ---- Inspection ------------------------------------------------------------------------------
+    int getFocusIndex() const { return _focusIndex; }
+    int getUnitCount() const { return _unitCount; }
+    ItemScrollUnit* getFocusUnit() const { return _focusUnit; }
+    ItemScrollUnit* getLeftUnit() const { return _leftUnit; }
+    ItemScrollUnit* getRightUnit() const { return _rightUnit; }
+    brisk::Node* getContent() const { return _content; }
+    float getHalfStep() const { return _halfStep; }
+    int getLeftSlots() const { return _leftSlots; }
+    int getRightSlots() const { return _rightSlots; }
+    float getScrollSpeed() const { return _scrollSpeed; }
+    bool isDragging() const { return _scrollTouch != nullptr; }
+    bool isGliding() const;
+    bool isSettling() const;
+
+    ItemScrollSwitcher() = default;
+
+protected:
+    // How many cells stand before (`before`) and after (`after`) the focused one for the current items;
+    // clamps the focus index into the items.
+    void computeWindow(int& before, int& after);
+
+    int _minUnitCount = 1;
+    brisk::Touch* _scrollTouch = nullptr;  // compared by identity only
+    brisk::Node* _content = nullptr;       // a child of the clipping area
+    float _focusScale = 1.0f;
+    float _spacing = 0.0f;
+    float _halfStep = 0.0f;
+    int _leftSlots = 0;
+    int _rightSlots = 0;
+    int _focusIndex = 0;
+    int _unitCount = 0;
+    ItemScrollUnit* _leftUnit = nullptr;
+    ItemScrollUnit* _rightUnit = nullptr;
+    ItemScrollUnit* _focusUnit = nullptr;
+    float _touchPosition = 0.0f;
+    float _lastPosition = 0.0f;
+    float _scrollSpeed = 0.0f;
+    SelectedCallback _onUnitSelected = [](int) {};
+    brisk::Vec2 _origin;
+    MyLuaHandler _luaSelected;
+    MyLuaHandler _luaMoved;
+
+private:
+    bool isInside(const brisk::Vec2& point) const;
+    void reportFocus();
+};

@@ -1,0 +1,6 @@
+#include "world/GamePlayCache.h"
+
+GamePlayCache* GamePlayCache::getInstance() {
+    static GamePlayCache instance;
+    return &instance;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/Counted.h"
+#include "engine/input/InputRouter.h"
+#include "engine/math/Vec2.h"
+#include "engine/platform/OffscreenRenderView.h"
+#include "engine/render/Image.h"
+#include "engine/render/StageRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
+
+namespace kittest {
+
+// A fresh stage running one empty scene, with frames of a fixed step and touches given in scene points
+// through the real input router. By default the 720 x 1280 design canvas with no drawing; `drawn`
+// stages draw through the GL renderer on the 256 x 256 offscreen test view, one point per pixel.
+class KitStage {
+public:
+    static constexpr float kStep = 1.0f / 60.0f;
+    static constexpr int kDrawnSize = 256;
+
+    explicit KitStage(bool drawn = false) {
+        brisk::Stage::resetShared();
+        brisk::Stage& stage = brisk::Stage::shared();
+        if (drawn) {
+            brisk::OffscreenRenderView* view = brisk::OffscreenRenderView::sharedForTests();
+            if (view != nullptr) frames_ = brisk::StageRenderer::create(*view);
+            stage.setFrameSize({kDrawnSize, kDrawnSize});
+            stage.setDesignResolution({kDrawnSize, kDrawnSize}, brisk::ResolutionPolicy::ShowAll);
+            stage.setFrameRenderer(frames_.get());
+        } else {
+            stage.setFrameSize({720.0f, 1280.0f});
+            stage.setDesignResolution({720.0f, 1280.0f}, brisk::ResolutionPolicy::ShowAll);
+        }
+        stage.setFixedStep(kStep);
+        scene_ = brisk::Scene::create();
+        stage.runScene(scene_);
+        stage.runFrame();
+    }
+    ~KitStage() {
+        brisk::Stage::shared().setFrameRenderer(nullptr);
+        brisk::Stage::resetShared();
+    }
+    KitStage(const KitStage&) = delete;
+    KitStage& operator=(const KitStage&) = delete;
+
+    brisk::Scene* scene() const { return scene_; }
+    brisk::Stage& stage() const { return brisk::Stage::shared(); }
+    bool canDraw() const { return frames_ != nullptr; }
+
+    void frames(int count, float dt = kStep) {
+        for (int i = 0; i < count; ++i) brisk::Stage::shared().runFrame(dt);
+    }
+
+    // Draws one frame (dt 0) and returns it; colour at scene point (x, y) is `at(frame, x, y)`.
+    brisk::Image draw() {
+        brisk::Stage::shared().runFrame(0.0f);
+        brisk::Image frame;
+        if (frames_) frames_->captureFrame(frame);
+        return frame;
+    }
+    static std::uint32_t at(const brisk::Image& frame, int x, int y) { return frame.rgbaAt(x, frame.height() - 1 - y); }
+
+    void touchBegin(int id, brisk::Vec2 scenePoint) { router().handleTouchesBegin({id}, {toView(scenePoint)}); }
+    void touchMove(int id, brisk::Vec2 scenePoint) { router().handleTouchesMove({id}, {toView(scenePoint)}); }
+    void touchEnd(int id, brisk::Vec2 scenePoint) { router().handleTouchesEnd({id}, {toView(scenePoint)}); }
+    void touchCancel(int id, brisk::Vec2 scenePoint) { router().handleTouchesCancel({id}, {toView(scenePoint)}); }
+
+    static brisk::InputRouter& router() { return brisk::Stage::shared().inputRouter(); }
+    static brisk::Vec2 toView(brisk::Vec2 scenePoint) { return brisk::Stage::shared().sceneToView(scenePoint); }
+
+private:
+    std::unique_ptr<brisk::StageRenderer> frames_;
+    brisk::Scene* scene_ = nullptr;
+};
+
+}  // namespace kittest
