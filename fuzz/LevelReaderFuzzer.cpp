@@ -13,21 +13,7 @@
 #include "core/GameIOTools.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
-#include "level/MonsterAnimation.h"
 #include "level/ResourceLevel.h"
-#include "platform/SystemManager.h"
-
-// The fuzzer runs without a Java host: the device services answer with the base's defaults.
-SystemManager* SystemManager::getInstance() {
-    struct WithoutHost : SystemManager {};
-    static WithoutHost services;
-    return &services;
-}
-
-// Nor the presentation kit: monsters find no animation, as when a description is missing.
-FrameResource* MonsterAnimation::find(const std::string&) { return nullptr; }
-void MonsterAnimation::retain(FrameResource*) {}
-void MonsterAnimation::release(FrameResource*) {}
 
 namespace {
 
@@ -58,12 +44,20 @@ void readLevel(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Monsters look for their polygon files through the file layer: give it an empty package and data
-    // folder of its own, so the fuzzer never reads or writes anything else.
+    // The reader runs on the game's own file layer, over a package and a data folder of its own, so it
+    // never reads or writes anything else. The package holds the outline of polygon monster type 6; the
+    // monsters' animations are missing, as they may be.
     static std::string root = "/tmp/level-fuzzer-XXXXXX";
     if (::mkdtemp(root.data()) == nullptr) std::abort();
-    brisk::Files::shared().setSearchPaths({root + "/"});
-    brisk::Files::shared().setWritablePath(root + "/");
+    brisk::Files& files = brisk::Files::shared();
+    files.setSearchPaths({root + "/package/"});
+    files.setWritablePath(root + "/writable/");
+    if (!files.createDirectory(root + "/package/Physics/Polygon") || !files.createDirectory(root + "/writable")) {
+        std::abort();
+    }
+    files.writeText(root + "/package/Physics/Polygon/monster_6.plist",
+                    "<plist><dict><key>polygons</key><array><array><string>{-48,-48}</string>"
+                    "<string>{48,-48}</string><string>{48,48}</string></array></array></dict></plist>");
     brisk::setLogToStderr(false);
     GameIOTools::getInstance();
     return 0;
@@ -72,7 +66,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     readLevel(std::string(reinterpret_cast<const char*>(data), size));
     std::string inflated;
-    GameIOTools::unzipSecretFromBytes(inflated, data, static_cast<long>(size));
+    GameIOTools::unzipSecretFromBytes(inflated, data, static_cast<long>(size));  // the loader's decoding
     readLevel(inflated);
     return 0;
 }

@@ -123,8 +123,8 @@ void JsonMembers::writeColor(rapidjson::Value& object, Allocator& allocator, con
 
 void JsonMembers::writeTextRef(rapidjson::Value& object, Allocator& allocator, const char* key,
                                const std::string& value) {
-    object.AddMember(rapidjson::StringRef(key),
-                     rapidjson::Value(rapidjson::StringRef(value.data(), static_cast<rapidjson::SizeType>(value.size()))),
+    const auto length = static_cast<rapidjson::SizeType>(value.size());
+    object.AddMember(rapidjson::StringRef(key), rapidjson::Value(rapidjson::StringRef(value.data(), length)),
                      allocator);
 }
 

@@ -3,8 +3,8 @@
 #include "data/DataPool.h"
 #include "data/InfoLevelList.h"
 
-// The "InfoLevelList" pool: the level list's entries; building it loads LevelPool and LevelSPool first. Created and loaded on the first getInstance(); lives to the end of the
-// process.
+// The "InfoLevelList" pool: the level list's entries; building it loads LevelPool and LevelSPool first.
+// Created and loaded on the first getInstance(); lives to the end of the process.
 class LevelListPool : public DataPool<InfoLevelList> {
 public:
     static constexpr const char* kPoolName = "InfoLevelList";

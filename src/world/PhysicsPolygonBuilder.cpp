@@ -4,9 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/GameIOTools.h"
 #include "engine/base/Log.h"
-#include "engine/platform/PropertyList.h"
 
 namespace {
 
@@ -46,7 +44,8 @@ bool convexHull(const PhysicsPolygon& points, PhysicsPolygon& hull) {
 
     std::size_t start = 0;
     for (std::size_t i = 1; i < n; ++i) {
-        if (unique[i].x > unique[start].x || (unique[i].x == unique[start].x && unique[i].y < unique[start].y)) start = i;
+        const b2Vec2& p = unique[i];
+        if (p.x > unique[start].x || (p.x == unique[start].x && p.y < unique[start].y)) start = i;
     }
     hull.clear();
     std::size_t current = start;
@@ -76,18 +75,6 @@ bool convexHull(const PhysicsPolygon& points, PhysicsPolygon& hull) {
 PhysicsPolygonBuilder* PhysicsPolygonBuilder::getInstance() {
     static PhysicsPolygonBuilder instance;
     return &instance;
-}
-
-void PhysicsPolygonBuilder::createPolygon(const std::string& path, PhysicsPolygonList& polygons, bool flipX,
-                                          bool flipY) const {
-    polygons.clear();
-    GameIOTools* io = GameIOTools::getInstance();
-    if (io == nullptr) return;
-    const std::string resolved = io->getCorrectFilePath(path);
-    if (resolved.empty()) return;
-    brisk::ValueMap root;
-    if (!brisk::PropertyList::readFile(resolved, root)) return;
-    createPolygonFromMap(root, polygons, flipX, flipY, path);
 }
 
 void PhysicsPolygonBuilder::createPolygonFromMap(const brisk::ValueMap& root, PhysicsPolygonList& polygons,
@@ -155,6 +142,7 @@ bool PhysicsPolygonBuilder::isUsablePolygon(const PhysicsPolygon& points) {
     if (points.size() < kMinPoints || points.size() > kMaxPoints) return false;
     for (const b2Vec2& point : points) {
         if (!point.IsValid()) return false;
+        if (std::fabs(point.x) > kMaxCornerMetres || std::fabs(point.y) > kMaxCornerMetres) return false;
     }
     PhysicsPolygon hull;
     if (!convexHull(points, hull)) return false;

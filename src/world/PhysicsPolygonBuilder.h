@@ -19,7 +19,7 @@ using PhysicsPolygonList = std::vector<PhysicsPolygon>;
 // turned into metres (96 scene points each).
 //
 // Only outlines that make a sound physics polygon are kept: 3 to 8 points, every point readable and
-// finite, and a convex hull of at least three distinct corners with a real area. Any other outline is
+// within kMaxCornerMetres, and a convex hull of at least three distinct corners with a real area. Any other outline is
 // skipped with a log line, so a polygon shape is never made from points the physics engine would refuse.
 // Holds no state. GL thread.
 class PhysicsPolygonBuilder {
@@ -27,6 +27,9 @@ public:
     static constexpr float kPointsPerMetre = 96.0f;
     static constexpr std::size_t kMinPoints = 3;
     static constexpr std::size_t kMaxPoints = b2_maxPolygonVertices;
+    // Farthest a corner may lie from the body's origin, in metres: far beyond any level, and near enough
+    // that the physics engine's float edge normals and areas stay finite.
+    static constexpr float kMaxCornerMetres = 10000.0f;
 
     static PhysicsPolygonBuilder* getInstance();
 

@@ -8,9 +8,10 @@
 #include <map>
 #include <set>
 
-#include "core/SecretCodec.h"
+#include "core/GameIOTools.h"
 #include "engine/base/Value.h"
 #include "engine/platform/PropertyList.h"
+#include "level/ResourceUnit.h"
 
 namespace {
 
@@ -480,10 +481,10 @@ std::vector<LevelChecker::Fault> LevelChecker::checkFile(const std::string& path
     std::ifstream in(path, std::ios::binary);
     if (!in) return {{path, "", "cannot be read"}};
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The game's own read: substitution undone, then inflated; anything else gives empty text.
     std::string text;
-    if (!SecretCodec::decompress(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), text)) {
-        return {{path, "", "does not inflate: the game reads level files only in the compressed encoding"}};
-    }
+    GameIOTools::unzipSecretFromBytes(text, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<long>(bytes.size()));
+    if (text.empty()) return {{path, "", "does not inflate: the game reads level files only in the compressed encoding"}};
     return checkText(path, text, packageDir);
 }
 
@@ -498,6 +499,9 @@ std::vector<LevelChecker::Fault> LevelChecker::checkText(const std::string& file
         return faults;
     }
     Run(file, names_, languages_, packageDir, faults).level(document);
+    // Whatever the checks above say, the level loader itself must take the text.
+    rapidjson::Document loaded;
+    if (faults.empty() && !ResourceUnit::parseLevelText(loaded, text)) faults.push_back({file, "", "the level loader refuses this text"});
     return faults;
 }
 

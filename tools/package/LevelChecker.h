@@ -29,7 +29,8 @@ public:
     // `languages`: the text folders every guide tag must exist in ("eng", ...).
     LevelChecker(const PackageNames& names, std::vector<std::string> languages);
 
-    // A level file as the game reads it: ".res" (and any other name) through the compressed encoding.
+    // A level file as the game reads it (GameIOTools' compressed read, then the level loader's parse):
+    // ".res" and any other name alike.
     // `packageDir` is where the polygon files of the monsters are read from.
     std::vector<Fault> checkFile(const std::string& path, const std::string& packageDir) const;
     // The plain JSON text of a level; `file` names it in the faults.

@@ -81,7 +81,8 @@ struct Package {
         std::filesystem::create_directories(root + "Physics/Polygon");
         brisk::Files::shared().writeText(root + "Physics/Polygon/monster_6.plist",
             "<plist><dict><key>polygons</key><array>"
-            "<array><string>{-48,-48}</string><string>{48,-48}</string><string>{48,48}</string><string>{-48,48}</string></array>"
+            "<array><string>{-48,-48}</string><string>{48,-48}</string>"
+            "<string>{48,48}</string><string>{-48,48}</string></array>"
             "<array><string>{0,96}</string><string>{96,96}</string><string>{48,192}</string></array>"
             "</array></dict></plist>");
         GameIOTools::zipSecretToFullPath(largeLevel(), root + "Data/Res/Level/large.res");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Animate/FrameResource.h"
 #include "engine/base/Counted.h"
 #include "engine/base/Log.h"
 #include "tests/src/support/GameDataRoot.h"
@@ -90,6 +91,7 @@ class FullLevelTest : public testsupport::GameDataRoot {
 protected:
     void SetUp() override {
         GameDataRoot::SetUp();
+        FrameResource::clearCachedAnimation();
         liveBefore_ = brisk::Counted::liveObjects();
         package_.write("Physics/Polygon/monster_6.plist",
                        testsupport::readSourceFile("tests/src/world/fixtures/monster_6.plist"));
@@ -97,6 +99,7 @@ protected:
                                       testsupport::readSourceFile("tests/src/level/fixtures/full_level.json"));
     }
     void TearDown() override {
+        FrameResource::clearCachedAnimation();  // the monsters' animations stay cached after the tree
         EXPECT_EQ(brisk::Counted::liveObjects(), liveBefore_) << "the tree leaked";
         GameDataRoot::TearDown();
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Animate/FrameResource.h"
 #include "engine/base/Counted.h"
 #include "tests/src/support/GameDataRoot.h"
 #include "tests/src/support/JsonText.h"
@@ -22,11 +23,16 @@ class ResourceMonsterTest : public testsupport::GameDataRoot {
 protected:
     void SetUp() override {
         GameDataRoot::SetUp();
+        FrameResource::clearCachedAnimation();  // animations are looked up afresh in this package
         package_.write("Physics/Polygon/monster_6.plist",
                        testsupport::readSourceFile("tests/src/world/fixtures/monster_6.plist"));
         package_.write("Physics/Polygon/monster_7.plist", "<plist><dict><key>polygons</key><array>"
                                                           "<array><string>{0,0}</string><string>{1,1}</string>"
                                                           "<string>{2,2}</string></array></array></dict></plist>");
+    }
+    void TearDown() override {
+        FrameResource::clearCachedAnimation();
+        GameDataRoot::TearDown();
     }
     static int fixturesOn(const ResourceMonster& monster, std::vector<b2Shape::Type>* types = nullptr) {
         b2World world(b2Vec2(0.0f, -16.0f));
@@ -128,10 +134,37 @@ TEST_F(ResourceMonsterTest, MembersFollowTheirKinds) {
     EXPECT_EQ(ResourceMonster(turned).rotation, 90.0f);
 }
 
+TEST_F(ResourceMonsterTest, TheRecordHoldsItsAnimationFromTheSharedCache) {
+    rapidjson::Document doc = parseJson(R"({"monsterType":3})");
+    FrameResource* animation = nullptr;
+    {
+        ResourceMonster first(doc);
+        ResourceMonster second(doc);
+        animation = FrameResource::getAnimationByName("monster_3");
+        ASSERT_NE(animation, nullptr);
+        EXPECT_EQ(first.animation, animation);
+        EXPECT_EQ(second.animation, animation);
+        EXPECT_EQ(animation->referenceCount(), 3u) << "the cache's reference and one per record";
+        first.monsterType = 9;
+        first.init();
+        EXPECT_EQ(first.animation, FrameResource::getAnimationByName("monster_9"));
+        EXPECT_EQ(animation->referenceCount(), 2u);
+    }
+    EXPECT_EQ(animation->referenceCount(), 1u);
+    rapidjson::Document wide = parseJson(R"({"monsterType":-1})");
+    ResourceMonster negative(wide);
+    EXPECT_EQ(negative.animation, FrameResource::getAnimationByName("monster_4294967295"));
+}
+
 TEST_F(ResourceMonsterTest, InitAgainReplacesWhatItMadeBefore) {
+    FrameResource::getAnimationByName("monster_0");  // cached before counting
+    FrameResource::getAnimationByName("monster_3");
+    FrameResource::getAnimationByName("monster_6");
+    FrameResource::getAnimationByName("monster_12");
     const std::int64_t liveBefore = brisk::Counted::liveObjects();
     {
         ResourceMonster monster(std::string("editor"));
+        EXPECT_EQ(monster.animation, FrameResource::getAnimationByName("monster_0"));
         EXPECT_EQ(monster.fixtureDef.shape->GetType(), b2Shape::e_circle);
         monster.monsterType = 6;
         monster.init();

@@ -38,7 +38,8 @@ protected:
     // The encoded form.
     void writeEncodedPool(const std::string& poolName, const std::string& text) {
         std::filesystem::create_directories(package_.path() + "Data/Static/Pool");
-        ASSERT_TRUE(GameIOTools::writeSecretToFullPath(text, package_.path() + "Data/Static/Pool/" + poolName + ".xson"));
+        const std::string path = package_.path() + "Data/Static/Pool/" + poolName + ".xson";
+        ASSERT_TRUE(GameIOTools::writeSecretToFullPath(text, path));
     }
 
 private:

@@ -54,6 +54,8 @@ TEST(PhysicsPolygonBuilderTest, OnlyPolygonsThePhysicsEngineAcceptsAreUsable) {
         {"welded corners", {{0, 0}, {0.001f, 0}, {0, 0.001f}}, false},
         {"sliver", {{0, 0}, {1, 0}, {0.5f, 1e-7f}}, false},
         {"not finite", {{0, 0}, {1, 0}, {0, std::numeric_limits<float>::infinity()}}, false},
+        {"too far out", {{0, 0}, {1, 0}, {0, -5e25f}}, false},
+        {"far but in range", {{0, 0}, {10000, 0}, {0, -10000}}, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PhysicsPolygonBuilder::isUsablePolygon(c.points), c.usable) << c.what;
@@ -65,7 +67,8 @@ TEST(PhysicsPolygonBuilderTest, OnlyPolygonsThePhysicsEngineAcceptsAreUsable) {
 class PolygonFileTest : public testsupport::GameDataRoot {};
 
 TEST_F(PolygonFileTest, ReadsOutlinesInMetresMirroredAsAsked) {
-    package_.write("Physics/Polygon/monster_6.plist", testsupport::readSourceFile("tests/src/world/fixtures/monster_6.plist"));
+    package_.write("Physics/Polygon/monster_6.plist",
+                   testsupport::readSourceFile("tests/src/world/fixtures/monster_6.plist"));
     PhysicsPolygonList polygons = {{{9, 9}}};
     PhysicsPolygonBuilder::getInstance()->createPolygon("Physics/Polygon/monster_6.plist", polygons, false, false);
     ASSERT_EQ(polygons.size(), 2u);

@@ -73,6 +73,28 @@ TEST(MakePackageTest, ABrokenLevelFailsTheBuildNamingFileAndElement) {
         << run.output;
 }
 
+TEST(MakePackageTest, BadSourcesAreEachReportedAndFailTheBuild) {
+    testsupport::TempFolder folder;
+    fs::copy(packagetest::sourceDir(), folder.file("src"), fs::copy_options::recursive);
+    auto edit = [&](const std::string& relative, const std::string& from, const std::string& to) {
+        std::string text = packagetest::readFile(folder.file("src/" + relative));
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << relative;
+        folder.write("src/" + relative, text.replace(at, from.size(), to));
+    };
+    edit("atlases/gameplay-7.json", "\"shape\": \"text\"", "\"shape\": \"blob\"");
+    edit("atlases/gameplay-5.json", "\"name\": \"checkpoint/light.png\"", "\"name\": \"checkpoint/main.png\"");
+    edit("sounds.json", "\"wave\": \"triangle\"", "\"wave\": \"organ\"");
+    edit("tables/InfoShop.json", "\"InfoShop\"", "\"Shop\"");
+    const BuilderRun run = makePackage(folder.file("src"), folder.file("package"));
+    EXPECT_EQ(run.status, 1);
+    for (const char* message : {"Texture/GamePlay-7: frame 'damage_0_0.png': unknown shape 'blob'",
+                                "Texture/GamePlay-5: frame 'checkpoint/main.png' is listed twice", "unknown wave 'organ'",
+                                "tables/InfoShop.json: the root needs the array \"InfoShop\""}) {
+        EXPECT_NE(run.output.find(message), std::string::npos) << message << "\n" << run.output;
+    }
+}
+
 TEST(MakePackageTest, NeverEmptiesAFolderThatIsNoPackage) {
     testsupport::TempFolder folder;
     const std::string kept = folder.write("mine/notes.txt", "keep me");

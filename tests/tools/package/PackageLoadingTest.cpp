@@ -70,6 +70,30 @@ TEST_F(PackageLoadingTest, SheetsLoadThroughTheFileLayerWithEveryFrame) {
     }
 }
 
+TEST_F(PackageLoadingTest, BatchedFramesShareTheirBatchesTexture) {
+    // The death burst and the wind sprites are drawn in one batch on the burst texture; each scene's
+    // layers and clouds on their scene atlas.
+    brisk::Texture* burst = io().loadFrameRes("Texture/BallDeadBoom");
+    ASSERT_NE(burst, nullptr);
+    int batched = 0;
+    const auto atlases = promisedAtlases();
+    for (const PromisedFrame& frame : atlases.at("Texture/BallDeadBoom")) {
+        EXPECT_TRUE(frame.name.rfind("wind/", 0) == 0 || frame.name.rfind("ballboom/", 0) == 0) << frame.name;
+        EXPECT_EQ(brisk::FrameCatalog::shared().frame(frame.name)->texture(), burst) << frame.name;
+        ++batched;
+    }
+    EXPECT_EQ(batched, 4 * 8 + 5 * 6);
+    for (int scene = 0; scene < 4; ++scene) {
+        brisk::FrameCatalog::shared().removeAll();
+        brisk::Texture* sheet = io().loadFrameRes("Texture/Scene/" + std::to_string(scene) + "/cache");
+        ASSERT_NE(sheet, nullptr) << scene;
+        for (const char* name : {"scene_back_0.png", "scene_back_1.png", "scene_back_2.png", "scene_cloud_0.png"}) {
+            ASSERT_NE(brisk::FrameCatalog::shared().frame(name), nullptr) << scene << " " << name;
+            EXPECT_EQ(brisk::FrameCatalog::shared().frame(name)->texture(), sheet) << scene << " " << name;
+        }
+    }
+}
+
 TEST_F(PackageLoadingTest, AnimationsBringTheirOwnAtlases) {
     rapidjson::Document sources;
     ASSERT_TRUE(readSourceJson("animations.json", sources));
