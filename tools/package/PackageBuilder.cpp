@@ -210,6 +210,7 @@ bool PackageBuilder::build() {
     buildTables();
     buildTexts();
     buildAds();
+    buildPlainFiles();
     buildLevels();
     if (ok_) checkLevels();
     return ok_;
@@ -529,6 +530,27 @@ bool PackageBuilder::buildAds() {
         rapidjson::Document doc;
         if (!readJson(std::string("ads/") + name + ".json", doc)) continue;
         writeFile(std::string("res/ads/") + name + ".json", compact(doc));
+    }
+    return ok_;
+}
+
+bool PackageBuilder::buildPlainFiles() {
+    // Copied as they are, under the same relative path.
+    const fs::path root = fs::path(sourceDir_) / "plain";
+    std::error_code ec;
+    if (!fs::is_directory(root, ec)) return ok_;
+    std::vector<std::string> files;
+    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), root, ec).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& relative : files) {
+        std::ifstream in(root / relative, std::ios::binary);
+        if (!in) {
+            fail("cannot read plain/" + relative);
+            continue;
+        }
+        writeFile(relative, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     }
     return ok_;
 }

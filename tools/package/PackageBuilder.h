@@ -50,6 +50,7 @@ private:
     bool buildTables();
     bool buildTexts();
     bool buildAds();
+    bool buildPlainFiles();
     bool buildLevels();
     bool checkLevels();
 
