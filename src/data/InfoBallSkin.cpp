@@ -1,18 +1,11 @@
 #include "data/InfoBallSkin.h"
 
+#include "Animate/FrameResource.h"
 #include "data/JsonMembers.h"
 #include "data/LevelData.h"
 #include "data/UserPropertyData.h"
 #include "engine/render/FrameCatalog.h"
 #include "world/GamePlayCache.h"
-
-namespace {
-
-// The kit's frame-animation cache (FrameResource::getAnimationByName) is not part of the library yet:
-// until it is, a skin loads no animations and the ball view finds null entries.
-FrameResource* findAnimation(const std::string&) { return nullptr; }
-
-}  // namespace
 
 InfoBallSkin::InfoBallSkin(const rapidjson::Value& record) : DataUnit(record) {
     JsonMembers::readText(record, "tag", tag);
@@ -42,9 +35,9 @@ bool InfoBallSkin::isUnlocked() const {
 
 void InfoBallSkin::loadSkinCache() const {
     GamePlayCache* cache = GamePlayCache::getInstance();
-    cache->skinFly = findAnimation(getAnimNameFly());
-    cache->skinFinish = findAnimation(getAnimNameFinish());
-    cache->skinBoom = findAnimation(getAnimNameBoom());
+    cache->skinFly = FrameResource::getAnimationByName(getAnimNameFly());
+    cache->skinFinish = FrameResource::getAnimationByName(getAnimNameFinish());
+    cache->skinBoom = FrameResource::getAnimationByName(getAnimNameBoom());
     cache->skinBoomFrames.clear();
     for (int i = 0; i < framesDead; ++i) cache->skinBoomFrames.push_back(brisk::FrameCatalog::shared().frame(getFrameNameBoom(i)));
 }

@@ -27,6 +27,14 @@ public:
     virtual bool isDevicePowerful();
     virtual bool isInternetOn();
 
+    // On-screen notices over the running scene (GL thread): the screen darkens, a banner flips in about
+    // its horizontal axis, stays 2.4 s and flips out while the shade fades; every touch is swallowed
+    // until 2.8 s and everything is gone at 3.2 s. Each call makes a notice of its own.
+    // The network-problem notice, telling a weak network (isInternetOn) from none.
+    void pushInternetTip();
+    // The notice for a rewarded video closed without its reward.
+    void pushVideoCancelTip();
+
     // The code itself, or the fallback when the host gave none: an empty code would be shared by every
     // device whose host answers nothing, and would change when the host starts answering.
     static std::string usableDeviceCode(const std::string& code);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Animate/FrameResource.h"
 #include "data/BallSkinPool.h"
 #include "engine/base/DrainPool.h"
 #include "engine/platform/OffscreenRenderView.h"
@@ -23,7 +24,10 @@ class InfoBallSkinTest : public testsupport::SaveDocumentsRoot {
 protected:
     void TearDown() override {
         for (const std::string& name : added_) brisk::FrameCatalog::shared().removeFrame(name);
-        GamePlayCache::getInstance()->skinBoomFrames.clear();
+        GamePlayCache* cache = GamePlayCache::getInstance();
+        cache->skinBoomFrames.clear();
+        cache->skinFly = cache->skinFinish = cache->skinBoom = nullptr;
+        FrameResource::clearCachedAnimation();
         brisk::DrainPool::current().drain();
         SaveDocumentsRoot::TearDown();
     }
@@ -68,8 +72,11 @@ TEST_F(InfoBallSkinTest, TheSkinCacheGetsTheBurstFramesInOrderWithGapsAsNull) {
 
     BallSkinPool::getInstance()->findRecord(5000)->loadSkinCache();
     EXPECT_EQ(cache->skinBoomFrames, (std::vector<brisk::ImageFrame*>{first, nullptr, third}));
-    // The kit's animation cache is not in the library yet: the animation entries stay empty.
-    EXPECT_EQ(cache->skinFly, nullptr);
+    EXPECT_EQ(cache->skinFly, FrameResource::getAnimationByName("ball/fire/fly"));
+    EXPECT_EQ(cache->skinFinish, FrameResource::getAnimationByName("ball/fire/finish"));
+    EXPECT_EQ(cache->skinBoom, FrameResource::getAnimationByName("ball/fire/boom"));
+    EXPECT_NE(cache->skinFly, nullptr);
+    EXPECT_NE(cache->skinFly, cache->skinBoom);
 
     BallSkinPool::getInstance()->findRecord(5001)->loadSkinCache();
     EXPECT_EQ(cache->skinBoomFrames, std::vector<brisk::ImageFrame*>{nullptr});
