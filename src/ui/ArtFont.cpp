@@ -1,0 +1,55 @@
+#include "ui/ArtFont.h"
+
+#include <rapidjson/document.h>
+
+#include <new>
+
+#include "engine/platform/Files.h"
+#include "engine/render/ImageFrame.h"
+#include "ui/KitEngine.h"
+
+ArtFont* ArtFont::create() { return brisk::createInitialised<ArtFont>(); }
+
+ArtFont* ArtFont::create(const std::string& fileName) {
+    if (!brisk::Files::shared().exists(fileName)) return nullptr;
+    ArtFont* font = new (std::nothrow) ArtFont();
+    if (font == nullptr) return nullptr;
+    font->initWithFile(fileName);
+    font->autorelease();
+    return font;
+}
+
+bool ArtFont::initWithFile(const std::string& fileName) {
+    const std::string text = brisk::Files::shared().readText(fileName);
+    rapidjson::Document document;
+    document.Parse(text.data(), text.size());
+    if (document.HasParseError() || !document.IsObject()) return true;  // an empty font
+    for (const auto& member : document.GetObject()) {
+        if (member.name.GetStringLength() == 0 || !member.value.IsString()) continue;
+        insertChar(member.name.GetString()[0], kit::frameByName(member.value.GetString()));
+    }
+    return true;
+}
+
+ArtFont::~ArtFont() {
+    for (auto& entry : frames_) entry.second->release();
+}
+
+brisk::ImageFrame* ArtFont::getFrame(char c) const {
+    auto found = frames_.find(c);
+    return found == frames_.end() ? nullptr : found->second;
+}
+
+void ArtFont::insertChar(char c, brisk::ImageFrame* frame) {
+    if (frame == nullptr) return;
+    auto found = frames_.find(c);
+    if (found != frames_.end()) {
+        if (found->second == frame) return;
+        frame->retain();
+        found->second->release();
+        found->second = frame;
+        return;
+    }
+    frame->retain();
+    frames_.emplace(c, frame);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ui/ArtLabel.h"
+
+// An art label showing an integer that can roll toward a new value: the number leaves the old value
+// quickly and slows down as it reaches the target (target - d (timeLeft / duration)^2).
+class ArtIntegerView : public ArtLabel {
+public:
+    static ArtIntegerView* create(ArtFont* font, float alignment);
+    static ArtIntegerView* create(const std::string& fontName, float alignment);
+    ~ArtIntegerView() override = default;
+
+    bool init(ArtFont* font, float alignment) override;
+    void integerRollingStep(float dt);
+    void rollingIntegerTo(float duration, int target);
+    void setInteger(int value);
+    void deactiveRolling();
+    // Shows `value` when it differs from the shown integer.
+    void viewInteger(int value);
+    int getShownInteger() const { return _shown; }
+    bool isRolling() const { return _step != &ArtIntegerView::idleStep; }
+
+    ArtIntegerView() = default;
+
+private:
+    void idleStep(float dt);
+    void risingStep(float dt);
+    void fallingStep(float dt);
+
+    int _target = 0;
+    float _timeLeft = 0.0f;
+    float _coefficient = 0.0f;
+    int _shown = 0;
+    void (ArtIntegerView::*_step)(float) = &ArtIntegerView::idleStep;
+};
