@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/GameIOTools.h"
 #include "engine/base/Log.h"
+#include "engine/platform/PropertyList.h"
 
 namespace {
 
@@ -75,6 +77,18 @@ bool convexHull(const PhysicsPolygon& points, PhysicsPolygon& hull) {
 PhysicsPolygonBuilder* PhysicsPolygonBuilder::getInstance() {
     static PhysicsPolygonBuilder instance;
     return &instance;
+}
+
+void PhysicsPolygonBuilder::createPolygon(const std::string& path, PhysicsPolygonList& polygons, bool flipX,
+                                          bool flipY) const {
+    polygons.clear();
+    GameIOTools* io = GameIOTools::getInstance();
+    if (io == nullptr) return;
+    const std::string resolved = io->getCorrectFilePath(path);
+    if (resolved.empty()) return;
+    brisk::ValueMap root;
+    if (!brisk::PropertyList::readFile(resolved, root)) return;
+    createPolygonFromMap(root, polygons, flipX, flipY, path);
 }
 
 void PhysicsPolygonBuilder::createPolygonFromMap(const brisk::ValueMap& root, PhysicsPolygonList& polygons,

@@ -29,7 +29,8 @@ struct Params {
     double phase = 0;   // 0..1 through an animation
     int count = 5;
     double line = 3;
-    std::vector<std::pair<double, double>> points;  // polygon in scene points, y up, around the centre
+    // Polygons in scene points, y up, around the centre.
+    std::vector<std::vector<std::pair<double, double>>> polygons;
 };
 
 // ---- numbers ------------------------------------------------------------------------------------
@@ -317,12 +318,14 @@ void drawBall(const Canvas& c) {
 
 void drawMonster(const Canvas& c) {
     const double wobble = 1 + 0.06 * std::sin(c.p.phase * 2 * kPi);
-    if (!c.p.points.empty()) {
-        // The body polygon itself, in scene points around the frame's centre (y up).
-        cairo_new_path(c.cr);
-        for (const auto& pt : c.p.points) cairo_line_to(c.cr, c.cx() + pt.first * wobble, c.cy() - pt.second * wobble);
-        cairo_close_path(c.cr);
-        fillAndStroke(c, c.p.color, c.p.color2, 4);
+    if (!c.p.polygons.empty()) {
+        // The body polygons themselves, in scene points around the frame's centre (y up).
+        for (const auto& polygon : c.p.polygons) {
+            cairo_new_path(c.cr);
+            for (const auto& pt : polygon) cairo_line_to(c.cr, c.cx() + pt.first * wobble, c.cy() - pt.second * wobble);
+            cairo_close_path(c.cr);
+            fillAndStroke(c, c.p.color, c.p.color2, 4);
+        }
     } else {
         const double r = (c.side() / 2 - 4) / 1.12;
         star(c.cr, c.cx(), c.cy(), r * 1.12 * wobble, r * 0.92, std::max(3, c.p.count), c.p.phase * kPi / 4);
@@ -559,17 +562,31 @@ bool readParams(const rapidjson::Value& recipe, Params& p, std::string& error) {
             }
             p.text = v.GetString();
         } else if (key == "points") {
+            // One polygon [[x, y], ...] or several [[[x, y], ...], ...].
+            const bool several = v.IsArray() && !v.Empty() && v[0].IsArray() && !v[0].Empty() && v[0][0].IsArray();
             if (!v.IsArray()) {
                 error = "'points' must be an array of [x, y]";
                 return false;
             }
-            for (const auto& pt : v.GetArray()) {
-                double x = 0, y = 0;
-                if (!pt.IsArray() || pt.Size() != 2 || !evaluateNumber(pt[0], x) || !evaluateNumber(pt[1], y)) {
-                    error = "'points' must be an array of [x, y]";
-                    return false;
+            auto readPolygon = [&](const rapidjson::Value& list) {
+                std::vector<std::pair<double, double>> polygon;
+                for (const auto& pt : list.GetArray()) {
+                    double x = 0, y = 0;
+                    if (!pt.IsArray() || pt.Size() != 2 || !evaluateNumber(pt[0], x) || !evaluateNumber(pt[1], y)) return false;
+                    polygon.emplace_back(x, y);
                 }
-                p.points.emplace_back(x, y);
+                p.polygons.push_back(std::move(polygon));
+                return true;
+            };
+            bool good = true;
+            if (several) {
+                for (const auto& polygon : v.GetArray()) good = good && polygon.IsArray() && readPolygon(polygon);
+            } else {
+                good = readPolygon(v);
+            }
+            if (!good) {
+                error = "'points' must be an array of [x, y]";
+                return false;
             }
         } else if (key == "angle" || key == "phase" || key == "count" || key == "line") {
             if (!evaluateNumber(v, number)) {

@@ -234,8 +234,10 @@ bool PackageBuilder::buildPolygons() {
                 char text[64];
                 std::snprintf(text, sizeof(text), "{%g,%g}", pt[0].GetDouble(), pt[1].GetDouble());
                 points.emplace_back(std::string(text));
-                if (polygons.empty()) polygons_[name].emplace_back(pt[0].GetDouble(), pt[1].GetDouble());
             }
+            std::vector<std::pair<double, double>> outline;
+            for (const auto& pt : polygon.GetArray()) outline.emplace_back(pt[0].GetDouble(), pt[1].GetDouble());
+            polygons_[name].push_back(std::move(outline));
             polygons.emplace_back(std::move(points));
         }
         brisk::ValueMap root;
@@ -270,13 +272,17 @@ bool PackageBuilder::drawFrames(const rapidjson::Value& items, const Vars& outer
                 const std::string ref = draw["points"].GetString();
                 auto found = ref.rfind("polygon:", 0) == 0 ? polygons_.find(ref.substr(8)) : polygons_.end();
                 if (found == polygons_.end()) return fail(atlas + ": frame '" + name + "' names an unknown polygon " + ref);
-                rapidjson::Value points(rapidjson::kArrayType);
-                for (const auto& p : found->second) {
-                    rapidjson::Value pt(rapidjson::kArrayType);
-                    pt.PushBack(p.first, copy.GetAllocator()).PushBack(p.second, copy.GetAllocator());
-                    points.PushBack(pt, copy.GetAllocator());
+                rapidjson::Value polygons(rapidjson::kArrayType);
+                for (const auto& outline : found->second) {
+                    rapidjson::Value points(rapidjson::kArrayType);
+                    for (const auto& p : outline) {
+                        rapidjson::Value pt(rapidjson::kArrayType);
+                        pt.PushBack(p.first, copy.GetAllocator()).PushBack(p.second, copy.GetAllocator());
+                        points.PushBack(pt, copy.GetAllocator());
+                    }
+                    polygons.PushBack(points, copy.GetAllocator());
                 }
-                draw["points"] = points;
+                draw["points"] = polygons;
             }
             Picture picture;
             if (!painter_.paint(draw, w, h, picture, error)) return fail(atlas + ": frame '" + name + "': " + error);

@@ -72,6 +72,6 @@ private:
         std::vector<std::pair<std::string, Picture>> frames;
     };
     std::map<std::string, AtlasSpec> atlases_;
-    std::map<std::string, std::vector<std::pair<double, double>>> polygons_;  // first polygon per file, for drawing
+    std::map<std::string, std::vector<std::vector<std::pair<double, double>>>> polygons_;  // per file, for drawing
     std::vector<std::string> levelFiles_;
 };
