@@ -14,21 +14,30 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            nanoseconds_[run.benchmark_name()] =
-                run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                              benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                // Keyed by the benchmark's own name (and arguments), without "/repeats:N".
+                const auto& name = run.run_name;
+                medians_[name.args.empty() ? name.function_name : name.function_name + "/" + name.args] = ns;
+            } else if (run.run_type == Run::RT_Iteration && run.iterations != 0) {
+                nanoseconds_[run.benchmark_name()] = ns;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    // Time per iteration in ns, or 0 when the benchmark did not run.
+    // Time per iteration in ns: the median of the repetitions when the benchmark was repeated, else its
+    // (last) run; 0 when it did not run.
     double nanoseconds(const std::string& name) const {
+        auto median = medians_.find(name);
+        if (median != medians_.end()) return median->second;
         auto it = nanoseconds_.find(name);
         return it == nanoseconds_.end() ? 0.0 : it->second;
     }
 
 private:
     std::map<std::string, double> nanoseconds_;
+    std::map<std::string, double> medians_;
 };
 
 }  // namespace brisk

@@ -20,6 +20,7 @@
 namespace {
 
 constexpr std::size_t kTargetCompressedBytes = 30 * 1024;
+constexpr int kRepetitions = 9;
 constexpr double kTargetRatio = 1.3;
 
 struct Fixture {
@@ -112,12 +113,19 @@ void BM_BareUncompressAndParse(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.compressedSize));
 }
 
-BENCHMARK(BM_BareUncompressAndParse)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameLevelRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareUncompressAndParse)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GameLevelRead)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Repetitions of the game's code and of the baseline alternate in random order, so a busy machine
+    // slows both alike; the ratio is taken between the medians.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     brisk::RatioReporter reporter;

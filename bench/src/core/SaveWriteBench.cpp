@@ -21,6 +21,7 @@
 
 namespace {
 
+constexpr int kRepetitions = 9;
 constexpr double kTargetRatio = 1.5;
 constexpr int kLevels = 300;
 
@@ -87,12 +88,19 @@ void BM_BareCompressWriteSync(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
 }
 
-BENCHMARK(BM_BareCompressWriteSync)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameSave)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCompressWriteSync)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_GameSave)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Repetitions of the game's code and of the baseline alternate in random order, so a busy machine
+    // slows both alike; the ratio is taken between the medians.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     brisk::RatioReporter reporter;

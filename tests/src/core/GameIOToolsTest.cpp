@@ -1,6 +1,7 @@
 #include "core/GameIOTools.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -93,16 +94,31 @@ TEST_F(GameIOToolsTest, EncodedDocumentHidesPlainOneOfTheSameName) {
     EXPECT_EQ(out, R"({"plain":2})");
 }
 
+// The chained encoding has no check of its own: a damaged document reads as a text that the caller's
+// JSON parse refuses (or as the empty text), never as a crash.
 TEST_F(GameIOToolsTest, BadDocumentsReadAsEmptyOrUnparsableText) {
-    package_.write("Doc/seedonly.xson", chainedFile(""));
-    package_.write("Doc/empty.xson", "");
-    package_.write("Doc/empty.json", "");
+    const std::string good = chainedFile(R"({"pool":[{"id":1,"name":"ball"},{"id":2,"name":"heart"}]})");
+    std::string flipped = good;
+    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x08);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"empty file", ""},
+                 {"seed only", chainedFile("")},
+                 {"truncated", good.substr(0, good.size() / 2)},
+                 {"flipped byte", flipped},
+                 {"plain JSON stored as encoded", R"({"pool":[]})"}};
+    for (const auto& c : cases) {
+        package_.write("Doc/bad.xson", c.bytes);
+        package_.write("Doc/bad.json", R"({"plain":"hidden by the encoded file"})");
+        std::string out = "stale";
+        io().readJsonBuffer(out, "Doc/bad");
+        rapidjson::Document document;
+        document.Parse(out.data(), out.size());
+        EXPECT_TRUE(out.empty() || document.HasParseError()) << c.name << ": " << out;
+    }
     std::string out = "stale";
-    io().readJsonBuffer(out, "Doc/seedonly");
-    EXPECT_EQ(out, "");
-    io().readJsonBuffer(out, "Doc/empty");  // an empty encoded file still hides the plain one
-    EXPECT_EQ(out, "");
-    io().readJsonBuffer(out, "../Doc/empty");
+    io().readJsonBuffer(out, "../Doc/bad");
     EXPECT_EQ(out, "");
 }
 
