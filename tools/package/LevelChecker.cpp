@@ -3,6 +3,7 @@
 #include <rapidjson/error/en.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -359,7 +360,9 @@ private:
         }
         if (!checkedPolygons_.insert(type).second) return;
         brisk::ValueMap plist;
-        if (!brisk::PropertyList::readFile(packageDir_ + "/" + relative, plist)) {
+        std::error_code ec;
+        const std::string path = std::filesystem::absolute(std::filesystem::path(packageDir_) / relative, ec).string();
+        if (!brisk::PropertyList::readFile(path, plist)) {
             fault(element, relative + " is not a property list");
             return;
         }

@@ -23,7 +23,8 @@ std::string stem(const std::string& path) {
 bool PackageNames::scan(const std::string& packageDir) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path root(packageDir);
+    // Absolute paths: the property-list reader looks relative names up in the engine's search paths.
+    const fs::path root = fs::absolute(fs::path(packageDir), ec);
     if (!fs::is_directory(root, ec)) return false;
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;

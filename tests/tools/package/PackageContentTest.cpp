@@ -8,6 +8,7 @@
 #include <set>
 
 #include "Animate/FrameDescription.h"
+#include "Animate/FrameResource.h"
 #include "core/GameIOTools.h"
 #include "core/SecretCodec.h"
 #include "data/InfoLevelList.h"
@@ -19,6 +20,8 @@
 #include "data/ShopPool.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/PropertyList.h"
+#include "engine/render/FrameCatalog.h"
+#include "engine/render/TextureStore.h"
 #include "level/ResourceLevel.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/package/PackageTestSupport.h"
@@ -48,6 +51,10 @@ protected:
         brisk::Files::shared().setWritablePath(savedWritable_);
     }
     static void dropSingletons() {
+        // Monster records fetch their animations into the kit's cache.
+        FrameResource::clearCachedAnimation();
+        brisk::FrameCatalog::shared().removeAll();
+        brisk::TextureStore::shared().removeAll();
         LevelListPool::destroyInstance();
         LevelPool::destroyInstance();
         LevelSPool::destroyInstance();
