@@ -34,6 +34,15 @@ bool isPlainFileName(const std::string& name) {
            name.find('\0') == std::string::npos;
 }
 
+// The temporary file of a save replaced atomically ("<name>.sav.tmp<pid>"); one is left behind only when
+// the process died in the middle of a save.
+bool isLeftoverSaveTemporary(const std::string& name) {
+    const std::string marker = std::string(GameIOTools::kSaveExtension) + ".tmp";
+    const std::size_t at = name.rfind(marker);
+    if (at == std::string::npos || at == 0 || at + marker.size() == name.size()) return false;
+    return name.find_first_not_of("0123456789", at + marker.size()) == std::string::npos;
+}
+
 bool readAll(const std::string& path, std::vector<std::uint8_t>& bytes) {
     return Files::shared().readBytes(path, bytes);
 }
@@ -62,7 +71,16 @@ void GameIOTools::initialise() {
     dataRoot_ = writable + kDataFolder + "/";
     createFolder(writable + kDataFolder);  // present from an earlier run: no error
     createFolderInDataRoot(kSaveFolder);
+    removeLeftoverSaveTemporaries();
     deviceCode_ = SystemManager::usableDeviceCode(SystemManager::getInstance()->getDeviceCode());
+}
+
+void GameIOTools::removeLeftoverSaveTemporaries() const {
+    const std::string folder = dataRoot_ + kSaveFolder + "/";
+    std::vector<std::string> names;
+    if (!Files::shared().listFolder(folder, names)) return;
+    for (const std::string& name : names)
+        if (isLeftoverSaveTemporary(name)) Files::shared().removeFile(folder + name);
 }
 
 std::string GameIOTools::getCorrectFilePath(const std::string& name) const {

@@ -30,8 +30,9 @@ public:
     static constexpr const char* kSaveExtension = ".sav";
     static constexpr unsigned kFolderMode = 0700;
 
-    // Created on the first call: sets the data root, creates "Data" and "Data/UserData", and reads the
-    // device code from SystemManager. Null only when memory runs out.
+    // Created on the first call: sets the data root, creates "Data" and "Data/UserData" (removing the
+    // temporary files of saves cut off by a crash), and reads the device code from SystemManager. Null
+    // only when memory runs out.
     static GameIOTools* getInstance();
     // Spelled so by the game's callers. Destroys the instance; the next getInstance makes a fresh one.
     static void destoryInstance();
@@ -128,6 +129,7 @@ public:
 private:
     GameIOTools() = default;
     void initialise();
+    void removeLeftoverSaveTemporaries() const;
 
     std::string deviceCode_;
     std::string dataRoot_;

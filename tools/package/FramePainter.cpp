@@ -127,8 +127,10 @@ bool parseColor(const rapidjson::Value& value, Rgba& out) {
         out = {r + v - c, g + v - c, b + v - c, 1};
         return true;
     }
-    if (text.size() != 7 && text.size() != 9) return false;
-    if (text[0] != '#') return false;
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) return false;
+    }
     unsigned long bits = std::strtoul(text.c_str() + 1, nullptr, 16);
     if (text.size() == 7) bits = (bits << 8) | 0xff;
     out = {((bits >> 24) & 0xff) / 255.0, ((bits >> 16) & 0xff) / 255.0, ((bits >> 8) & 0xff) / 255.0,

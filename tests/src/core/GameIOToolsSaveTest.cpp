@@ -99,6 +99,19 @@ TEST_F(GameIOToolsSaveTest, BadSaveFilesReadFalseAndStayOnDisk) {
     }
 }
 
+TEST_F(GameIOToolsSaveTest, TemporariesOfSavesCutOffByACrashAreRemovedAtStart) {
+    auto doc = document(R"({"n":1})");
+    ASSERT_TRUE(io().writeSavingData("Level", doc));
+    for (const char* name : {"Level.sav.tmp4242", "Property.sav.tmp7", "notes.sav.tmp", "Level.sav.tmpx", "other.txt"})
+        writeData(std::string("UserData/") + name, "x");
+    remakeFileLayer();
+    std::vector<std::string> names;
+    ASSERT_TRUE(brisk::Files::shared().listFolder(dataRoot() + "UserData", names));
+    EXPECT_EQ(names, (std::vector<std::string>{"Level.sav", "Level.sav.tmpx", "notes.sav.tmp", "other.txt"}));
+    rapidjson::Document back;
+    EXPECT_TRUE(io().readSavingData("Level", back));
+}
+
 TEST_F(GameIOToolsSaveTest, MissingSaveLeavesTheDocumentUntouched) {
     auto doc = document(R"({"defaults":true})");
     EXPECT_FALSE(io().readSavingData("Property", doc));

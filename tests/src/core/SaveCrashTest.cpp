@@ -103,6 +103,14 @@ TEST_F(SaveCrashTest, KilledSavesLeaveTheOldOrTheNewSave) {
     ASSERT_TRUE(brisk::Files::shared().listFolder(dataRoot() + "UserData", names));
     EXPECT_GT(names.size(), 1u + kKills / 20) << "too few kills landed inside a write";
     RecordProperty("inside", static_cast<int>(names.size() - 1));
+
+    // The next start clears what the cut-off saves left and still reads the last save.
+    remakeFileLayer();
+    ASSERT_TRUE(brisk::Files::shared().listFolder(dataRoot() + "UserData", names));
+    EXPECT_EQ(names, std::vector<std::string>{"Level.sav"});
+    rapidjson::Document back;
+    ASSERT_TRUE(io().readSavingData("Level", back));
+    EXPECT_EQ(back["sequence"].GetInt(), lastCompleted);
     RecordProperty("old", sawOld);
     RecordProperty("new", sawNew);
 }
