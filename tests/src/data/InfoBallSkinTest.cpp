@@ -22,6 +22,10 @@ using testsupport::parseJson;
 
 class InfoBallSkinTest : public testsupport::SaveDocumentsRoot {
 protected:
+    void SetUp() override {
+        brisk::DrainPool::current().drain();  // the leak count starts from what is really held
+        SaveDocumentsRoot::SetUp();
+    }
     void TearDown() override {
         for (const std::string& name : added_) brisk::FrameCatalog::shared().removeFrame(name);
         GamePlayCache* cache = GamePlayCache::getInstance();
