@@ -97,4 +97,19 @@ TEST_F(InfoBallSkinTest, ThePoolListsSkinsInIdOrder) {
     EXPECT_EQ(BallSkinPool::getInstance()->findRecordByIndex(0)->id, 5000);
 }
 
+TEST_F(InfoBallSkinTest, ThePoolConvertsCsvRowsAsSkinRecords) {
+    rapidjson::Document document;
+    rapidjson::Value object(rapidjson::kObjectType);
+    DataUnits& pool = *BallSkinPool::getInstance();
+    ASSERT_TRUE(pool.createJasonUnitCSV({"5001", "fire", "3", "0", "4", "2"}, object, document.GetAllocator()));
+    const InfoBallSkin skin(object);
+    EXPECT_EQ(skin.id, 5001);
+    EXPECT_EQ(skin.tag, "fire");
+    EXPECT_EQ(skin.framesDead, 3);
+    EXPECT_EQ(skin.full_collection, 4);
+    EXPECT_EQ(skin.ads_collection, 2);
+    rapidjson::Value shortRow(rapidjson::kObjectType);
+    EXPECT_FALSE(pool.createJasonUnitCSV({"1", "2", "3", "4", "5"}, shortRow, document.GetAllocator()));
+}
+
 }  // namespace
