@@ -7,10 +7,8 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Tween.h"
 #include "engine/base/Log.h"
-#include "engine/input/InputRouter.h"
 #include "engine/input/Touch.h"
 #include "engine/render/RectClipNode.h"
-#include "engine/scene/Stage.h"
 #include "ui/KitEngine.h"
 
 namespace {
@@ -98,16 +96,7 @@ bool ItemScrollSwitcher::init(const brisk::Size& size, const brisk::Vec2& focus,
     }
 
     // Registered last, once everything above succeeded.
-    brisk::TouchListener* listener = brisk::TouchListener::create();
-    if (listener == nullptr) return false;
-    listener->onBegan = [this](brisk::Touch* t, brisk::Event* e) { return onTouchBegan(t, e); };
-    listener->onMoved = [this](brisk::Touch* t, brisk::Event* e) { onTouchMoved(t, e); };
-    listener->onEnded = [this](brisk::Touch* t, brisk::Event* e) { onTouchEnded(t, e); };
-    listener->onCancelled = [this](brisk::Touch* t, brisk::Event* e) { onTouchCancelled(t, e); };
-    listener->setSwallowTouches(true);
-    _touchListener.reset(listener);
-    brisk::Stage::shared().inputRouter().addListener(listener, this);
-    return true;
+    return listenToTouches(this, this);
 }
 
 void ItemScrollSwitcher::onExit() {
