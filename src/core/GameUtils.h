@@ -162,6 +162,30 @@ public:
     brisk::Rect getIntersectionByTwoRects(const brisk::Rect& r, const brisk::Rect& s);
     void insertSearchPathToTop(const std::string& path);
 
+    // ---- Sprite effects, captures and sprite sheets (GameUtilsEffects.cpp) ----------------------
+    using CaptureDone = std::function<void(bool, const std::string&)>;
+    // Each effect builds a program of its own for the sprite (standard vertex shader, the effect's
+    // fragment source), makes a state on it with the effect's uniforms and gives it to the sprite.
+    // Null sprites are ignored; a program that does not build leaves the sprite as it was.
+    void makeSpriteBlur(brisk::Sprite* sprite, float radius, float samples, const brisk::Vec2* resolution);
+    void makeSpriteOutline(brisk::Sprite* sprite, const brisk::Rgb8& color, float threshold, float radius);
+    void makeSpriteLightly(brisk::Sprite* sprite, float lightly);
+    void makeSpriteBrightness(brisk::Sprite* sprite, float brightness);
+    // Sets "brightness" on the sprite's present state (one made by makeSpriteBrightness).
+    void setSpriteBrightness(brisk::Sprite* sprite, float brightness);
+    void makeSpriteReflective(brisk::Sprite* sprite, float lightly, float depth);
+    // The node (the running scene when null) drawn into a canvas of the visible size.
+    brisk::RenderCanvas* screenShot(brisk::Node* node, brisk::PixelFormat format);
+    // The node (the running scene when null) drawn at `scale` times its own scale into a PNG file,
+    // optionally only the part `rect`; `done` gets (true, full path) once written, (false, name) when the
+    // save cannot start. The node keeps its position, scale and anchor.
+    void screenShot(const std::string& fileName, const CaptureDone& done, float scale, const brisk::Rect* rect,
+                    brisk::Node* node);
+    void addImageToTextureCache(const std::string& sheetFile, const std::string& imageFile);
+    void addPVRToTextureCache(const std::string& baseName);
+    void removeImageFromeTextureCache(const std::string& sheetFile, const std::string& imageFile);
+    void removePVRFromTextureCache(const std::string& baseName);
+
 private:
     friend class MainThreadNode;
     GameUtils() = default;

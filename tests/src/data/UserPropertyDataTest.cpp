@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "data/InfoShop.h"
+#include "data/ShopPool.h"
 #include "tests/src/support/SaveDocumentsRoot.h"
 
 namespace {
@@ -129,6 +131,26 @@ TEST_F(UserPropertyDataTest, ItemsAreGrantedByKindWithUnlimitedCounters) {
     player().addItem(7, 1);
     player().addItem(3, 1);
     EXPECT_EQ(written(player()), before);
+}
+
+// The shop's road: each row of kind 1 grants its number of items of its kind.
+TEST_F(UserPropertyDataTest, ShopRowsGrantTheirItemsIncludingUnlimitedOnes) {
+    writePool("InfoShop", R"({"InfoShop":[{"id":30,"type":1,"itemType":5,"itemNumber":2},)"
+                          R"({"id":10,"type":1,"itemType":1,"itemNumber":3},{"id":20,"type":1,"itemType":2,"itemNumber":-1},)"
+                          R"({"id":40,"type":1,"itemType":0,"itemNumber":2.5},{"id":50,"type":1,"itemType":9,"itemNumber":4}]})");
+    std::vector<int> rows;
+    ShopPool::getInstance()->getAllUnitId(rows);
+    for (int id : rows) {
+        const InfoShop* row = ShopPool::getInstance()->findRecord(id);
+        player().addItem(row->itemType, row->itemNumber.getValue());
+    }
+    EXPECT_EQ(player().heart.getValue(), 13);
+    EXPECT_EQ(player().shield.getValue(), -1) << "a negative grant makes the counter unlimited";
+    EXPECT_EQ(player().key.getValue(), 2);
+    EXPECT_EQ(player().ball.getValue(), 10) << "2.5 is no item count";
+    for (int id : rows) player().addItem(ShopPool::getInstance()->findRecord(id)->itemType, 1);
+    EXPECT_EQ(player().shield.getValue(), -1) << "unlimited stays";
+    EXPECT_EQ(player().heart.getValue(), 14);
 }
 
 TEST_F(UserPropertyDataTest, TheBallRecoveryTimerGrantsTwoBallsAfter120Seconds) {

@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         KitWorld::SetUp();
         if (!stage().canDraw()) GTEST_SKIP() << "no GL context";
-        addAtlas("red", 64, 64, {0xff0000ffu});  // opaque red, RGBA bytes in memory order
+        addAtlas("red", 64, 64, {0xff0000ffu});  // opaque red
     }
     // The colour at the middle of the view after one drawn frame.
     std::uint32_t centre() {
@@ -33,7 +33,8 @@ protected:
         }
         return sprite;
     }
-    static bool isRed(std::uint32_t rgba) { return (rgba & 0xffu) > 200 && ((rgba >> 8) & 0xffu) < 40; }
+    // Frame colours read as 0xRRGGBBAA.
+    static bool isRed(std::uint32_t rgba) { return (rgba >> 24) > 200 && ((rgba >> 16) & 0xffu) < 40; }
 };
 
 TEST_F(EffectSpritesTest, AlphaSpriteShowsNothingUntilItsAlphaRises) {

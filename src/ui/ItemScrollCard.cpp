@@ -1,0 +1,213 @@
+#include "ui/ItemScrollCard.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "ui/ItemScrollUnit.h"
+#include "ui/KitEngine.h"
+
+namespace {
+
+constexpr int kTopZ = 2;
+
+}  // namespace
+
+ItemScrollCard* ItemScrollCard::create(const brisk::Size& size, const brisk::Vec2& focus, float spacing,
+                                       float focusScale) {
+    return create(size, focus, spacing, focusScale, static_cast<brisk::ImageFrame*>(nullptr), 0);
+}
+
+ItemScrollCard* ItemScrollCard::create(const brisk::Size& size, const brisk::Vec2& focus, float spacing,
+                                       float focusScale, brisk::ImageFrame* plate, int inset) {
+    return brisk::createInitialised<ItemScrollCard>(size, focus, spacing, focusScale, plate, inset);
+}
+
+ItemScrollCard* ItemScrollCard::create(const brisk::Size& size, const brisk::Vec2& focus, float spacing,
+                                       float focusScale, const std::string& plateFrameName, int inset) {
+    return create(size, focus, spacing, focusScale, kit::frameByName(plateFrameName), inset);
+}
+
+ItemScrollCard* ItemScrollCard::createWithPicture(const brisk::Size& size, const brisk::Vec2& focus, float spacing,
+                                                  float focusScale, const std::string& platePicture, int inset) {
+    return create(size, focus, spacing, focusScale, kit::frameOfPicture(platePicture), inset);
+}
+
+bool ItemScrollCard::init(const brisk::Size& size, const brisk::Vec2& focus, float spacing, float focusScale,
+                          brisk::ImageFrame* plate, int inset) {
+    if (!ItemScrollSwitcher::init(size, focus, spacing, focusScale, plate, inset, nullptr)) return false;
+    _leftSlots = _rightSlots = kSideSlots;
+    return true;
+}
+
+void ItemScrollCard::report() {
+    SelectedCallback run = _onUnitSelected;
+    run(_focusIndex);
+}
+
+void ItemScrollCard::insertUnits(int count, const UnitFactory& factory) {
+    cancelScrollControl();
+    _focusUnit = _leftUnit = _rightUnit = nullptr;
+    if (_content != nullptr) _content->removeAllChildren(true);
+    _unitCount = std::max(0, count);
+    if (count <= 0 || _content == nullptr) return;
+    int before = 0;
+    int after = 0;
+    computeWindow(before, after);
+    const int e = _focusIndex;
+    auto makeCell = [&](int z) -> ItemScrollUnit* {
+        ItemScrollUnit* cell = factory ? factory() : nullptr;
+        if (cell == nullptr || cell->parent() != nullptr) return nullptr;
+        _content->addChild(cell, z);
+        return cell;
+    };
+    ItemScrollUnit* focused = makeCell(kTopZ);
+    if (focused == nullptr) {
+        BRISK_LOG_ERROR("ItemScrollCard: the cell factory made no cell, the stack stays empty");
+        _unitCount = 0;
+        return;
+    }
+    focused->_prevUnit = focused->_nextUnit = nullptr;
+    focused->setScale(_focusScale);
+    _focusUnit = _leftUnit = _rightUnit = focused;
+    focused->resetUnit(e);
+    for (int k = 0; k < before; ++k) {
+        ItemScrollUnit* cell = makeCell(1 - k);
+        if (cell == nullptr) break;
+        cell->_prevUnit = nullptr;
+        cell->_nextUnit = _leftUnit;
+        _leftUnit->_prevUnit = cell;
+        _leftUnit = cell;
+        cell->setPositionX(-_spacing);
+        cell->resetUnit(e - k - 1);
+    }
+    for (int k = 0; k < after; ++k) {
+        ItemScrollUnit* cell = makeCell(1 - k);
+        if (cell == nullptr) break;
+        cell->_nextUnit = nullptr;
+        cell->_prevUnit = _rightUnit;
+        _rightUnit->_nextUnit = cell;
+        _rightUnit = cell;
+        cell->setPositionX(_spacing);
+        cell->resetUnit(e + k + 1);
+    }
+    report();
+}
+
+void ItemScrollCard::resetUnitPosition() {
+    ItemScrollSwitcher::resetUnitPosition();
+    if (_focusUnit == nullptr) return;
+    // The cells beyond the two neighbours pile up under them.
+    for (ItemScrollUnit* cell = _focusUnit->_nextUnit; cell != nullptr; cell = cell->_nextUnit) {
+        if (cell->positionX() > _spacing) cell->setPositionX(_spacing);
+    }
+    for (ItemScrollUnit* cell = _focusUnit->_prevUnit; cell != nullptr; cell = cell->_prevUnit) {
+        if (cell->positionX() < -_spacing) cell->setPositionX(-_spacing);
+    }
+}
+
+void ItemScrollCard::stackOrder() {
+    if (_focusUnit == nullptr) return;
+    _focusUnit->setLocalZOrder(kTopZ);
+    for (ItemScrollUnit* side : {_focusUnit->_prevUnit, _focusUnit->_nextUnit}) {
+        if (side != nullptr) side->setLocalZOrder(1);
+    }
+    if (_focusUnit->_prevUnit != nullptr && _focusUnit->_prevUnit->_prevUnit != nullptr) {
+        _focusUnit->_prevUnit->_prevUnit->setLocalZOrder(0);
+    }
+    if (_focusUnit->_nextUnit != nullptr && _focusUnit->_nextUnit->_nextUnit != nullptr) {
+        _focusUnit->_nextUnit->_nextUnit->setLocalZOrder(0);
+    }
+}
+
+void ItemScrollCard::moveUnits(float step) {
+    if (_focusUnit == nullptr) return;
+    const float d = step * _focusScale;
+    const float edge = _halfStep * 0.5f;
+    if (d > 0.0f) {
+        if (_focusUnit->_prevUnit != nullptr) _focusUnit->_prevUnit->setPositionX(_focusUnit->_prevUnit->positionX() + d);
+        _focusUnit->setPositionX(_focusUnit->positionX() + d);
+        if (_focusUnit->positionX() > 0.0f && _focusUnit->_nextUnit != nullptr) _focusUnit->_nextUnit->setScale(1.0f);
+        while (_focusUnit->positionX() > edge) {
+            if (_focusUnit->_prevUnit == nullptr) {
+                _focusUnit->setPositionX(edge);
+                _scrollSpeed = 0.0f;
+                break;
+            }
+            _focusUnit = _focusUnit->_prevUnit;
+            --_focusIndex;
+            stackOrder();
+            _focusUnit->setPositionX(_focusUnit->positionX() + d);
+            if (_focusUnit->positionX() > 0.0f && _focusUnit->_nextUnit != nullptr) {
+                _focusUnit->_nextUnit->setScale(1.0f);
+            }
+        }
+        while (_focusUnit->checkDistanceRight(_rightUnit) > _rightSlots && _rightUnit->_prevUnit != nullptr &&
+               _leftUnit->getCurrentIndex() > 0) {
+            ItemScrollUnit* cell = _rightUnit;
+            _rightUnit = cell->_prevUnit;
+            _rightUnit->_nextUnit = nullptr;
+            cell->_prevUnit = nullptr;
+            cell->_nextUnit = _leftUnit;
+            _leftUnit->_prevUnit = cell;
+            const int index = _leftUnit->getCurrentIndex() - 1;
+            _leftUnit = cell;
+            cell->resetUnit(index);
+        }
+    } else if (d < 0.0f) {
+        if (_focusUnit->_nextUnit != nullptr) _focusUnit->_nextUnit->setPositionX(_focusUnit->_nextUnit->positionX() + d);
+        _focusUnit->setPositionX(_focusUnit->positionX() + d);
+        if (_focusUnit->positionX() < 0.0f && _focusUnit->_prevUnit != nullptr) _focusUnit->_prevUnit->setScale(1.0f);
+        while (_focusUnit->positionX() < -edge) {
+            if (_focusUnit->_nextUnit == nullptr) {
+                _focusUnit->setPositionX(-edge);
+                _scrollSpeed = 0.0f;
+                break;
+            }
+            _focusUnit = _focusUnit->_nextUnit;
+            ++_focusIndex;
+            stackOrder();
+            _focusUnit->setPositionX(_focusUnit->positionX() + d);
+            if (_focusUnit->positionX() < 0.0f && _focusUnit->_prevUnit != nullptr) {
+                _focusUnit->_prevUnit->setScale(1.0f);
+            }
+        }
+        while (_focusUnit->checkDistanceLeft(_leftUnit) > _leftSlots && _leftUnit->_nextUnit != nullptr &&
+               _rightUnit->getCurrentIndex() < _unitCount - 1) {
+            ItemScrollUnit* cell = _leftUnit;
+            _leftUnit = cell->_nextUnit;
+            _leftUnit->_prevUnit = nullptr;
+            cell->_nextUnit = nullptr;
+            cell->_prevUnit = _rightUnit;
+            _rightUnit->_nextUnit = cell;
+            const int index = _rightUnit->getCurrentIndex() + 1;
+            _rightUnit = cell;
+            cell->resetUnit(index);
+        }
+    }
+    resetUnitPosition();
+    report();
+}
+
+void ItemScrollCard::selectUnit(int index) {
+    cancelScrollControl();
+    _focusIndex = index;
+    if (_unitCount <= 0 || _leftUnit == nullptr) return;
+    int before = 0;
+    int after = 0;
+    computeWindow(before, after);
+    const int e = _focusIndex;
+    ItemScrollUnit* cell = _leftUnit;
+    for (int k = 0; k <= before + after && cell != nullptr; ++k, cell = cell->_nextUnit) {
+        if (k == before) {
+            _focusUnit = cell;
+            cell->setPositionX(0.0f);
+            cell->setScale(_focusScale);
+        } else {
+            cell->setScale(1.0f);
+        }
+        cell->resetUnit(e - before + k);
+    }
+    stackOrder();
+    resetUnitPosition();
+    report();
+}
