@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "data/CsvRows.h"
+
 BallSkinPool* BallSkinPool::_instance = nullptr;
 
 BallSkinPool::BallSkinPool() { preloadStaticData(kPoolName); }
@@ -14,4 +16,9 @@ BallSkinPool* BallSkinPool::getInstance() {
 void BallSkinPool::destroyInstance() {
     delete _instance;
     _instance = nullptr;
+}
+
+bool BallSkinPool::createJasonUnitCSV(const std::vector<std::string>& row, rapidjson::Value& object,
+                                      rapidjson::Document::AllocatorType& allocator) {
+    return CsvRows::ballSkin(row, object, allocator);
 }

@@ -13,6 +13,10 @@ public:
     static BallSkinPool* getInstance();
     static void destroyInstance();
 
+    // One CSV row as the record object of this pool's file (CsvRows).
+    bool createJasonUnitCSV(const std::vector<std::string>& row, rapidjson::Value& object,
+                            rapidjson::Document::AllocatorType& allocator) override;
+
 private:
     BallSkinPool();
     static BallSkinPool* _instance;

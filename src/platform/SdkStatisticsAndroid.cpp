@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <system_error>
 #include <thread>
 
 #include "engine/base/Log.h"
@@ -28,7 +29,7 @@ int SdkStatisticsAndroid::reportsInFlight() { return s_inFlight.load(); }
 
 void SdkStatisticsAndroid::startReport(std::function<void()> report) {
     ++s_inFlight;
-    std::thread thread([job = std::move(report)] {
+    auto run = [job = std::move(report)] {
         while (!s_reportLock.try_lock()) {
             const timespec pause{0, kLockRetryNanoseconds};
             nanosleep(&pause, nullptr);
@@ -37,8 +38,13 @@ void SdkStatisticsAndroid::startReport(std::function<void()> report) {
         s_reportLock.unlock();
         // The thread's JNI attachment ends with the thread (JavaVm detaches it at thread exit).
         --s_inFlight;
-    });
-    thread.detach();
+    };
+    try {
+        std::thread(std::move(run)).detach();
+    } catch (const std::system_error& error) {  // no thread to be had: the report is dropped
+        --s_inFlight;
+        BRISK_LOG_WARN("SdkStatistics: report dropped, no thread: %s", error.what());
+    }
 }
 
 void SdkStatisticsAndroid::logEvent(const std::string& name, const Params& params, std::int64_t value) {

@@ -22,6 +22,10 @@ using testsupport::parseJson;
 
 class InfoBallSkinTest : public testsupport::SaveDocumentsRoot {
 protected:
+    void SetUp() override {
+        brisk::DrainPool::current().drain();  // the leak count starts from what is really held
+        SaveDocumentsRoot::SetUp();
+    }
     void TearDown() override {
         for (const std::string& name : added_) brisk::FrameCatalog::shared().removeFrame(name);
         GamePlayCache* cache = GamePlayCache::getInstance();
@@ -91,6 +95,21 @@ TEST_F(InfoBallSkinTest, ThePoolListsSkinsInIdOrder) {
     EXPECT_EQ(ids, (std::vector<int>{5000, 5001, 5002}));
     EXPECT_EQ(BallSkinPool::getInstance()->findRecord(5000)->tag, "base");
     EXPECT_EQ(BallSkinPool::getInstance()->findRecordByIndex(0)->id, 5000);
+}
+
+TEST_F(InfoBallSkinTest, ThePoolConvertsCsvRowsAsSkinRecords) {
+    rapidjson::Document document;
+    rapidjson::Value object(rapidjson::kObjectType);
+    DataUnits& pool = *BallSkinPool::getInstance();
+    ASSERT_TRUE(pool.createJasonUnitCSV({"5001", "fire", "3", "0", "4", "2"}, object, document.GetAllocator()));
+    const InfoBallSkin skin(object);
+    EXPECT_EQ(skin.id, 5001);
+    EXPECT_EQ(skin.tag, "fire");
+    EXPECT_EQ(skin.framesDead, 3);
+    EXPECT_EQ(skin.full_collection, 4);
+    EXPECT_EQ(skin.ads_collection, 2);
+    rapidjson::Value shortRow(rapidjson::kObjectType);
+    EXPECT_FALSE(pool.createJasonUnitCSV({"1", "2", "3", "4", "5"}, shortRow, document.GetAllocator()));
 }
 
 }  // namespace

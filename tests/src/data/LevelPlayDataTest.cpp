@@ -105,15 +105,18 @@ TEST_F(LevelPlayDataTest, ARecordReadsBackAsWritten) {
 
 TEST_F(LevelPlayDataTest, EventsCarryTheLevelIdAndOnceOnlyEventsGoOncePerRecord) {
     brisk::hosttest::startTestHost();
+    const std::size_t deaths = sent("lpd_dead").size();
+    const std::size_t firsts = sent("lpd_first").size();
     LevelPlayData level(1003);
     level.logEvent("lpd_dead", {{"progress", "57"}, {"level", "9"}});
-    EXPECT_EQ(sent("lpd_dead"), std::vector<std::string>{R"(["lpd_dead",{"level":"1003","progress":"1003 - 57"},0])"});
+    ASSERT_EQ(sent("lpd_dead").size(), deaths + 1);
+    EXPECT_EQ(sent("lpd_dead").back(), R"(["lpd_dead",{"level":"1003","progress":"1003 - 57"},0])");
 
     level.logEventOnce("lpd_first", SdkStatistics::emptyMap);
     level.logEventOnce("lpd_first", SdkStatistics::emptyMap);
     LevelPlayData other(1004);
     other.logEventOnce("lpd_first", SdkStatistics::emptyMap);
-    EXPECT_EQ(sent("lpd_first").size(), 2u);
+    EXPECT_EQ(sent("lpd_first").size(), firsts + 2);
     EXPECT_TRUE(level.islogEvent("lpd_first"));
     EXPECT_EQ(level.events, std::vector<std::string>{"lpd_first"});
 

@@ -116,6 +116,7 @@ TEST_F(ArtFontTest, LabelGlyphsTakeTheColourAndTheGreyState) {
     label->startShining(2.0f);
     stage().frames(10);
     EXPECT_NE(label->getLightMultiple(), 1.0f);
+    brisk::Retained<ArtLabel> kept(label);
     label->removeFromParent();
     EXPECT_EQ(label->getFont(), nullptr);  // a label that left the scene holds no font
 }

@@ -99,6 +99,7 @@ TEST_F(EffectSpritesTest, BlurMaskSettlesAfterThreePasses) {
         EXPECT_EQ(mask->childCount(), count);
     }
     EXPECT_FALSE(mask->isUpdateScheduled());
+    brisk::Retained<BlurMask> kept(mask);
     mask->removeOut();
     stage().frames(30);
     EXPECT_EQ(mask->parent(), nullptr);

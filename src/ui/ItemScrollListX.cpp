@@ -1,0 +1,276 @@
+#include "ui/ItemScrollListX.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/Ease.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Tween.h"
+#include "engine/base/Log.h"
+#include "engine/input/InputRouter.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchListener.h"
+#include "engine/scene/Stage.h"
+#include "ui/ItemScrollUnit.h"
+#include "ui/KitEngine.h"
+
+ItemScrollListX* ItemScrollListX::create(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step,
+                                         int perLine) {
+    return create(size, origin, step, perLine, static_cast<brisk::ImageFrame*>(nullptr), 0, nullptr);
+}
+
+ItemScrollListX* ItemScrollListX::create(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step,
+                                         int perLine, brisk::ImageFrame* plate, int inset,
+                                         brisk::ImageFrame* innerBackground) {
+    return brisk::createInitialised<ItemScrollListX>(size, origin, step, perLine, plate, inset, innerBackground);
+}
+
+ItemScrollListX* ItemScrollListX::create(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step,
+                                         int perLine, const std::string& plate, int inset,
+                                         const std::string& innerBackground) {
+    return create(size, origin, step, perLine, kit::frameByName(plate), inset,
+                  innerBackground.empty() ? nullptr : kit::frameByName(innerBackground));
+}
+
+ItemScrollListX* ItemScrollListX::createcreateWithPicture(const brisk::Size& size, const brisk::Vec2& origin,
+                                                          const brisk::Vec2& step, int perLine,
+                                                          const std::string& plateFile, int inset,
+                                                          const std::string& innerBackgroundFile) {
+    brisk::ImageFrame* plate = kit::frameOfPicture(plateFile);
+    if (plate == nullptr) return nullptr;
+    return create(size, origin, step, perLine, plate, inset,
+                  innerBackgroundFile.empty() ? nullptr : kit::frameOfPicture(innerBackgroundFile));
+}
+
+bool ItemScrollListX::init(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step, int perLine,
+                           brisk::ImageFrame* plate, int inset, brisk::ImageFrame* innerBackground) {
+    return initList(size, origin, step, perLine, plate, inset, innerBackground, false);
+}
+
+bool ItemScrollListX::initList(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step,
+                               int perLine, brisk::ImageFrame* plate, int inset, brisk::ImageFrame* innerBackground,
+                               bool vertical) {
+    _vertical = vertical;
+    const float spacing = vertical ? -step.y : step.x;
+    if (!ItemScrollSwitcher::init(size, origin, spacing, 1.0f, plate, inset, innerBackground)) return false;
+    _unitsPerLine = _leftSlots = std::max(1, perLine);
+    _viewLength = vertical ? -2.0f * origin.y : -2.0f * origin.x;
+    int n = 0;
+    if (vertical && step.y != 0.0f) {
+        n = static_cast<int>(std::trunc((0.1f - _viewLength) / (-step.y)));
+    } else if (!vertical && step.x != 0.0f) {
+        n = static_cast<int>(std::trunc((_viewLength + 0.1f) / step.x));
+    }
+    const int w = _unitsPerLine * (n + 1);
+    _minUnitCount = w + 1;
+    _rightSlots = _unitsPerLine + w - 1;
+    _unitLayer = brisk::Node::create();
+    if (_unitLayer == nullptr) return false;
+    _content->addChild(_unitLayer);
+    _unitStep = step;
+    _focusIndex = 0;
+    _unitCount = 0;
+
+    // The scroll listener lets touches through to the cells' buttons and listens at the clipping area.
+    brisk::InputRouter& router = brisk::Stage::shared().inputRouter();
+    brisk::Node* clip = _content->parent();
+    if (_touchListener && clip != nullptr) {
+        router.removeListener(_touchListener.get());
+        _touchListener->setSwallowTouches(false);
+        router.addListener(_touchListener.get(), clip);
+    }
+    brisk::TouchListener* block = brisk::TouchListener::create();
+    if (block == nullptr) return false;
+    block->onBegan = [this](brisk::Touch* t, brisk::Event* e) { return onBlockBegan(t, e); };
+    block->setSwallowTouches(true);
+    _blockListener.reset(block);
+    router.addListener(block, this);
+    return true;
+}
+
+void ItemScrollListX::onExit() {
+    if (_blockListener) {
+        brisk::Stage::shared().inputRouter().removeListener(_blockListener.get());
+        _blockListener.reset();
+    }
+    ItemScrollSwitcher::onExit();
+}
+
+bool ItemScrollListX::onBlockBegan(brisk::Touch* touch, brisk::Event*) {
+    const brisk::Vec2 p = worldToNodeSpace(touch->location());
+    const brisk::Size& size = contentSize();
+    const bool acrossX = p.x >= 0.0f && p.x <= size.width;
+    const bool acrossY = p.y >= 0.0f && p.y <= size.height;
+    // Beside the list along its scroll axis: left or right of the horizontal list, above or below the vertical.
+    return _vertical ? acrossX && !acrossY : acrossY && !acrossX;
+}
+
+const brisk::Vec2& ItemScrollListX::getUnitPosition(int index) {
+    const int p = _unitsPerLine;
+    _unitPosition = brisk::Vec2(_unitStep.x * static_cast<float>(index / p), _unitStep.y * static_cast<float>(index % p));
+    return _unitPosition;
+}
+
+void ItemScrollListX::placeCell(ItemScrollUnit* cell, int index) {
+    cell->setPosition(getUnitPosition(index));
+    cell->resetUnit(index);
+}
+
+void ItemScrollListX::buildCells(int count, const UnitFactory& factory) {
+    int before = 0;
+    int after = 0;
+    computeWindow(before, after);
+    const int e = _focusIndex;
+    auto makeCell = [&]() -> ItemScrollUnit* {
+        ItemScrollUnit* cell = factory ? factory() : nullptr;
+        if (cell == nullptr || cell->parent() != nullptr) return nullptr;
+        _unitLayer->addChild(cell);
+        return cell;
+    };
+    ItemScrollUnit* focused = makeCell();
+    if (focused == nullptr) {
+        BRISK_LOG_ERROR("ItemScrollList: the cell factory made no cell, the list stays empty");
+        _unitCount = 0;
+        return;
+    }
+    focused->_prevUnit = focused->_nextUnit = nullptr;
+    _focusUnit = _leftUnit = _rightUnit = focused;
+    placeCell(focused, e);
+    for (int k = 0; k < before; ++k) {
+        ItemScrollUnit* cell = makeCell();
+        if (cell == nullptr) break;
+        cell->_prevUnit = nullptr;
+        cell->_nextUnit = _leftUnit;
+        _leftUnit->_prevUnit = cell;
+        _leftUnit = cell;
+        placeCell(cell, e - k - 1);
+    }
+    for (int k = 0; k < after; ++k) {
+        ItemScrollUnit* cell = makeCell();
+        if (cell == nullptr) break;
+        cell->_nextUnit = nullptr;
+        cell->_prevUnit = _rightUnit;
+        _rightUnit->_nextUnit = cell;
+        _rightUnit = cell;
+        placeCell(cell, e + k + 1);
+    }
+    (void)count;
+}
+
+float ItemScrollListX::layerStart(int f, int e) {
+    const int p = _unitsPerLine;
+    float x = -_spacing * std::ceil(static_cast<float>(f) / static_cast<float>(p));
+    for (int guard = 0; guard < _unitCount && x + _spacing * static_cast<float>(e / p) > _viewLength; ++guard) x -= _spacing;
+    return x;
+}
+
+void ItemScrollListX::insertUnits(int count, const UnitFactory& factory) {
+    cancelScrollControl();
+    _focusUnit = _leftUnit = _rightUnit = nullptr;
+    _unitCount = std::max(0, count);
+    _unitLayer->removeAllChildren(true);
+    _unitLayer->setPosition(0.0f, 0.0f);
+    if (count <= 0) return;
+    _scrollLimit = _viewLength - getUnitPosition(count - 1).x;
+    buildCells(count, factory);
+    if (_leftUnit == nullptr) return;
+    _unitLayer->setPositionX(layerStart(_leftUnit->getCurrentIndex(), _focusIndex));
+    shakeMotion();
+}
+
+void ItemScrollListX::moveUnits(float d) {
+    float b = _unitLayer->positionX() + d;
+    if (b > 0.0f) {
+        dragBySpeed(d);
+        b = 0.0f;
+    } else if (b < _scrollLimit) {
+        dragBySpeed(d);
+        b = _scrollLimit;
+    } else {
+        _bounceStarted = false;
+    }
+    _unitLayer->setPositionX(b);
+    if (_leftUnit == nullptr) return;
+    if (d > 0.0f) {
+        while (_rightUnit->positionX() > _viewLength - b + _spacing && _rightUnit->_prevUnit != nullptr &&
+               _leftUnit->getCurrentIndex() - 1 >= 0) {
+            ItemScrollUnit* cell = _rightUnit;
+            _rightUnit = cell->_prevUnit;
+            _rightUnit->_nextUnit = nullptr;
+            cell->_prevUnit = nullptr;
+            cell->_nextUnit = _leftUnit;
+            _leftUnit->_prevUnit = cell;
+            const int index = _leftUnit->getCurrentIndex() - 1;
+            _leftUnit = cell;
+            placeCell(cell, index);
+        }
+    } else {
+        while (_leftUnit->positionX() < -b - _spacing && _leftUnit->_nextUnit != nullptr &&
+               _rightUnit->getCurrentIndex() + 1 < _unitCount) {
+            ItemScrollUnit* cell = _leftUnit;
+            _leftUnit = cell->_nextUnit;
+            _leftUnit->_prevUnit = nullptr;
+            cell->_nextUnit = nullptr;
+            cell->_prevUnit = _rightUnit;
+            _rightUnit->_nextUnit = cell;
+            const int index = _rightUnit->getCurrentIndex() + 1;
+            _rightUnit = cell;
+            placeCell(cell, index);
+        }
+    }
+}
+
+void ItemScrollListX::runBounce(const brisk::Vec2& by) {
+    _bounceStarted = true;
+    _content->setPosition(_origin);
+    _content->stopAllActions();
+    _content->runAction(brisk::Sequence::create(
+        {brisk::Ease::sineOut(brisk::Ease::sineOut(brisk::Tween::moveBy(kBounceSeconds, by))),
+         brisk::Ease::sineIn(brisk::Tween::moveTo(kBounceSeconds, _origin))}));
+}
+
+void ItemScrollListX::dragBySpeed(float) {
+    unschedule(&ItemScrollSwitcher::slowDownStep);
+    if (_bounceStarted) return;
+    float v = _scrollSpeed;
+    if (v * v < 100.0f) return;
+    const float limit = kMaxBounceSpacings * _spacing;
+    v = std::max(-limit, std::min(v, limit));
+    runBounce(brisk::Vec2(v * kBounceShare, 0.0f));
+}
+
+void ItemScrollListX::confirmMotion(float) {
+    unschedule(&ItemScrollSwitcher::confirmMotionStep);
+    if (_leftUnit == nullptr) return;
+    const brisk::Vec2 p = _unitLayer->position();
+    brisk::Vec2 target(_spacing * std::trunc(p.x / _spacing), p.y);
+    if (_rightUnit->positionX() + p.x > _viewLength) {
+        const brisk::Vec2 other = target - brisk::Vec2(_spacing, 0.0f);
+        if (!(p.distance(other) > p.distance(target))) target = other;
+    }
+    _unitLayer->stopAllActions();
+    _unitLayer->runAction(brisk::Ease::sineOut(brisk::Ease::sineOut(brisk::Tween::moveTo(kRestSeconds, target))));
+}
+
+void ItemScrollListX::shakeMotion() {
+    ItemScrollSwitcher::shakeMotion();
+    _unitLayer->stopAllActions();
+}
+
+void ItemScrollListX::selectUnit(int index) {
+    cancelScrollControl();
+    if (_unitCount < _minUnitCount || _unitCount < 1 || _leftUnit == nullptr) {
+        _unitLayer->setPositionX(0.0f);
+        return;
+    }
+    _focusIndex = index;
+    int before = 0;
+    int after = 0;
+    computeWindow(before, after);
+    const int e = _focusIndex;
+    const int f = e - before;
+    _unitLayer->setPositionX(layerStart(f, e));
+    int i = f;
+    for (ItemScrollUnit* cell = _leftUnit; cell != nullptr; cell = cell->_nextUnit) placeCell(cell, i++);
+    shakeMotion();
+}

@@ -1,0 +1,165 @@
+#include "ui/ItemScrollListY.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/actions/Ease.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Tween.h"
+#include "ui/ItemScrollUnit.h"
+#include "ui/KitEngine.h"
+
+ItemScrollListY* ItemScrollListY::create(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step,
+                                         int perLine) {
+    return create(size, origin, step, perLine, static_cast<brisk::ImageFrame*>(nullptr), 0, nullptr);
+}
+
+ItemScrollListY* ItemScrollListY::create(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step,
+                                         int perLine, brisk::ImageFrame* plate, int inset,
+                                         brisk::ImageFrame* innerBackground) {
+    return brisk::createInitialised<ItemScrollListY>(size, origin, step, perLine, plate, inset, innerBackground);
+}
+
+ItemScrollListY* ItemScrollListY::create(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step,
+                                         int perLine, const std::string& plate, int inset,
+                                         const std::string& innerBackground) {
+    return create(size, origin, step, perLine, kit::frameByName(plate), inset,
+                  innerBackground.empty() ? nullptr : kit::frameByName(innerBackground));
+}
+
+ItemScrollListY* ItemScrollListY::createcreateWithPicture(const brisk::Size& size, const brisk::Vec2& origin,
+                                                          const brisk::Vec2& step, int perLine,
+                                                          const std::string& plateFile, int inset,
+                                                          const std::string& innerBackgroundFile) {
+    brisk::ImageFrame* plate = kit::frameOfPicture(plateFile);
+    if (plate == nullptr) return nullptr;
+    return create(size, origin, step, perLine, plate, inset,
+                  innerBackgroundFile.empty() ? nullptr : kit::frameOfPicture(innerBackgroundFile));
+}
+
+bool ItemScrollListY::init(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step, int perLine,
+                           brisk::ImageFrame* plate, int inset, brisk::ImageFrame* innerBackground) {
+    return initList(size, origin, step, perLine, plate, inset, innerBackground, true);
+}
+
+const brisk::Vec2& ItemScrollListY::getUnitPosition(int index) {
+    const int p = _unitsPerLine;
+    _unitPosition = brisk::Vec2(_unitStep.x * static_cast<float>(index % p), _unitStep.y * static_cast<float>(index / p));
+    return _unitPosition;
+}
+
+float ItemScrollListY::layerStart(int f, int e) {
+    const int p = _unitsPerLine;
+    float y = _spacing * std::ceil(static_cast<float>(f) / static_cast<float>(p));
+    for (int guard = 0; guard < _unitCount && y + _unitStep.y * static_cast<float>(e / p) < _viewLength; ++guard) {
+        y += _spacing;
+    }
+    return y;
+}
+
+void ItemScrollListY::insertUnits(int count, const UnitFactory& factory) {
+    cancelScrollControl();
+    _focusUnit = _leftUnit = _rightUnit = nullptr;
+    _unitCount = std::max(0, count);
+    _unitLayer->removeAllChildren(true);
+    _unitLayer->setPosition(0.0f, 0.0f);
+    if (count <= 0) return;
+    _scrollLimit = _viewLength - getUnitPosition(count - 1).y;
+    buildCells(count, factory);
+    if (_leftUnit == nullptr) return;
+    _unitLayer->setPositionY(layerStart(_leftUnit->getCurrentIndex(), _focusIndex));
+    shakeMotion();
+}
+
+void ItemScrollListY::moveUnits(float d) {
+    float c = _unitLayer->positionY() + d;
+    if (c < 0.0f) {
+        dragBySpeed(d);
+        c = 0.0f;
+    } else if (c > _scrollLimit) {
+        dragBySpeed(d);
+        c = _scrollLimit;
+    } else {
+        _bounceStarted = false;
+    }
+    _unitLayer->setPositionY(c);
+    if (_leftUnit == nullptr) return;
+    if (d < 0.0f) {
+        while (_rightUnit->positionY() < _viewLength - c - _spacing && _rightUnit->_prevUnit != nullptr &&
+               _leftUnit->getCurrentIndex() - 1 >= 0) {
+            ItemScrollUnit* cell = _rightUnit;
+            _rightUnit = cell->_prevUnit;
+            _rightUnit->_nextUnit = nullptr;
+            cell->_prevUnit = nullptr;
+            cell->_nextUnit = _leftUnit;
+            _leftUnit->_prevUnit = cell;
+            const int index = _leftUnit->getCurrentIndex() - 1;
+            _leftUnit = cell;
+            placeCell(cell, index);
+        }
+    } else {
+        while (_leftUnit->positionY() > _spacing - c && _leftUnit->_nextUnit != nullptr &&
+               _rightUnit->getCurrentIndex() + 1 < _unitCount) {
+            ItemScrollUnit* cell = _leftUnit;
+            _leftUnit = cell->_nextUnit;
+            _leftUnit->_prevUnit = nullptr;
+            cell->_nextUnit = nullptr;
+            cell->_prevUnit = _rightUnit;
+            _rightUnit->_nextUnit = cell;
+            const int index = _rightUnit->getCurrentIndex() + 1;
+            _rightUnit = cell;
+            placeCell(cell, index);
+        }
+    }
+}
+
+void ItemScrollListY::dragBySpeed(float) {
+    unschedule(&ItemScrollSwitcher::slowDownStep);
+    if (_bounceStarted) return;
+    float v = _scrollSpeed;
+    if (v * v < 100.0f * _spacing * _spacing) return;
+    const float limit = kMaxBounceSpacings * _spacing;
+    v = std::max(-limit, std::min(v, limit));
+    runBounce(brisk::Vec2(0.0f, v * kBounceShare));
+}
+
+void ItemScrollListY::confirmMotion(float) {
+    unschedule(&ItemScrollSwitcher::confirmMotionStep);
+    if (_leftUnit == nullptr) return;
+    const brisk::Vec2 p = _unitLayer->position();
+    brisk::Vec2 target(p.x, _spacing * std::trunc(p.y / _spacing));
+    if (_rightUnit->positionY() + p.y < _viewLength) {
+        const brisk::Vec2 other = target + brisk::Vec2(0.0f, _spacing);
+        if (!(p.distance(other) > p.distance(target))) target = other;
+    }
+    _unitLayer->stopAllActions();
+    _unitLayer->runAction(brisk::Ease::sineOut(brisk::Ease::sineOut(brisk::Tween::moveTo(kRestSeconds, target))));
+}
+
+void ItemScrollListY::shakeMotion() {
+    _content->stopAllActions();
+    _content->runAction(brisk::Sequence::create({
+        brisk::Ease::sineOut(brisk::Tween::moveTo(0.1f, _origin + brisk::Vec2(0.0f, -2.0f))),
+        brisk::Ease::sineIn(brisk::Tween::moveTo(0.2f, _origin + brisk::Vec2(0.0f, 4.0f))),
+        brisk::Ease::sineOut(brisk::Tween::moveTo(0.2f, _origin)),
+    }));
+    _unitLayer->stopAllActions();
+}
+
+void ItemScrollListY::selectUnit(int index) {
+    cancelScrollControl();
+    if (_unitCount < _minUnitCount || _unitCount < 1 || _leftUnit == nullptr) {
+        _unitLayer->setPositionY(0.0f);
+        return;
+    }
+    _focusIndex = index;
+    int before = 0;
+    int after = 0;
+    computeWindow(before, after);
+    const int e = _focusIndex;
+    const int f = e - before;
+    _unitLayer->setPositionY(layerStart(f, e));
+    int i = f;
+    for (ItemScrollUnit* cell = _leftUnit; cell != nullptr; cell = cell->_nextUnit) placeCell(cell, i++);
+    shakeMotion();
+}
