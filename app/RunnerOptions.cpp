@@ -40,7 +40,9 @@ bool RunnerOptions::parse(int argc, const char* const* argv, std::string& error)
             return true;
         };
         std::string value;
-        if (flag == "--headless") {
+        if (flag == "--help" || flag == "-h") {
+            helpAsked = true;
+        } else if (flag == "--headless") {
             headless = true;
         } else if (flag == "--stats") {
             showStats = true;

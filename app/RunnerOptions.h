@@ -22,6 +22,7 @@ struct RunnerOptions {
     std::vector<std::string> hostFlags;
     std::string logPath;
     bool showStats = false;      // draw calls and vertices drawn over the frame
+    bool helpAsked = false;      // --help: print the usage and exit
 
     static constexpr long kDefaultHeadlessFrames = 600;
 

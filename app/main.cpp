@@ -9,6 +9,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "game: %s\n%s", error.c_str(), RunnerOptions::usage().c_str());
         return 2;
     }
+    if (options.helpAsked) {
+        std::fputs(RunnerOptions::usage().c_str(), stdout);
+        return 0;
+    }
     GameRunner runner;
     return runner.run(options);
 }

@@ -18,8 +18,10 @@ bool AudioEffectAndroid::init(int soundId) {
 }
 
 AudioEffectAndroid::~AudioEffectAndroid() {
-    // A copy shares its target's id, so the host hears of that id once per handle. A running loop is
-    // left to the host.
+    // A copy shares its target's id: only the handle that created the sound removes it, so dropping a
+    // copy never unloads the sound its target (and other copies) still play. A running loop is left to
+    // the host.
+    if (copyTarget() != nullptr) return;
     JavaMethod::findStatic(kJavaClass, "removeEffect", "(I)V").callVoid(static_cast<jint>(soundId_));
 }
 

@@ -120,7 +120,22 @@ TEST_F(AudioEffectTest, CopyRunsASecondLoopOnTheSameSoundAndKeepsItsTargetAlive)
     AudioEffect::clearEffects();  // the copy still holds the original
     EXPECT_EQ(count("removeEffect"), removes);
     copy->release();
-    EXPECT_EQ(count("removeEffect"), removes + 2);  // the copy, then its target
+    EXPECT_EQ(count("removeEffect"), removes + 1);  // only the creating handle removes the sound
+}
+
+TEST_F(AudioEffectTest, DroppingACopyKeepsTheSharedSound) {
+    package_.write("Audio/Effect/engine.ogg", "");
+    AudioEffect* original = AudioEffect::getEffectByName("engine");
+    AudioEffect* copy = original->copyEffect();
+    ASSERT_NE(copy, nullptr);
+    const std::size_t removes = count("removeEffect");
+    brisk::DrainPool::current().drain();  // the copy goes; the original stays in the cache
+    EXPECT_EQ(count("removeEffect"), removes);
+    EXPECT_EQ(original->referenceCount(), 1u);
+    const std::size_t plays = count("playEffect");
+    original->playEffect();
+    EXPECT_EQ(count("playEffect"), plays + 1);
+    EXPECT_EQ(lastArgs("playEffect"), "[" + std::to_string(idOf(original)) + ",0]");
 }
 
 TEST_F(AudioEffectTest, ClearUnusedKeepsHandlesHeldElsewhere) {
