@@ -73,20 +73,14 @@ void ItemScrollCard::insertUnits(int count, const UnitFactory& factory) {
     for (int k = 0; k < before; ++k) {
         ItemScrollUnit* cell = makeCell(1 - k);
         if (cell == nullptr) break;
-        cell->_prevUnit = nullptr;
-        cell->_nextUnit = _leftUnit;
-        _leftUnit->_prevUnit = cell;
-        _leftUnit = cell;
+        linkLeft(cell);
         cell->setPositionX(-_spacing);
         cell->resetUnit(e - k - 1);
     }
     for (int k = 0; k < after; ++k) {
         ItemScrollUnit* cell = makeCell(1 - k);
         if (cell == nullptr) break;
-        cell->_nextUnit = nullptr;
-        cell->_prevUnit = _rightUnit;
-        _rightUnit->_nextUnit = cell;
-        _rightUnit = cell;
+        linkRight(cell);
         cell->setPositionX(_spacing);
         cell->resetUnit(e + k + 1);
     }
@@ -143,15 +137,8 @@ void ItemScrollCard::moveUnits(float step) {
         }
         while (_focusUnit->checkDistanceRight(_rightUnit) > _rightSlots && _rightUnit->_prevUnit != nullptr &&
                _leftUnit->getCurrentIndex() > 0) {
-            ItemScrollUnit* cell = _rightUnit;
-            _rightUnit = cell->_prevUnit;
-            _rightUnit->_nextUnit = nullptr;
-            cell->_prevUnit = nullptr;
-            cell->_nextUnit = _leftUnit;
-            _leftUnit->_prevUnit = cell;
             const int index = _leftUnit->getCurrentIndex() - 1;
-            _leftUnit = cell;
-            cell->resetUnit(index);
+            wrapRightToLeft()->resetUnit(index);
         }
     } else if (d < 0.0f) {
         if (_focusUnit->_nextUnit != nullptr) _focusUnit->_nextUnit->setPositionX(_focusUnit->_nextUnit->positionX() + d);
@@ -173,15 +160,8 @@ void ItemScrollCard::moveUnits(float step) {
         }
         while (_focusUnit->checkDistanceLeft(_leftUnit) > _leftSlots && _leftUnit->_nextUnit != nullptr &&
                _rightUnit->getCurrentIndex() < _unitCount - 1) {
-            ItemScrollUnit* cell = _leftUnit;
-            _leftUnit = cell->_nextUnit;
-            _leftUnit->_prevUnit = nullptr;
-            cell->_nextUnit = nullptr;
-            cell->_prevUnit = _rightUnit;
-            _rightUnit->_nextUnit = cell;
             const int index = _rightUnit->getCurrentIndex() + 1;
-            _rightUnit = cell;
-            cell->resetUnit(index);
+            wrapLeftToRight()->resetUnit(index);
         }
     }
     resetUnitPosition();

@@ -139,19 +139,13 @@ void ItemScrollListX::buildCells(int count, const UnitFactory& factory) {
     for (int k = 0; k < before; ++k) {
         ItemScrollUnit* cell = makeCell();
         if (cell == nullptr) break;
-        cell->_prevUnit = nullptr;
-        cell->_nextUnit = _leftUnit;
-        _leftUnit->_prevUnit = cell;
-        _leftUnit = cell;
+        linkLeft(cell);
         placeCell(cell, e - k - 1);
     }
     for (int k = 0; k < after; ++k) {
         ItemScrollUnit* cell = makeCell();
         if (cell == nullptr) break;
-        cell->_nextUnit = nullptr;
-        cell->_prevUnit = _rightUnit;
-        _rightUnit->_nextUnit = cell;
-        _rightUnit = cell;
+        linkRight(cell);
         placeCell(cell, e + k + 1);
     }
     (void)count;
@@ -194,28 +188,14 @@ void ItemScrollListX::moveUnits(float d) {
     if (d > 0.0f) {
         while (_rightUnit->positionX() > _viewLength - b + _spacing && _rightUnit->_prevUnit != nullptr &&
                _leftUnit->getCurrentIndex() - 1 >= 0) {
-            ItemScrollUnit* cell = _rightUnit;
-            _rightUnit = cell->_prevUnit;
-            _rightUnit->_nextUnit = nullptr;
-            cell->_prevUnit = nullptr;
-            cell->_nextUnit = _leftUnit;
-            _leftUnit->_prevUnit = cell;
             const int index = _leftUnit->getCurrentIndex() - 1;
-            _leftUnit = cell;
-            placeCell(cell, index);
+            placeCell(wrapRightToLeft(), index);
         }
     } else {
         while (_leftUnit->positionX() < -b - _spacing && _leftUnit->_nextUnit != nullptr &&
                _rightUnit->getCurrentIndex() + 1 < _unitCount) {
-            ItemScrollUnit* cell = _leftUnit;
-            _leftUnit = cell->_nextUnit;
-            _leftUnit->_prevUnit = nullptr;
-            cell->_nextUnit = nullptr;
-            cell->_prevUnit = _rightUnit;
-            _rightUnit->_nextUnit = cell;
             const int index = _rightUnit->getCurrentIndex() + 1;
-            _rightUnit = cell;
-            placeCell(cell, index);
+            placeCell(wrapLeftToRight(), index);
         }
     }
 }

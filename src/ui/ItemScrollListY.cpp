@@ -87,28 +87,14 @@ void ItemScrollListY::moveUnits(float d) {
     if (d < 0.0f) {
         while (_rightUnit->positionY() < _viewLength - c - _spacing && _rightUnit->_prevUnit != nullptr &&
                _leftUnit->getCurrentIndex() - 1 >= 0) {
-            ItemScrollUnit* cell = _rightUnit;
-            _rightUnit = cell->_prevUnit;
-            _rightUnit->_nextUnit = nullptr;
-            cell->_prevUnit = nullptr;
-            cell->_nextUnit = _leftUnit;
-            _leftUnit->_prevUnit = cell;
             const int index = _leftUnit->getCurrentIndex() - 1;
-            _leftUnit = cell;
-            placeCell(cell, index);
+            placeCell(wrapRightToLeft(), index);
         }
     } else {
         while (_leftUnit->positionY() > _spacing - c && _leftUnit->_nextUnit != nullptr &&
                _rightUnit->getCurrentIndex() + 1 < _unitCount) {
-            ItemScrollUnit* cell = _leftUnit;
-            _leftUnit = cell->_nextUnit;
-            _leftUnit->_prevUnit = nullptr;
-            cell->_nextUnit = nullptr;
-            cell->_prevUnit = _rightUnit;
-            _rightUnit->_nextUnit = cell;
             const int index = _rightUnit->getCurrentIndex() + 1;
-            _rightUnit = cell;
-            placeCell(cell, index);
+            placeCell(wrapLeftToRight(), index);
         }
     }
 }
@@ -137,12 +123,7 @@ void ItemScrollListY::confirmMotion(float) {
 }
 
 void ItemScrollListY::shakeMotion() {
-    _content->stopAllActions();
-    _content->runAction(brisk::Sequence::create({
-        brisk::Ease::sineOut(brisk::Tween::moveTo(0.1f, _origin + brisk::Vec2(0.0f, -2.0f))),
-        brisk::Ease::sineIn(brisk::Tween::moveTo(0.2f, _origin + brisk::Vec2(0.0f, 4.0f))),
-        brisk::Ease::sineOut(brisk::Tween::moveTo(0.2f, _origin)),
-    }));
+    scroll_motion::shake(_content, _origin, scroll_motion::Axis::Y);
     _unitLayer->stopAllActions();
 }
 

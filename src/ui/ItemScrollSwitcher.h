@@ -9,6 +9,7 @@
 #include "engine/math/Vec2.h"
 #include "ui/ItemControl.h"
 #include "ui/ItemScrollUnit.h"
+#include "ui/ScrollMotion.h"
 #include "ui/ShiningS9Sprite.h"
 
 namespace brisk {
@@ -100,6 +101,20 @@ protected:
     // How many cells stand before (`before`) and after (`after`) the focused one for the current items;
     // clamps the focus index into the items.
     void computeWindow(int& before, int& after);
+    // The same window for any order of the sides: `lead` cells on the side holding `leadSlots`.
+    void computeWindowFor(int leadSlots, int trailSlots, int& lead, int& trail);
+    // Link a new cell beyond the left (`_prevUnit`) or right (`_nextUnit`) end of the strip.
+    void linkLeft(ItemScrollUnit* cell);
+    void linkRight(ItemScrollUnit* cell);
+    // Recycling: the cell at one end of the strip is moved round to the other end and returned.
+    ItemScrollUnit* wrapRightToLeft();
+    ItemScrollUnit* wrapLeftToRight();
+    // The focus walk of a drag or glide step along `axis`: moves the focused cell, hands the focus on
+    // past half a step, stops at the ends and recycles cells. `prevIndexStep` is the change in data
+    // index from a cell to its `_prevUnit`.
+    void stepFocus(float step, scroll_motion::Axis axis, int prevIndexStep);
+    // Tells the callback and the focused cell which item is in focus.
+    void reportFocus();
 
     int _minUnitCount = 1;
     brisk::Touch* _scrollTouch = nullptr;  // compared by identity only
@@ -124,5 +139,4 @@ protected:
 
 private:
     bool isInside(const brisk::Vec2& point) const;
-    void reportFocus();
 };
