@@ -116,53 +116,12 @@ void ItemScrollCard::stackOrder() {
 void ItemScrollCard::moveUnits(float step) {
     if (_focusUnit == nullptr) return;
     const float d = step * _focusScale;
-    const float edge = _halfStep * 0.5f;
-    if (d > 0.0f) {
-        if (_focusUnit->_prevUnit != nullptr) _focusUnit->_prevUnit->setPositionX(_focusUnit->_prevUnit->positionX() + d);
+    if (d > 0.0f || d < 0.0f) {
+        // The neighbour the stack moves towards slides along with the focused cell.
+        ItemScrollUnit* lead = d > 0.0f ? _focusUnit->_prevUnit : _focusUnit->_nextUnit;
+        if (lead != nullptr) lead->setPositionX(lead->positionX() + d);
         _focusUnit->setPositionX(_focusUnit->positionX() + d);
-        if (_focusUnit->positionX() > 0.0f && _focusUnit->_nextUnit != nullptr) _focusUnit->_nextUnit->setScale(1.0f);
-        while (_focusUnit->positionX() > edge) {
-            if (_focusUnit->_prevUnit == nullptr) {
-                _focusUnit->setPositionX(edge);
-                _scrollSpeed = 0.0f;
-                break;
-            }
-            _focusUnit = _focusUnit->_prevUnit;
-            --_focusIndex;
-            stackOrder();
-            _focusUnit->setPositionX(_focusUnit->positionX() + d);
-            if (_focusUnit->positionX() > 0.0f && _focusUnit->_nextUnit != nullptr) {
-                _focusUnit->_nextUnit->setScale(1.0f);
-            }
-        }
-        while (_focusUnit->checkDistanceRight(_rightUnit) > _rightSlots && _rightUnit->_prevUnit != nullptr &&
-               _leftUnit->getCurrentIndex() > 0) {
-            const int index = _leftUnit->getCurrentIndex() - 1;
-            wrapRightToLeft()->resetUnit(index);
-        }
-    } else if (d < 0.0f) {
-        if (_focusUnit->_nextUnit != nullptr) _focusUnit->_nextUnit->setPositionX(_focusUnit->_nextUnit->positionX() + d);
-        _focusUnit->setPositionX(_focusUnit->positionX() + d);
-        if (_focusUnit->positionX() < 0.0f && _focusUnit->_prevUnit != nullptr) _focusUnit->_prevUnit->setScale(1.0f);
-        while (_focusUnit->positionX() < -edge) {
-            if (_focusUnit->_nextUnit == nullptr) {
-                _focusUnit->setPositionX(-edge);
-                _scrollSpeed = 0.0f;
-                break;
-            }
-            _focusUnit = _focusUnit->_nextUnit;
-            ++_focusIndex;
-            stackOrder();
-            _focusUnit->setPositionX(_focusUnit->positionX() + d);
-            if (_focusUnit->positionX() < 0.0f && _focusUnit->_prevUnit != nullptr) {
-                _focusUnit->_prevUnit->setScale(1.0f);
-            }
-        }
-        while (_focusUnit->checkDistanceLeft(_leftUnit) > _leftSlots && _leftUnit->_nextUnit != nullptr &&
-               _rightUnit->getCurrentIndex() < _unitCount - 1) {
-            const int index = _rightUnit->getCurrentIndex() + 1;
-            wrapLeftToRight()->resetUnit(index);
-        }
+        walkFocus(d, scroll_motion::Axis::X, -1, [this] { stackOrder(); });
     }
     resetUnitPosition();
     report();

@@ -165,10 +165,10 @@ void ItemScrollListX::insertUnits(int count, const UnitFactory& factory) {
     _unitLayer->removeAllChildren(true);
     _unitLayer->setPosition(0.0f, 0.0f);
     if (count <= 0) return;
-    _scrollLimit = _viewLength - getUnitPosition(count - 1).x;
+    _scrollLimit = _viewLength - scroll_motion::along(getUnitPosition(count - 1), listAxis());
     buildCells(count, factory);
     if (_leftUnit == nullptr) return;
-    _unitLayer->setPositionX(layerStart(_leftUnit->getCurrentIndex(), _focusIndex));
+    scroll_motion::setAlong(_unitLayer, listAxis(), layerStart(_leftUnit->getCurrentIndex(), _focusIndex));
     shakeMotion();
 }
 
@@ -233,14 +233,14 @@ void ItemScrollListX::confirmMotion(float) {
 }
 
 void ItemScrollListX::shakeMotion() {
-    ItemScrollSwitcher::shakeMotion();
+    if (_content != nullptr) scroll_motion::shake(_content, _origin, listAxis());
     _unitLayer->stopAllActions();
 }
 
 void ItemScrollListX::selectUnit(int index) {
     cancelScrollControl();
     if (_unitCount < _minUnitCount || _unitCount < 1 || _leftUnit == nullptr) {
-        _unitLayer->setPositionX(0.0f);
+        scroll_motion::setAlong(_unitLayer, listAxis(), 0.0f);
         return;
     }
     _focusIndex = index;
@@ -249,7 +249,7 @@ void ItemScrollListX::selectUnit(int index) {
     computeWindow(before, after);
     const int e = _focusIndex;
     const int f = e - before;
-    _unitLayer->setPositionX(layerStart(f, e));
+    scroll_motion::setAlong(_unitLayer, listAxis(), layerStart(f, e));
     int i = f;
     for (ItemScrollUnit* cell = _leftUnit; cell != nullptr; cell = cell->_nextUnit) placeCell(cell, i++);
     shakeMotion();

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/actions/Ease.h"
-#include "engine/actions/Sequence.h"
 #include "engine/actions/Tween.h"
 #include "ui/ItemScrollUnit.h"
 #include "ui/KitEngine.h"
@@ -57,20 +56,6 @@ float ItemScrollListY::layerStart(int f, int e) {
     return y;
 }
 
-void ItemScrollListY::insertUnits(int count, const UnitFactory& factory) {
-    cancelScrollControl();
-    _focusUnit = _leftUnit = _rightUnit = nullptr;
-    _unitCount = std::max(0, count);
-    _unitLayer->removeAllChildren(true);
-    _unitLayer->setPosition(0.0f, 0.0f);
-    if (count <= 0) return;
-    _scrollLimit = _viewLength - getUnitPosition(count - 1).y;
-    buildCells(count, factory);
-    if (_leftUnit == nullptr) return;
-    _unitLayer->setPositionY(layerStart(_leftUnit->getCurrentIndex(), _focusIndex));
-    shakeMotion();
-}
-
 void ItemScrollListY::moveUnits(float d) {
     float c = _unitLayer->positionY() + d;
     if (c < 0.0f) {
@@ -120,27 +105,4 @@ void ItemScrollListY::confirmMotion(float) {
     }
     _unitLayer->stopAllActions();
     _unitLayer->runAction(brisk::Ease::sineOut(brisk::Ease::sineOut(brisk::Tween::moveTo(kRestSeconds, target))));
-}
-
-void ItemScrollListY::shakeMotion() {
-    scroll_motion::shake(_content, _origin, scroll_motion::Axis::Y);
-    _unitLayer->stopAllActions();
-}
-
-void ItemScrollListY::selectUnit(int index) {
-    cancelScrollControl();
-    if (_unitCount < _minUnitCount || _unitCount < 1 || _leftUnit == nullptr) {
-        _unitLayer->setPositionY(0.0f);
-        return;
-    }
-    _focusIndex = index;
-    int before = 0;
-    int after = 0;
-    computeWindow(before, after);
-    const int e = _focusIndex;
-    const int f = e - before;
-    _unitLayer->setPositionY(layerStart(f, e));
-    int i = f;
-    for (ItemScrollUnit* cell = _leftUnit; cell != nullptr; cell = cell->_nextUnit) placeCell(cell, i++);
-    shakeMotion();
 }

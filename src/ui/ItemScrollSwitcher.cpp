@@ -260,13 +260,20 @@ void ItemScrollSwitcher::resetUnitPosition() {
 void ItemScrollSwitcher::moveUnits(float step) { stepFocus(step, scroll_motion::Axis::X, -1); }
 
 void ItemScrollSwitcher::stepFocus(float step, scroll_motion::Axis axis, int prevIndexStep) {
-    using scroll_motion::along;
-    using scroll_motion::setAlong;
     if (_focusUnit == nullptr) return;
     const float d = step * _focusScale;
+    scroll_motion::setAlong(_focusUnit, axis, scroll_motion::along(_focusUnit, axis) + d);
+    walkFocus(d, axis, prevIndexStep);
+    resetUnitPosition();
+    reportFocus();
+}
+
+void ItemScrollSwitcher::walkFocus(float d, scroll_motion::Axis axis, int prevIndexStep,
+                                   const std::function<void()>& handedOn) {
+    using scroll_motion::along;
+    using scroll_motion::setAlong;
     const float edge = _halfStep * 0.5f;
     const auto hasItem = [this](int index) { return index >= 0 && index < _unitCount; };
-    setAlong(_focusUnit, axis, along(_focusUnit, axis) + d);
     if (d > 0.0f) {
         if (along(_focusUnit, axis) > 0.0f && _focusUnit->_nextUnit != nullptr) _focusUnit->_nextUnit->setScale(1.0f);
         while (along(_focusUnit, axis) > edge) {
@@ -277,6 +284,7 @@ void ItemScrollSwitcher::stepFocus(float step, scroll_motion::Axis axis, int pre
             }
             _focusUnit = _focusUnit->_prevUnit;
             _focusIndex += prevIndexStep;
+            if (handedOn) handedOn();
             setAlong(_focusUnit, axis, along(_focusUnit, axis) + d);
             if (along(_focusUnit, axis) > 0.0f && _focusUnit->_nextUnit != nullptr) {
                 _focusUnit->_nextUnit->setScale(1.0f);
@@ -298,6 +306,7 @@ void ItemScrollSwitcher::stepFocus(float step, scroll_motion::Axis axis, int pre
             }
             _focusUnit = _focusUnit->_nextUnit;
             _focusIndex -= prevIndexStep;
+            if (handedOn) handedOn();
             setAlong(_focusUnit, axis, along(_focusUnit, axis) + d);
             if (along(_focusUnit, axis) < 0.0f && _focusUnit->_prevUnit != nullptr) {
                 _focusUnit->_prevUnit->setScale(1.0f);
@@ -309,8 +318,6 @@ void ItemScrollSwitcher::stepFocus(float step, scroll_motion::Axis axis, int pre
             wrapLeftToRight()->resetUnit(index);
         }
     }
-    resetUnitPosition();
-    reportFocus();
 }
 
 bool ItemScrollSwitcher::isInside(const brisk::Vec2& point) const {

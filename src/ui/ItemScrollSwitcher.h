@@ -109,10 +109,12 @@ protected:
     // Recycling: the cell at one end of the strip is moved round to the other end and returned.
     ItemScrollUnit* wrapRightToLeft();
     ItemScrollUnit* wrapLeftToRight();
-    // The focus walk of a drag or glide step along `axis`: moves the focused cell, hands the focus on
-    // past half a step, stops at the ends and recycles cells. `prevIndexStep` is the change in data
-    // index from a cell to its `_prevUnit`.
+    // A drag or glide step along `axis`: moves the focused cell, walks the focus, lays the strip out
+    // and reports. `prevIndexStep` is the change in data index from a cell to its `_prevUnit`.
     void stepFocus(float step, scroll_motion::Axis axis, int prevIndexStep);
+    // After the focused cell moved by `d`: hands the focus on while it sits past half a step (calling
+    // `handedOn` after each hand-over), stops at the ends and recycles the cells left behind.
+    void walkFocus(float d, scroll_motion::Axis axis, int prevIndexStep, const std::function<void()>& handedOn = {});
     // Tells the callback and the focused cell which item is in focus.
     void reportFocus();
 

@@ -19,6 +19,8 @@ void setAlong(brisk::Node* node, Axis axis, float value) {
     }
 }
 
+float along(const brisk::Vec2& v, Axis axis) { return axis == Axis::X ? v.x : v.y; }
+
 brisk::Vec2 onAxis(Axis axis, float value) {
     return axis == Axis::X ? brisk::Vec2(value, 0.0f) : brisk::Vec2(0.0f, value);
 }

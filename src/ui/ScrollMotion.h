@@ -17,6 +17,8 @@ enum class Axis { X, Y };
 
 float along(const brisk::Node* node, Axis axis);
 void setAlong(brisk::Node* node, Axis axis, float value);
+// The part of `v` along the axis.
+float along(const brisk::Vec2& v, Axis axis);
 // A vector that is `value` on the axis and zero across it.
 brisk::Vec2 onAxis(Axis axis, float value);
 
