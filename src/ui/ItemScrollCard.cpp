@@ -128,24 +128,7 @@ void ItemScrollCard::moveUnits(float step) {
 }
 
 void ItemScrollCard::selectUnit(int index) {
-    cancelScrollControl();
-    _focusIndex = index;
-    if (_unitCount <= 0 || _leftUnit == nullptr) return;
-    int before = 0;
-    int after = 0;
-    computeWindow(before, after);
-    const int e = _focusIndex;
-    ItemScrollUnit* cell = _leftUnit;
-    for (int k = 0; k <= before + after && cell != nullptr; ++k, cell = cell->_nextUnit) {
-        if (k == before) {
-            _focusUnit = cell;
-            cell->setPositionX(0.0f);
-            cell->setScale(_focusScale);
-        } else {
-            cell->setScale(1.0f);
-        }
-        cell->resetUnit(e - before + k);
-    }
+    if (!refocusStrip(index)) return;
     stackOrder();
     resetUnitPosition();
     report();

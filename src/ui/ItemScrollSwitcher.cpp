@@ -230,9 +230,16 @@ void ItemScrollSwitcher::insertUnits(int count, const UnitFactory& factory) {
 }
 
 void ItemScrollSwitcher::selectUnit(int index) {
+    if (!refocusStrip(index)) return;
+    resetUnitPosition();
+    reportFocus();
+    shakeMotion();
+}
+
+bool ItemScrollSwitcher::refocusStrip(int index) {
     cancelScrollControl();
     _focusIndex = index;
-    if (_unitCount <= 0 || _leftUnit == nullptr) return;
+    if (_unitCount <= 0 || _leftUnit == nullptr) return false;
     int before = 0;
     int after = 0;
     computeWindow(before, after);
@@ -248,9 +255,7 @@ void ItemScrollSwitcher::selectUnit(int index) {
         }
         cell->resetUnit(e - before + k);
     }
-    resetUnitPosition();
-    reportFocus();
-    shakeMotion();
+    return true;
 }
 
 void ItemScrollSwitcher::resetUnitPosition() {

@@ -115,6 +115,10 @@ protected:
     // After the focused cell moved by `d`: hands the focus on while it sits past half a step (calling
     // `handedOn` after each hand-over), stops at the ends and recycles the cells left behind.
     void walkFocus(float d, scroll_motion::Axis axis, int prevIndexStep, const std::function<void()>& handedOn = {});
+    // The jump both horizontal strips share: stops any motion, clamps the focus to `index` and hands the
+    // cells from the left end the items around it, the focused one at the focus position and scale.
+    // False when there is no strip to jump in.
+    bool refocusStrip(int index);
     // Tells the callback and the focused cell which item is in focus.
     void reportFocus();
 
