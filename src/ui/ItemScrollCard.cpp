@@ -55,9 +55,8 @@ void ItemScrollCard::insertUnits(int count, const UnitFactory& factory) {
     computeWindow(before, after);
     const int e = _focusIndex;
     auto makeCell = [&](int z) -> ItemScrollUnit* {
-        ItemScrollUnit* cell = factory ? factory() : nullptr;
-        if (cell == nullptr || cell->parent() != nullptr) return nullptr;
-        _content->addChild(cell, z);
+        ItemScrollUnit* cell = takeCell(factory);
+        if (cell != nullptr) _content->addChild(cell, z);
         return cell;
     };
     ItemScrollUnit* focused = makeCell(kTopZ);

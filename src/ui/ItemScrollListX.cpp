@@ -122,9 +122,8 @@ void ItemScrollListX::buildCells(int count, const UnitFactory& factory) {
     computeWindow(before, after);
     const int e = _focusIndex;
     auto makeCell = [&]() -> ItemScrollUnit* {
-        ItemScrollUnit* cell = factory ? factory() : nullptr;
-        if (cell == nullptr || cell->parent() != nullptr) return nullptr;
-        _unitLayer->addChild(cell);
+        ItemScrollUnit* cell = takeCell(factory);
+        if (cell != nullptr) _unitLayer->addChild(cell);
         return cell;
     };
     ItemScrollUnit* focused = makeCell();

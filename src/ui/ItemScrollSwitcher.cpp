@@ -139,6 +139,16 @@ void ItemScrollSwitcher::computeWindowFor(int leadSlots, int trailSlots, int& le
     }
 }
 
+ItemScrollUnit* ItemScrollSwitcher::takeCell(const UnitFactory& factory) {
+    ItemScrollUnit* cell = factory ? factory() : nullptr;
+    if (cell == nullptr) return nullptr;
+    if (cell->parent() != nullptr) {
+        BRISK_LOG_WARN("ItemScrollSwitcher: the cell factory gave a cell that already has a parent");
+        return nullptr;
+    }
+    return cell;
+}
+
 void ItemScrollSwitcher::linkLeft(ItemScrollUnit* cell) {
     cell->_prevUnit = nullptr;
     cell->_nextUnit = _leftUnit;
@@ -191,13 +201,8 @@ void ItemScrollSwitcher::insertUnits(int count, const UnitFactory& factory) {
 
     // A missing factory or a factory that makes no cell leaves the switcher empty.
     auto makeCell = [&]() -> ItemScrollUnit* {
-        ItemScrollUnit* cell = factory ? factory() : nullptr;
-        if (cell == nullptr) return nullptr;
-        if (cell->parent() != nullptr) {
-            BRISK_LOG_WARN("ItemScrollSwitcher: the cell factory gave a cell that already has a parent");
-            return nullptr;
-        }
-        _content->addChild(cell);
+        ItemScrollUnit* cell = takeCell(factory);
+        if (cell != nullptr) _content->addChild(cell);
         return cell;
     };
     ItemScrollUnit* focused = makeCell();

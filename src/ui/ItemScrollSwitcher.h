@@ -103,6 +103,9 @@ protected:
     void computeWindow(int& before, int& after);
     // The same window for any order of the sides: `lead` cells on the side holding `leadSlots`.
     void computeWindowFor(int leadSlots, int trailSlots, int& lead, int& trail);
+    // A new cell from `factory` for the strip: null (with a warning for a cell that already has a parent)
+    // when the factory is empty or gives no usable cell. The caller adds it to its layer.
+    ItemScrollUnit* takeCell(const UnitFactory& factory);
     // Link a new cell beyond the left (`_prevUnit`) or right (`_nextUnit`) end of the strip.
     void linkLeft(ItemScrollUnit* cell);
     void linkRight(ItemScrollUnit* cell);

@@ -55,9 +55,8 @@ void ItemScrollSwitcherY::insertUnits(int count, const UnitFactory& factory) {
     computeWindowY(above, below);
     const int e = _focusIndex;
     auto makeCell = [&]() -> ItemScrollUnit* {
-        ItemScrollUnit* cell = factory ? factory() : nullptr;
-        if (cell == nullptr || cell->parent() != nullptr) return nullptr;
-        _content->addChild(cell);
+        ItemScrollUnit* cell = takeCell(factory);
+        if (cell != nullptr) _content->addChild(cell);
         return cell;
     };
     ItemScrollUnit* focused = makeCell();
