@@ -1,6 +1,6 @@
 // A static Java call through the JNI helper against the same work as a plain native call, as the game's
 // Java wrappers make it: looking the method up before every call, and with the method found once.
-#include "bench/physics/BenchRatios.h"
+#include "bench/support/BenchRatios.h"
 #include "engine/host/JavaMethod.h"
 #include "engine/host/JavaVm.h"
 

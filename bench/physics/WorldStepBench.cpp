@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "BenchRatios.h"
+#include "bench/support/BenchRatios.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/SampleScenes.h"
 

@@ -1,7 +1,6 @@
 #include "ui/ArtDamageView.h"
 
 #include <string>
-#include <vector>
 
 #include "core/GameIOTools.h"
 #include "engine/render/ImageFrame.h"
@@ -40,21 +39,8 @@ bool ArtDamageView::init(ArtFont* font, brisk::Texture* texture, int value) {
     if (texture == nullptr) return SpriteBatch::init();
     SpriteBatch::init(texture, kCapacity);
     if (font == nullptr) return true;
-    const std::string text = std::to_string(value);
-    std::vector<brisk::Sprite*> glyphs;
-    float x = 0.0f;
-    for (char c : text) {
-        brisk::ImageFrame* frame = font->getFrame(c);
-        if (frame == nullptr) continue;
-        brisk::Sprite* glyph = brisk::Sprite::createWithFrame(frame);
-        if (glyph == nullptr) continue;
-        const float width = glyph->contentSize().width;
-        glyph->setPositionX(x + width * 0.5f);
-        addChild(glyph);
-        x += width;
-        glyphs.push_back(glyph);
-    }
-    for (brisk::Sprite* glyph : glyphs) glyph->setPositionX(glyph->positionX() - x * 0.5f);
+    // The row is centred on the view.
+    font->layOutRow(this, std::to_string(value), -0.5f);
     return true;
 }
 

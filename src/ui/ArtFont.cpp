@@ -3,9 +3,11 @@
 #include <rapidjson/document.h>
 
 #include <new>
+#include <vector>
 
 #include "engine/platform/Files.h"
 #include "engine/render/ImageFrame.h"
+#include "engine/render/Sprite.h"
 #include "ui/KitEngine.h"
 
 ArtFont* ArtFont::create() { return brisk::createInitialised<ArtFont>(); }
@@ -52,4 +54,24 @@ void ArtFont::insertChar(char c, brisk::ImageFrame* frame) {
     }
     frame->retain();
     frames_.emplace(c, frame);
+}
+
+float ArtFont::layOutRow(brisk::Node* parent, const std::string& text, float alignment,
+                         const std::function<void(brisk::Sprite*)>& dress) const {
+    std::vector<brisk::Sprite*> glyphs;
+    float x = 0.0f;
+    for (char c : text) {
+        brisk::ImageFrame* frame = getFrame(c);
+        if (frame == nullptr) continue;
+        brisk::Sprite* glyph = brisk::Sprite::createWithFrame(frame);
+        if (glyph == nullptr) continue;
+        const float width = glyph->contentSize().width;
+        glyph->setPositionX(x + width * 0.5f);
+        parent->addChild(glyph);
+        if (dress) dress(glyph);
+        x += width;
+        glyphs.push_back(glyph);
+    }
+    for (brisk::Sprite* glyph : glyphs) glyph->setPositionX(glyph->positionX() + x * alignment);
+    return x;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -7,7 +8,9 @@
 
 namespace brisk {
 class ImageFrame;
-}
+class Node;
+class Sprite;
+}  // namespace brisk
 
 // A bitmap art font: one sprite frame per character (one byte). The font holds a reference to every
 // frame in it.
@@ -26,6 +29,12 @@ public:
     // A null frame is ignored; the same frame again changes nothing.
     void insertChar(char c, brisk::ImageFrame* frame);
     std::size_t charCount() const { return frames_.size(); }
+
+    // Adds one sprite per character of `text` that the font has to `parent`, side by side from x 0,
+    // then shifts the row by `alignment` times its width (-0.5 centres it). `dress` sees each glyph
+    // once it is a child. Returns the row's width.
+    float layOutRow(brisk::Node* parent, const std::string& text, float alignment,
+                    const std::function<void(brisk::Sprite*)>& dress = {}) const;
 
 private:
     std::map<char, brisk::ImageFrame*> frames_;

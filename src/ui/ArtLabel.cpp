@@ -1,7 +1,5 @@
 #include "ui/ArtLabel.h"
 
-#include <vector>
-
 #include "core/GLProgramStateFree.h"
 #include "engine/render/ImageFrame.h"
 #include "engine/render/Sprite.h"
@@ -35,23 +33,10 @@ void ArtLabel::setString(const std::string& text) {
     removeAllChildren(true);
     _rowWidth = 0.0f;
     if (_font == nullptr) return;
-    std::vector<brisk::Sprite*> glyphs;
-    float x = 0.0f;
-    for (char c : text) {
-        brisk::ImageFrame* frame = _font->getFrame(c);
-        if (frame == nullptr) continue;
-        brisk::Sprite* glyph = brisk::Sprite::createWithFrame(frame);
-        if (glyph == nullptr) continue;
-        const float width = glyph->contentSize().width;
-        glyph->setPositionX(x + width * 0.5f);
-        addChild(glyph);
+    _rowWidth = _font->layOutRow(this, text, _alignment, [this](brisk::Sprite* glyph) {
         if (_shaderState != nullptr) glyph->setShaderState(_shaderState);
         glyph->setColor(color());
-        x += width;
-        glyphs.push_back(glyph);
-    }
-    _rowWidth = x;
-    for (brisk::Sprite* glyph : glyphs) glyph->setPositionX(glyph->positionX() + x * _alignment);
+    });
 }
 
 void ArtLabel::setShaderState(brisk::ShaderState* state) {

@@ -1,10 +1,8 @@
 #include "ui/ItemButton.h"
 
 #include "core/AudioEffect.h"
-#include "engine/input/InputRouter.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/Stage.h"
 #include "ui/SmartLabel.h"
 
 ItemButton* ItemButton::_lastSelected = nullptr;
@@ -47,6 +45,21 @@ void ItemButton::setText(const std::string& textTag) {
     if (_label != nullptr) _label->setText(textTag);
 }
 
+void ItemButton::shineWithLabel(ShiningObject& look, float speed, float labelSpeed) {
+    look.startShining(speed);
+    if (_label != nullptr) _label->startShining(labelSpeed);
+}
+
+void ItemButton::stopShiningWithLabel(ShiningObject& look) {
+    look.stopShining();
+    if (_label != nullptr) _label->stopShining();
+}
+
+void ItemButton::greyWithLabel(ShiningObject& look, bool grey) {
+    look.setGrey(grey);
+    if (_label != nullptr) _label->setGrey(grey);
+}
+
 void ItemButton::setTouchBlock(bool block) {
     if (_touchListener) _touchListener->setSwallowTouches(block);
 }
@@ -75,17 +88,7 @@ bool ItemButton::checkBlocker(brisk::Touch* touch) {
 bool ItemButton::init(brisk::Node* node) {
     _controlBlockers.clear();
     _touchBlockers.clear();
-    dropTouchListener();
-    brisk::TouchListener* listener = brisk::TouchListener::create();
-    if (listener == nullptr || node == nullptr) return false;
-    listener->onBegan = [this](brisk::Touch* t, brisk::Event* e) { return onTouchBegan(t, e); };
-    listener->onMoved = [this](brisk::Touch* t, brisk::Event* e) { onTouchMoved(t, e); };
-    listener->onEnded = [this](brisk::Touch* t, brisk::Event* e) { onTouchEnded(t, e); };
-    listener->onCancelled = [this](brisk::Touch* t, brisk::Event* e) { onTouchCancelled(t, e); };
-    listener->setSwallowTouches(true);
-    _touchListener.reset(listener);
-    brisk::Stage::shared().inputRouter().addListener(listener, node);
-    return true;
+    return listenToTouches(this, node);
 }
 
 void ItemButton::exitButton(brisk::Node*) {

@@ -13,6 +13,7 @@ class Node;
 class Touch;
 }  // namespace brisk
 class AudioEffect;
+class ShiningObject;
 class SmartLabel;
 
 // The touch logic of a push button: one press at a time in the whole process, a press given up when the
@@ -85,6 +86,12 @@ public:
 
 protected:
     ItemButton();
+
+    // Looks for the buttons whose node is a shining one (`look`, the button itself): the node and its
+    // own label, when there is one, shine, stop shining and grey together.
+    void shineWithLabel(ShiningObject& look, float speed, float labelSpeed);
+    void stopShiningWithLabel(ShiningObject& look);
+    void greyWithLabel(ShiningObject& look, bool grey);
 
     SmartLabel* _label = nullptr;  // a child of the button's node, not held here
 

@@ -1,24 +1,11 @@
 #include "ui/ItemButtonFrame.h"
 
-#include <new>
-
+#include "engine/base/Counted.h"
 #include "engine/input/Touch.h"
 #include "ui/KitEngine.h"
 #include "ui/SmartLabel.h"
 
 namespace {
-
-template <typename Init>
-ItemButtonFrame* make(Init&& initialise) {
-    ItemButtonFrame* button = new (std::nothrow) ItemButtonFrame();
-    if (button == nullptr) return nullptr;
-    if (!initialise(button)) {
-        button->release();
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
-}
 
 brisk::ImageFrame* retained(brisk::ImageFrame* frame) {
     if (frame != nullptr) frame->retain();
@@ -29,7 +16,7 @@ brisk::ImageFrame* retained(brisk::ImageFrame* frame) {
 
 ItemButtonFrame* ItemButtonFrame::create(brisk::ImageFrame* normal, brisk::ImageFrame* pressed,
                                          brisk::ImageFrame* locked) {
-    return make([&](ItemButtonFrame* b) { return b->init(normal, pressed, locked); });
+    return brisk::createInitialised<ItemButtonFrame>(normal, pressed, locked);
 }
 
 ItemButtonFrame* ItemButtonFrame::create(const std::string& normal, const std::string& pressed,
@@ -43,7 +30,7 @@ ItemButtonFrame* ItemButtonFrame::create(const std::string& normal, const std::s
     brisk::ImageFrame* n = kit::frameByName(normal);
     brisk::ImageFrame* p = kit::frameByName(pressed);
     brisk::ImageFrame* l = kit::frameByName(locked);
-    return make([&](ItemButtonFrame* b) { return b->init(n, p, l, styleName, textTag); });
+    return brisk::createInitialised<ItemButtonFrame>(n, p, l, styleName, textTag);
 }
 
 ItemButtonFrame* ItemButtonFrame::create(const std::string& normal, const std::string& pressed,
@@ -58,7 +45,7 @@ ItemButtonFrame* ItemButtonFrame::createWithPicture(const std::string& normal, c
     brisk::ImageFrame* p = kit::frameOfPicture(pressed);
     if (n == nullptr || p == nullptr) return nullptr;
     brisk::ImageFrame* l = kit::frameOfPicture(locked);
-    return make([&](ItemButtonFrame* b) { return b->init(n, p, l, styleName, textTag); });
+    return brisk::createInitialised<ItemButtonFrame>(n, p, l, styleName, textTag);
 }
 
 ItemButtonFrame* ItemButtonFrame::createWithPicture(const std::string& normal, const std::string& pressed,

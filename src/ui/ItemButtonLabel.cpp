@@ -1,19 +1,11 @@
 #include "ui/ItemButtonLabel.h"
 
-#include <new>
-
+#include "engine/base/Counted.h"
 #include "engine/input/Touch.h"
 #include "ui/TextController.h"
 
 ItemButtonLabel* ItemButtonLabel::create(const LabelConfig& style, const std::string& textTag) {
-    ItemButtonLabel* button = new (std::nothrow) ItemButtonLabel();
-    if (button == nullptr) return nullptr;
-    if (!button->init(style, textTag)) {
-        button->release();
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
+    return brisk::createInitialised<ItemButtonLabel>(style, textTag);
 }
 
 ItemButtonLabel* ItemButtonLabel::create(const std::string& styleName, const std::string& textTag) {

@@ -1,29 +1,12 @@
 #include "ui/ItemButtonLight.h"
 
-#include <new>
-
+#include "engine/base/Counted.h"
 #include "engine/input/Touch.h"
 #include "ui/KitEngine.h"
 #include "ui/SmartLabel.h"
 
-namespace {
-
-template <typename Init>
-ItemButtonLight* make(Init&& initialise) {
-    ItemButtonLight* button = new (std::nothrow) ItemButtonLight();
-    if (button == nullptr) return nullptr;
-    if (!initialise(button)) {
-        button->release();
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
-}
-
-}  // namespace
-
 ItemButtonLight* ItemButtonLight::create(brisk::ImageFrame* frame) {
-    return make([&](ItemButtonLight* b) { return b->init(frame); });
+    return brisk::createInitialised<ItemButtonLight>(frame);
 }
 
 ItemButtonLight* ItemButtonLight::create(const std::string& frameName) { return create(kit::frameByName(frameName)); }
@@ -36,7 +19,7 @@ ItemButtonLight* ItemButtonLight::createWithPicture(const std::string& fileName)
 ItemButtonLight* ItemButtonLight::create(const std::string& frameName, const std::string& styleName,
                                          const std::string& textTag) {
     brisk::ImageFrame* frame = kit::frameByName(frameName);
-    return make([&](ItemButtonLight* b) { return b->init(frame, styleName, textTag); });
+    return brisk::createInitialised<ItemButtonLight>(frame, styleName, textTag);
 }
 
 bool ItemButtonLight::init(brisk::ImageFrame* frame) {
@@ -80,25 +63,10 @@ void ItemButtonLight::setLightMultiple(float multiple) {
     if (_label != nullptr) _label->setLightMultiple(multiple);
 }
 
-void ItemButtonLight::effectSelected() {
-    startShining(3.0f);
-    if (_label != nullptr) _label->startShining(3.0f);
-}
-
-void ItemButtonLight::effecCancelSelected() {
-    stopShining();
-    if (_label != nullptr) _label->stopShining();
-}
-
-void ItemButtonLight::effectLocked() {
-    setGrey(true);
-    if (_label != nullptr) _label->setGrey(true);
-}
-
-void ItemButtonLight::effectUnlocked() {
-    setGrey(false);
-    if (_label != nullptr) _label->setGrey(false);
-}
+void ItemButtonLight::effectSelected() { shineWithLabel(*this, 3.0f, 3.0f); }
+void ItemButtonLight::effecCancelSelected() { stopShiningWithLabel(*this); }
+void ItemButtonLight::effectLocked() { greyWithLabel(*this, true); }
+void ItemButtonLight::effectUnlocked() { greyWithLabel(*this, false); }
 
 void ItemButtonLight::effectReleased() { setLightMultiple(1.0f); }
 void ItemButtonLight::effectPressed() { setLightMultiple(getMaxLightMultiple()); }

@@ -1,31 +1,14 @@
 #include "ui/ItemButtonLightScale.h"
 
-#include <new>
-
 #include "core/LabelConfig.h"
+#include "engine/base/Counted.h"
 #include "engine/input/Touch.h"
 #include "ui/KitEngine.h"
 #include "ui/SmartLabel.h"
 
-namespace {
-
-template <typename Init>
-ItemButtonLightScale* make(Init&& initialise) {
-    ItemButtonLightScale* button = new (std::nothrow) ItemButtonLightScale();
-    if (button == nullptr) return nullptr;
-    if (!initialise(button)) {
-        button->release();
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
-}
-
-}  // namespace
-
 ItemButtonLightScale* ItemButtonLightScale::create(brisk::ImageFrame* frame, const brisk::Size& size,
                                                    const std::string& styleName, const std::string& textTag) {
-    return make([&](ItemButtonLightScale* b) { return b->init(frame, size, styleName, textTag); });
+    return brisk::createInitialised<ItemButtonLightScale>(frame, size, styleName, textTag);
 }
 
 ItemButtonLightScale* ItemButtonLightScale::create(const std::string& frameName, const brisk::Size& size,
@@ -43,7 +26,7 @@ ItemButtonLightScale* ItemButtonLightScale::createWithPicture(const std::string&
 ItemButtonLightScale* ItemButtonLightScale::create(brisk::ImageFrame* frame, const brisk::Size& size,
                                                    const brisk::Rect& capInsets, const std::string& styleName,
                                                    const std::string& textTag) {
-    return make([&](ItemButtonLightScale* b) { return b->init(frame, size, capInsets, styleName, textTag); });
+    return brisk::createInitialised<ItemButtonLightScale>(frame, size, capInsets, styleName, textTag);
 }
 
 ItemButtonLightScale* ItemButtonLightScale::create(const std::string& frameName, const brisk::Size& size,
@@ -99,25 +82,10 @@ void ItemButtonLightScale::viewLightMultiple(float multiple) {
     if (_label != nullptr) _label->setLightMultiple(multiple);
 }
 
-void ItemButtonLightScale::effectSelected() {
-    startShining(6.0f);
-    if (_label != nullptr) _label->startShining(3.0f);
-}
-
-void ItemButtonLightScale::effecCancelSelected() {
-    stopShining();
-    if (_label != nullptr) _label->stopShining();
-}
-
-void ItemButtonLightScale::effectLocked() {
-    setGrey(true);
-    if (_label != nullptr) _label->setGrey(true);
-}
-
-void ItemButtonLightScale::effectUnlocked() {
-    setGrey(false);
-    if (_label != nullptr) _label->setGrey(false);
-}
+void ItemButtonLightScale::effectSelected() { shineWithLabel(*this, 6.0f, 3.0f); }
+void ItemButtonLightScale::effecCancelSelected() { stopShiningWithLabel(*this); }
+void ItemButtonLightScale::effectLocked() { greyWithLabel(*this, true); }
+void ItemButtonLightScale::effectUnlocked() { greyWithLabel(*this, false); }
 
 void ItemButtonLightScale::effectReleased() { setLightMultiple(1.0f); }
 void ItemButtonLightScale::effectPressed() { setLightMultiple(getMaxLightMultiple()); }

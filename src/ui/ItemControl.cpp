@@ -15,3 +15,9 @@ void ItemControl::dropTouchListener() {
     if (_touchListener->isRegistered()) brisk::Stage::shared().inputRouter().removeListener(_touchListener.get());
     _touchListener.reset();
 }
+
+void ItemControl::registerTouchListener(brisk::TouchListener* listener, brisk::Node* node) {
+    listener->setSwallowTouches(true);
+    _touchListener.reset(listener);
+    brisk::Stage::shared().inputRouter().addListener(listener, node);
+}

@@ -3,6 +3,12 @@
 #include "engine/base/Counted.h"
 #include "engine/input/TouchListener.h"
 
+namespace brisk {
+class Event;
+class Node;
+class Touch;
+}  // namespace brisk
+
 // The part every touch control shares: its one touch listener, its lock flag and the (empty) selection
 // and pad hooks. It has no engine base; a control combines it with an engine node.
 class ItemControl {
@@ -29,7 +35,29 @@ protected:
 
     // Removes the listener from the input router and forgets it.
     void dropTouchListener();
+    // Replaces the listener with a swallowing one for `node` at scene-graph priority that hands every
+    // touch phase to the control's `onTouchBegan`, `onTouchMoved`, `onTouchEnded` and
+    // `onTouchCancelled`. False, with no listener left, when there is no node or no listener.
+    template <typename Control>
+    bool listenToTouches(Control* control, brisk::Node* node);
 
     brisk::Retained<brisk::TouchListener> _touchListener;
     bool _locked = false;
+
+private:
+    // The part of `listenToTouches` after the handlers are set.
+    void registerTouchListener(brisk::TouchListener* listener, brisk::Node* node);
 };
+
+template <typename Control>
+bool ItemControl::listenToTouches(Control* control, brisk::Node* node) {
+    dropTouchListener();
+    brisk::TouchListener* listener = brisk::TouchListener::create();
+    if (listener == nullptr || node == nullptr) return false;
+    listener->onBegan = [control](brisk::Touch* t, brisk::Event* e) { return control->onTouchBegan(t, e); };
+    listener->onMoved = [control](brisk::Touch* t, brisk::Event* e) { control->onTouchMoved(t, e); };
+    listener->onEnded = [control](brisk::Touch* t, brisk::Event* e) { control->onTouchEnded(t, e); };
+    listener->onCancelled = [control](brisk::Touch* t, brisk::Event* e) { control->onTouchCancelled(t, e); };
+    registerTouchListener(listener, node);
+    return true;
+}

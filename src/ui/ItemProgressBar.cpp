@@ -1,74 +1,66 @@
 #include "ui/ItemProgressBar.h"
 
 #include <cmath>
-#include <new>
 
 #include "core/GLProgramFree.h"
 #include "core/GLProgramStateFree.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture.h"
-#include "ui/KitEngine.h"
 #include "ui/ShiningSprite.h"
 
 namespace {
 
-// One compiled program of the class with its uniform locations, built on first need.
-struct BarProgram {
-    brisk::ShaderProgram* program = nullptr;
-    GLint border = -1;
-    GLint alpha = -1;
-    bool tried = false;
-};
-
-BarProgram gBarX;
-BarProgram gBarY;
-
-brisk::ShaderProgram* buildBar(BarProgram& slot, const char* fragment) {
-    if (!slot.tried) {
-        slot.tried = true;
-        slot.program = GLProgramFree::createFree(GLProgramFree::standardVertexSource(), fragment);
-        if (slot.program != nullptr) {
-            slot.border = slot.program->uniformLocation("_border");
-            slot.alpha = slot.program->uniformLocation("_alpha");
-        } else {
-            BRISK_LOG_ERROR("ItemProgressBar: no progress program, bars draw their picture plainly");
-        }
-    }
-    return slot.program;
-}
+const char* const kNoBarProgram = "ItemProgressBar: no progress program, bars draw their picture plainly";
 
 }  // namespace
 
 ItemProgressBar* ItemProgressBar::create(brisk::ImageFrame* fill, brisk::ImageFrame* back) {
-    return make<ItemProgressBar>(fill, back);
+    return brisk::createInitialised<ItemProgressBar>(fill, back);
 }
 
 ItemProgressBar* ItemProgressBar::create(const std::string& fill, const std::string& back) {
-    return create(kit::frameByName(fill), kit::frameByName(back));
+    return createNamed<ItemProgressBar>(fill, back);
 }
 
 ItemProgressBar* ItemProgressBar::createWithPicture(const std::string& fillFile, const std::string& backFile) {
-    brisk::ImageFrame* fill = kit::frameOfPicture(fillFile);
-    if (fill == nullptr) return nullptr;
-    return create(fill, kit::frameOfPicture(backFile));
+    return createFromPictures<ItemProgressBar>(fillFile, backFile);
 }
 
 ItemProgressBar::~ItemProgressBar() {
     if (_programState != nullptr) _programState->release();
 }
 
+brisk::ShaderProgram* ItemProgressBar::useProgram(ProgressProgram& slot, const char* fragment, const char* failure) {
+    if (!slot.tried) {
+        slot.tried = true;
+        slot.program = GLProgramFree::createFree(GLProgramFree::standardVertexSource(), fragment);
+        if (slot.program != nullptr) {
+            slot.border = slot.program->uniformLocation("_border");
+            slot.alpha = slot.program->uniformLocation("_alpha");
+            slot.center = slot.program->uniformLocation("_center");
+        } else {
+            BRISK_LOG_ERROR("%s", failure);
+        }
+    }
+    _borderLocation = slot.border;
+    _alphaLocation = slot.alpha;
+    return slot.program;
+}
+
 brisk::ShaderProgram* ItemProgressBar::createGLProgramX() {
-    brisk::ShaderProgram* program = buildBar(gBarX, GLProgramFree::_GL_ProgressBarX);
-    _borderLocation = gBarX.border;
-    _alphaLocation = gBarX.alpha;
-    return program;
+    static ProgressProgram upright;
+    return useProgram(upright, GLProgramFree::_GL_ProgressBarX, kNoBarProgram);
 }
 
 brisk::ShaderProgram* ItemProgressBar::createGLProgramY() {
-    brisk::ShaderProgram* program = buildBar(gBarY, GLProgramFree::_GL_ProgressBarY);
-    _borderLocation = gBarY.border;
-    _alphaLocation = gBarY.alpha;
-    return program;
+    static ProgressProgram turned;
+    return useProgram(turned, GLProgramFree::_GL_ProgressBarY, kNoBarProgram);
+}
+
+bool ItemProgressBar::renewStateForFrame(brisk::ImageFrame* frame) {
+    if (frame == nullptr || frame->texture() == nullptr) return false;
+    renewState(frame->rotated() ? createGLProgramY() : createGLProgramX());
+    return true;
 }
 
 void ItemProgressBar::renewState(brisk::ShaderProgram* program) {
@@ -85,21 +77,17 @@ void ItemProgressBar::setAlpha(float alpha) {
 }
 
 void ItemProgressBar::initGLPStateByFrame(brisk::ImageFrame* frame) {
-    if (frame == nullptr || frame->texture() == nullptr) return;
+    if (!renewStateForFrame(frame)) return;
     const brisk::Rect rect = frame->rect();
     const brisk::Size texture = frame->texture()->contentSize();
-    brisk::ShaderProgram* program = nullptr;
     if (!frame->rotated()) {
-        program = createGLProgramX();
         _borderOffset = rect.origin.x / texture.width;
         _borderExtent = rect.size.width / texture.width;
     } else {
         // Stored turned: the frame's width runs down the texture's vertical axis.
-        program = createGLProgramY();
         _borderOffset = rect.origin.y / texture.height;
         _borderExtent = rect.size.width / texture.height;
     }
-    renewState(program);
     setBorder(1.0f);
 }
 
@@ -120,18 +108,20 @@ bool ItemProgressBar::init(brisk::ImageFrame* fill, brisk::ImageFrame* back) {
     return true;
 }
 
-void ItemProgressBar::viewProgress(float value) {
+void ItemProgressBar::showProgress(float value, float start, float span) {
     if (!(value > 0.0f)) {  // also NaN
         _progress = 0.0f;
-        setBorder(_borderOffset);
+        setBorder(start);
     } else if (value > 1.0f) {
         _progress = 1.0f;
-        setBorder(_borderOffset + _borderExtent);
+        setBorder(start + span);
     } else {
         _progress = value;
-        setBorder(_borderOffset + _borderExtent * value);
+        setBorder(start + span * value);
     }
 }
+
+void ItemProgressBar::viewProgress(float value) { showProgress(value, _borderOffset, _borderExtent); }
 
 void ItemProgressBar::setProgress(float value) {
     unschedule(&ItemProgressBar::runProgressStep);

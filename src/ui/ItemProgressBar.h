@@ -1,13 +1,14 @@
 #pragma once
 
 #include <functional>
-#include <new>
 #include <string>
 
 #include "core/MyLuaHandler.h"
+#include "engine/base/Counted.h"
 #include "engine/render/GL.h"
 #include "engine/render/ImageFrame.h"
 #include "engine/render/Sprite.h"
+#include "ui/KitEngine.h"
 
 namespace brisk {
 class ShaderProgram;
@@ -63,11 +64,33 @@ public:
     ItemProgressBar() = default;
 
 protected:
+    // One compiled progress program with its uniform locations, built on first need and kept for the
+    // process (a location the program lacks stays -1).
+    struct ProgressProgram {
+        brisk::ShaderProgram* program = nullptr;
+        GLint border = -1;
+        GLint alpha = -1;
+        GLint center = -1;
+        bool tried = false;
+    };
+
+    // The creators every progress display offers, for its own class.
     template <typename T>
-    static T* make(brisk::ImageFrame* fill, brisk::ImageFrame* back);
+    static T* createNamed(const std::string& fill, const std::string& back);
+    template <typename T>
+    static T* createFromPictures(const std::string& fillFile, const std::string& backFile);
+
+    // Builds `slot` from `fragment` on first need (logging `failure` once when it does not build),
+    // points the border and alpha locations at it and answers its program (null when it did not build).
+    brisk::ShaderProgram* useProgram(ProgressProgram& slot, const char* fragment, const char* failure);
+    // Picks the program for the frame's orientation (createGLProgramX upright, createGLProgramY
+    // turned) and renews the drawing state on it. False, changing nothing, without a frame or texture.
+    bool renewStateForFrame(brisk::ImageFrame* frame);
     // Replaces the drawing state with a new one on `program` (none when it is null).
     void renewState(brisk::ShaderProgram* program);
     void setBorder(float border);
+    // Clamps `value` to 0..1 (NaN: 0), keeps it as the progress and shows the border `start + span * p`.
+    void showProgress(float value, float start, float span);
 
     GLint _borderLocation = -1;
     GLint _alphaLocation = -1;
@@ -90,13 +113,13 @@ private:
 };
 
 template <typename T>
-T* ItemProgressBar::make(brisk::ImageFrame* fill, brisk::ImageFrame* back) {
-    T* bar = new (std::nothrow) T();
-    if (bar == nullptr) return nullptr;
-    if (!bar->init(fill, back)) {
-        bar->release();
-        return nullptr;
-    }
-    bar->autorelease();
-    return bar;
+T* ItemProgressBar::createNamed(const std::string& fill, const std::string& back) {
+    return brisk::createInitialised<T>(kit::frameByName(fill), kit::frameByName(back));
+}
+
+template <typename T>
+T* ItemProgressBar::createFromPictures(const std::string& fillFile, const std::string& backFile) {
+    brisk::ImageFrame* fill = kit::frameOfPicture(fillFile);
+    if (fill == nullptr) return nullptr;
+    return brisk::createInitialised<T>(fill, kit::frameOfPicture(backFile));
 }

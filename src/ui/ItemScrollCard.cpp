@@ -55,9 +55,8 @@ void ItemScrollCard::insertUnits(int count, const UnitFactory& factory) {
     computeWindow(before, after);
     const int e = _focusIndex;
     auto makeCell = [&](int z) -> ItemScrollUnit* {
-        ItemScrollUnit* cell = factory ? factory() : nullptr;
-        if (cell == nullptr || cell->parent() != nullptr) return nullptr;
-        _content->addChild(cell, z);
+        ItemScrollUnit* cell = takeCell(factory);
+        if (cell != nullptr) _content->addChild(cell, z);
         return cell;
     };
     ItemScrollUnit* focused = makeCell(kTopZ);
@@ -73,20 +72,14 @@ void ItemScrollCard::insertUnits(int count, const UnitFactory& factory) {
     for (int k = 0; k < before; ++k) {
         ItemScrollUnit* cell = makeCell(1 - k);
         if (cell == nullptr) break;
-        cell->_prevUnit = nullptr;
-        cell->_nextUnit = _leftUnit;
-        _leftUnit->_prevUnit = cell;
-        _leftUnit = cell;
+        linkLeft(cell);
         cell->setPositionX(-_spacing);
         cell->resetUnit(e - k - 1);
     }
     for (int k = 0; k < after; ++k) {
         ItemScrollUnit* cell = makeCell(1 - k);
         if (cell == nullptr) break;
-        cell->_nextUnit = nullptr;
-        cell->_prevUnit = _rightUnit;
-        _rightUnit->_nextUnit = cell;
-        _rightUnit = cell;
+        linkRight(cell);
         cell->setPositionX(_spacing);
         cell->resetUnit(e + k + 1);
     }
@@ -122,91 +115,19 @@ void ItemScrollCard::stackOrder() {
 void ItemScrollCard::moveUnits(float step) {
     if (_focusUnit == nullptr) return;
     const float d = step * _focusScale;
-    const float edge = _halfStep * 0.5f;
-    if (d > 0.0f) {
-        if (_focusUnit->_prevUnit != nullptr) _focusUnit->_prevUnit->setPositionX(_focusUnit->_prevUnit->positionX() + d);
+    if (d > 0.0f || d < 0.0f) {
+        // The neighbour the stack moves towards slides along with the focused cell.
+        ItemScrollUnit* lead = d > 0.0f ? _focusUnit->_prevUnit : _focusUnit->_nextUnit;
+        if (lead != nullptr) lead->setPositionX(lead->positionX() + d);
         _focusUnit->setPositionX(_focusUnit->positionX() + d);
-        if (_focusUnit->positionX() > 0.0f && _focusUnit->_nextUnit != nullptr) _focusUnit->_nextUnit->setScale(1.0f);
-        while (_focusUnit->positionX() > edge) {
-            if (_focusUnit->_prevUnit == nullptr) {
-                _focusUnit->setPositionX(edge);
-                _scrollSpeed = 0.0f;
-                break;
-            }
-            _focusUnit = _focusUnit->_prevUnit;
-            --_focusIndex;
-            stackOrder();
-            _focusUnit->setPositionX(_focusUnit->positionX() + d);
-            if (_focusUnit->positionX() > 0.0f && _focusUnit->_nextUnit != nullptr) {
-                _focusUnit->_nextUnit->setScale(1.0f);
-            }
-        }
-        while (_focusUnit->checkDistanceRight(_rightUnit) > _rightSlots && _rightUnit->_prevUnit != nullptr &&
-               _leftUnit->getCurrentIndex() > 0) {
-            ItemScrollUnit* cell = _rightUnit;
-            _rightUnit = cell->_prevUnit;
-            _rightUnit->_nextUnit = nullptr;
-            cell->_prevUnit = nullptr;
-            cell->_nextUnit = _leftUnit;
-            _leftUnit->_prevUnit = cell;
-            const int index = _leftUnit->getCurrentIndex() - 1;
-            _leftUnit = cell;
-            cell->resetUnit(index);
-        }
-    } else if (d < 0.0f) {
-        if (_focusUnit->_nextUnit != nullptr) _focusUnit->_nextUnit->setPositionX(_focusUnit->_nextUnit->positionX() + d);
-        _focusUnit->setPositionX(_focusUnit->positionX() + d);
-        if (_focusUnit->positionX() < 0.0f && _focusUnit->_prevUnit != nullptr) _focusUnit->_prevUnit->setScale(1.0f);
-        while (_focusUnit->positionX() < -edge) {
-            if (_focusUnit->_nextUnit == nullptr) {
-                _focusUnit->setPositionX(-edge);
-                _scrollSpeed = 0.0f;
-                break;
-            }
-            _focusUnit = _focusUnit->_nextUnit;
-            ++_focusIndex;
-            stackOrder();
-            _focusUnit->setPositionX(_focusUnit->positionX() + d);
-            if (_focusUnit->positionX() < 0.0f && _focusUnit->_prevUnit != nullptr) {
-                _focusUnit->_prevUnit->setScale(1.0f);
-            }
-        }
-        while (_focusUnit->checkDistanceLeft(_leftUnit) > _leftSlots && _leftUnit->_nextUnit != nullptr &&
-               _rightUnit->getCurrentIndex() < _unitCount - 1) {
-            ItemScrollUnit* cell = _leftUnit;
-            _leftUnit = cell->_nextUnit;
-            _leftUnit->_prevUnit = nullptr;
-            cell->_nextUnit = nullptr;
-            cell->_prevUnit = _rightUnit;
-            _rightUnit->_nextUnit = cell;
-            const int index = _rightUnit->getCurrentIndex() + 1;
-            _rightUnit = cell;
-            cell->resetUnit(index);
-        }
+        walkFocus(d, scroll_motion::Axis::X, -1, [this] { stackOrder(); });
     }
     resetUnitPosition();
     report();
 }
 
 void ItemScrollCard::selectUnit(int index) {
-    cancelScrollControl();
-    _focusIndex = index;
-    if (_unitCount <= 0 || _leftUnit == nullptr) return;
-    int before = 0;
-    int after = 0;
-    computeWindow(before, after);
-    const int e = _focusIndex;
-    ItemScrollUnit* cell = _leftUnit;
-    for (int k = 0; k <= before + after && cell != nullptr; ++k, cell = cell->_nextUnit) {
-        if (k == before) {
-            _focusUnit = cell;
-            cell->setPositionX(0.0f);
-            cell->setScale(_focusScale);
-        } else {
-            cell->setScale(1.0f);
-        }
-        cell->resetUnit(e - before + k);
-    }
+    if (!refocusStrip(index)) return;
     stackOrder();
     resetUnitPosition();
     report();

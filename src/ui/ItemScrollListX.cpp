@@ -122,9 +122,8 @@ void ItemScrollListX::buildCells(int count, const UnitFactory& factory) {
     computeWindow(before, after);
     const int e = _focusIndex;
     auto makeCell = [&]() -> ItemScrollUnit* {
-        ItemScrollUnit* cell = factory ? factory() : nullptr;
-        if (cell == nullptr || cell->parent() != nullptr) return nullptr;
-        _unitLayer->addChild(cell);
+        ItemScrollUnit* cell = takeCell(factory);
+        if (cell != nullptr) _unitLayer->addChild(cell);
         return cell;
     };
     ItemScrollUnit* focused = makeCell();
@@ -139,19 +138,13 @@ void ItemScrollListX::buildCells(int count, const UnitFactory& factory) {
     for (int k = 0; k < before; ++k) {
         ItemScrollUnit* cell = makeCell();
         if (cell == nullptr) break;
-        cell->_prevUnit = nullptr;
-        cell->_nextUnit = _leftUnit;
-        _leftUnit->_prevUnit = cell;
-        _leftUnit = cell;
+        linkLeft(cell);
         placeCell(cell, e - k - 1);
     }
     for (int k = 0; k < after; ++k) {
         ItemScrollUnit* cell = makeCell();
         if (cell == nullptr) break;
-        cell->_nextUnit = nullptr;
-        cell->_prevUnit = _rightUnit;
-        _rightUnit->_nextUnit = cell;
-        _rightUnit = cell;
+        linkRight(cell);
         placeCell(cell, e + k + 1);
     }
     (void)count;
@@ -171,10 +164,10 @@ void ItemScrollListX::insertUnits(int count, const UnitFactory& factory) {
     _unitLayer->removeAllChildren(true);
     _unitLayer->setPosition(0.0f, 0.0f);
     if (count <= 0) return;
-    _scrollLimit = _viewLength - getUnitPosition(count - 1).x;
+    _scrollLimit = _viewLength - scroll_motion::along(getUnitPosition(count - 1), listAxis());
     buildCells(count, factory);
     if (_leftUnit == nullptr) return;
-    _unitLayer->setPositionX(layerStart(_leftUnit->getCurrentIndex(), _focusIndex));
+    scroll_motion::setAlong(_unitLayer, listAxis(), layerStart(_leftUnit->getCurrentIndex(), _focusIndex));
     shakeMotion();
 }
 
@@ -194,28 +187,14 @@ void ItemScrollListX::moveUnits(float d) {
     if (d > 0.0f) {
         while (_rightUnit->positionX() > _viewLength - b + _spacing && _rightUnit->_prevUnit != nullptr &&
                _leftUnit->getCurrentIndex() - 1 >= 0) {
-            ItemScrollUnit* cell = _rightUnit;
-            _rightUnit = cell->_prevUnit;
-            _rightUnit->_nextUnit = nullptr;
-            cell->_prevUnit = nullptr;
-            cell->_nextUnit = _leftUnit;
-            _leftUnit->_prevUnit = cell;
             const int index = _leftUnit->getCurrentIndex() - 1;
-            _leftUnit = cell;
-            placeCell(cell, index);
+            placeCell(wrapRightToLeft(), index);
         }
     } else {
         while (_leftUnit->positionX() < -b - _spacing && _leftUnit->_nextUnit != nullptr &&
                _rightUnit->getCurrentIndex() + 1 < _unitCount) {
-            ItemScrollUnit* cell = _leftUnit;
-            _leftUnit = cell->_nextUnit;
-            _leftUnit->_prevUnit = nullptr;
-            cell->_nextUnit = nullptr;
-            cell->_prevUnit = _rightUnit;
-            _rightUnit->_nextUnit = cell;
             const int index = _rightUnit->getCurrentIndex() + 1;
-            _rightUnit = cell;
-            placeCell(cell, index);
+            placeCell(wrapLeftToRight(), index);
         }
     }
 }
@@ -253,14 +232,14 @@ void ItemScrollListX::confirmMotion(float) {
 }
 
 void ItemScrollListX::shakeMotion() {
-    ItemScrollSwitcher::shakeMotion();
+    if (_content != nullptr) scroll_motion::shake(_content, _origin, listAxis());
     _unitLayer->stopAllActions();
 }
 
 void ItemScrollListX::selectUnit(int index) {
     cancelScrollControl();
     if (_unitCount < _minUnitCount || _unitCount < 1 || _leftUnit == nullptr) {
-        _unitLayer->setPositionX(0.0f);
+        scroll_motion::setAlong(_unitLayer, listAxis(), 0.0f);
         return;
     }
     _focusIndex = index;
@@ -269,7 +248,7 @@ void ItemScrollListX::selectUnit(int index) {
     computeWindow(before, after);
     const int e = _focusIndex;
     const int f = e - before;
-    _unitLayer->setPositionX(layerStart(f, e));
+    scroll_motion::setAlong(_unitLayer, listAxis(), layerStart(f, e));
     int i = f;
     for (ItemScrollUnit* cell = _leftUnit; cell != nullptr; cell = cell->_nextUnit) placeCell(cell, i++);
     shakeMotion();

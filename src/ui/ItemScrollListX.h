@@ -56,6 +56,7 @@ protected:
     // The scroll-axis position of the layer for a first shown index `f` and focus `e`.
     virtual float layerStart(int f, int e);
     void runBounce(const brisk::Vec2& by);
+    scroll_motion::Axis listAxis() const { return _vertical ? scroll_motion::Axis::Y : scroll_motion::Axis::X; }
     void placeCell(ItemScrollUnit* cell, int index);
 
     bool _bounceStarted = false;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/actions/Ease.h"
-#include "engine/actions/Sequence.h"
 #include "engine/actions/Tween.h"
 #include "ui/ItemScrollUnit.h"
 #include "ui/KitEngine.h"
@@ -57,20 +56,6 @@ float ItemScrollListY::layerStart(int f, int e) {
     return y;
 }
 
-void ItemScrollListY::insertUnits(int count, const UnitFactory& factory) {
-    cancelScrollControl();
-    _focusUnit = _leftUnit = _rightUnit = nullptr;
-    _unitCount = std::max(0, count);
-    _unitLayer->removeAllChildren(true);
-    _unitLayer->setPosition(0.0f, 0.0f);
-    if (count <= 0) return;
-    _scrollLimit = _viewLength - getUnitPosition(count - 1).y;
-    buildCells(count, factory);
-    if (_leftUnit == nullptr) return;
-    _unitLayer->setPositionY(layerStart(_leftUnit->getCurrentIndex(), _focusIndex));
-    shakeMotion();
-}
-
 void ItemScrollListY::moveUnits(float d) {
     float c = _unitLayer->positionY() + d;
     if (c < 0.0f) {
@@ -87,28 +72,14 @@ void ItemScrollListY::moveUnits(float d) {
     if (d < 0.0f) {
         while (_rightUnit->positionY() < _viewLength - c - _spacing && _rightUnit->_prevUnit != nullptr &&
                _leftUnit->getCurrentIndex() - 1 >= 0) {
-            ItemScrollUnit* cell = _rightUnit;
-            _rightUnit = cell->_prevUnit;
-            _rightUnit->_nextUnit = nullptr;
-            cell->_prevUnit = nullptr;
-            cell->_nextUnit = _leftUnit;
-            _leftUnit->_prevUnit = cell;
             const int index = _leftUnit->getCurrentIndex() - 1;
-            _leftUnit = cell;
-            placeCell(cell, index);
+            placeCell(wrapRightToLeft(), index);
         }
     } else {
         while (_leftUnit->positionY() > _spacing - c && _leftUnit->_nextUnit != nullptr &&
                _rightUnit->getCurrentIndex() + 1 < _unitCount) {
-            ItemScrollUnit* cell = _leftUnit;
-            _leftUnit = cell->_nextUnit;
-            _leftUnit->_prevUnit = nullptr;
-            cell->_nextUnit = nullptr;
-            cell->_prevUnit = _rightUnit;
-            _rightUnit->_nextUnit = cell;
             const int index = _rightUnit->getCurrentIndex() + 1;
-            _rightUnit = cell;
-            placeCell(cell, index);
+            placeCell(wrapLeftToRight(), index);
         }
     }
 }
@@ -134,32 +105,4 @@ void ItemScrollListY::confirmMotion(float) {
     }
     _unitLayer->stopAllActions();
     _unitLayer->runAction(brisk::Ease::sineOut(brisk::Ease::sineOut(brisk::Tween::moveTo(kRestSeconds, target))));
-}
-
-void ItemScrollListY::shakeMotion() {
-    _content->stopAllActions();
-    _content->runAction(brisk::Sequence::create({
-        brisk::Ease::sineOut(brisk::Tween::moveTo(0.1f, _origin + brisk::Vec2(0.0f, -2.0f))),
-        brisk::Ease::sineIn(brisk::Tween::moveTo(0.2f, _origin + brisk::Vec2(0.0f, 4.0f))),
-        brisk::Ease::sineOut(brisk::Tween::moveTo(0.2f, _origin)),
-    }));
-    _unitLayer->stopAllActions();
-}
-
-void ItemScrollListY::selectUnit(int index) {
-    cancelScrollControl();
-    if (_unitCount < _minUnitCount || _unitCount < 1 || _leftUnit == nullptr) {
-        _unitLayer->setPositionY(0.0f);
-        return;
-    }
-    _focusIndex = index;
-    int before = 0;
-    int after = 0;
-    computeWindow(before, after);
-    const int e = _focusIndex;
-    const int f = e - before;
-    _unitLayer->setPositionY(layerStart(f, e));
-    int i = f;
-    for (ItemScrollUnit* cell = _leftUnit; cell != nullptr; cell = cell->_nextUnit) placeCell(cell, i++);
-    shakeMotion();
 }

@@ -3,7 +3,7 @@
 #include "ui/ItemScrollListX.h"
 
 // The scroll list turned vertical: items in rows that go downward (the row step is negative), the list
-// scrolling up and down.
+// scrolling up and down. Filling, jumping and the shake are the horizontal list's, along the vertical axis.
 class ItemScrollListY : public ItemScrollListX {
 public:
     static ItemScrollListY* create(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step,
@@ -21,10 +21,7 @@ public:
               brisk::ImageFrame* plate, int inset, brisk::ImageFrame* innerBackground) override;
     void moveUnits(float step) override;
     void confirmMotion(float dt) override;
-    void shakeMotion() override;
     float getSpeedPosition(const brisk::Vec2& point) override { return point.y; }
-    void selectUnit(int index) override;
-    void insertUnits(int count, const UnitFactory& factory) override;
     void dragBySpeed(float step) override;
     const brisk::Vec2& getUnitPosition(int index) override;
 

@@ -3,14 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions/Ease.h"
-#include "engine/actions/Sequence.h"
-#include "engine/actions/Tween.h"
 #include "engine/base/Log.h"
-#include "engine/input/InputRouter.h"
 #include "engine/input/Touch.h"
 #include "engine/render/RectClipNode.h"
-#include "engine/scene/Stage.h"
 #include "ui/KitEngine.h"
 
 namespace {
@@ -98,16 +93,7 @@ bool ItemScrollSwitcher::init(const brisk::Size& size, const brisk::Vec2& focus,
     }
 
     // Registered last, once everything above succeeded.
-    brisk::TouchListener* listener = brisk::TouchListener::create();
-    if (listener == nullptr) return false;
-    listener->onBegan = [this](brisk::Touch* t, brisk::Event* e) { return onTouchBegan(t, e); };
-    listener->onMoved = [this](brisk::Touch* t, brisk::Event* e) { onTouchMoved(t, e); };
-    listener->onEnded = [this](brisk::Touch* t, brisk::Event* e) { onTouchEnded(t, e); };
-    listener->onCancelled = [this](brisk::Touch* t, brisk::Event* e) { onTouchCancelled(t, e); };
-    listener->setSwallowTouches(true);
-    _touchListener.reset(listener);
-    brisk::Stage::shared().inputRouter().addListener(listener, this);
-    return true;
+    return listenToTouches(this, this);
 }
 
 void ItemScrollSwitcher::onExit() {
@@ -132,21 +118,65 @@ bool ItemScrollSwitcher::isGliding() const { return isScheduled(&ItemScrollSwitc
 bool ItemScrollSwitcher::isSettling() const { return isScheduled(&ItemScrollSwitcher::confirmMotionStep); }
 
 void ItemScrollSwitcher::computeWindow(int& before, int& after) {
+    computeWindowFor(_leftSlots, _rightSlots, before, after);
+}
+
+void ItemScrollSwitcher::computeWindowFor(int leadSlots, int trailSlots, int& lead, int& trail) {
     const int count = _unitCount;
     _focusIndex = std::max(0, std::min(_focusIndex, count - 1));
     const int e = _focusIndex;
     const int g = count - 1 - e;
     const int total = std::min(_leftSlots + _rightSlots, count - 1);
-    before = _leftSlots;
-    after = _rightSlots;
-    if (e < _leftSlots) {
-        before = e;
-        after = total - e;
+    lead = leadSlots;
+    trail = trailSlots;
+    if (e < leadSlots) {
+        lead = e;
+        trail = total - e;
     }
-    if (after > g) {
-        after = g;
-        before = total - g;
+    if (trail > g) {
+        trail = g;
+        lead = total - g;
     }
+}
+
+ItemScrollUnit* ItemScrollSwitcher::takeCell(const UnitFactory& factory) {
+    ItemScrollUnit* cell = factory ? factory() : nullptr;
+    if (cell == nullptr) return nullptr;
+    if (cell->parent() != nullptr) {
+        BRISK_LOG_WARN("ItemScrollSwitcher: the cell factory gave a cell that already has a parent");
+        return nullptr;
+    }
+    return cell;
+}
+
+void ItemScrollSwitcher::linkLeft(ItemScrollUnit* cell) {
+    cell->_prevUnit = nullptr;
+    cell->_nextUnit = _leftUnit;
+    _leftUnit->_prevUnit = cell;
+    _leftUnit = cell;
+}
+
+void ItemScrollSwitcher::linkRight(ItemScrollUnit* cell) {
+    cell->_nextUnit = nullptr;
+    cell->_prevUnit = _rightUnit;
+    _rightUnit->_nextUnit = cell;
+    _rightUnit = cell;
+}
+
+ItemScrollUnit* ItemScrollSwitcher::wrapRightToLeft() {
+    ItemScrollUnit* cell = _rightUnit;
+    _rightUnit = cell->_prevUnit;
+    _rightUnit->_nextUnit = nullptr;
+    linkLeft(cell);
+    return cell;
+}
+
+ItemScrollUnit* ItemScrollSwitcher::wrapLeftToRight() {
+    ItemScrollUnit* cell = _leftUnit;
+    _leftUnit = cell->_nextUnit;
+    _leftUnit->_prevUnit = nullptr;
+    linkRight(cell);
+    return cell;
 }
 
 void ItemScrollSwitcher::reportFocus() {
@@ -171,13 +201,8 @@ void ItemScrollSwitcher::insertUnits(int count, const UnitFactory& factory) {
 
     // A missing factory or a factory that makes no cell leaves the switcher empty.
     auto makeCell = [&]() -> ItemScrollUnit* {
-        ItemScrollUnit* cell = factory ? factory() : nullptr;
-        if (cell == nullptr) return nullptr;
-        if (cell->parent() != nullptr) {
-            BRISK_LOG_WARN("ItemScrollSwitcher: the cell factory gave a cell that already has a parent");
-            return nullptr;
-        }
-        _content->addChild(cell);
+        ItemScrollUnit* cell = takeCell(factory);
+        if (cell != nullptr) _content->addChild(cell);
         return cell;
     };
     ItemScrollUnit* focused = makeCell();
@@ -194,20 +219,14 @@ void ItemScrollSwitcher::insertUnits(int count, const UnitFactory& factory) {
     for (int k = 0; k < before; ++k) {
         ItemScrollUnit* cell = makeCell();
         if (cell == nullptr) break;
-        cell->_prevUnit = nullptr;
-        cell->_nextUnit = _leftUnit;
-        _leftUnit->_prevUnit = cell;
-        _leftUnit = cell;
+        linkLeft(cell);
         cell->setPositionX(-static_cast<float>(k) * _spacing - _halfStep);
         cell->resetUnit(e - k - 1);
     }
     for (int k = 0; k < after; ++k) {
         ItemScrollUnit* cell = makeCell();
         if (cell == nullptr) break;
-        cell->_nextUnit = nullptr;
-        cell->_prevUnit = _rightUnit;
-        _rightUnit->_nextUnit = cell;
-        _rightUnit = cell;
+        linkRight(cell);
         cell->setPositionX(static_cast<float>(k) * _spacing + _halfStep);
         cell->resetUnit(e + k + 1);
     }
@@ -216,9 +235,16 @@ void ItemScrollSwitcher::insertUnits(int count, const UnitFactory& factory) {
 }
 
 void ItemScrollSwitcher::selectUnit(int index) {
+    if (!refocusStrip(index)) return;
+    resetUnitPosition();
+    reportFocus();
+    shakeMotion();
+}
+
+bool ItemScrollSwitcher::refocusStrip(int index) {
     cancelScrollControl();
     _focusIndex = index;
-    if (_unitCount <= 0 || _leftUnit == nullptr) return;
+    if (_unitCount <= 0 || _leftUnit == nullptr) return false;
     int before = 0;
     int after = 0;
     computeWindow(before, after);
@@ -234,93 +260,74 @@ void ItemScrollSwitcher::selectUnit(int index) {
         }
         cell->resetUnit(e - before + k);
     }
-    resetUnitPosition();
-    reportFocus();
-    shakeMotion();
+    return true;
 }
 
 void ItemScrollSwitcher::resetUnitPosition() {
-    if (_focusUnit == nullptr) return;
-    const float x = _focusUnit->positionX();
-    const float h = _halfStep;
-    const float s = _focusScale;
-    const float a = h > 0.0f ? 1.0f + (s - 1.0f) * (h - std::fabs(x)) / h : s;
-    _focusUnit->setScale(a);
-    ItemScrollUnit* taker = x > 0.0f ? _focusUnit->_prevUnit : _focusUnit->_nextUnit;
-    if (taker != nullptr) taker->setScale(s + 1.0f - a);
-    for (ItemScrollUnit* cell = _focusUnit->_nextUnit; cell != nullptr; cell = cell->_nextUnit) {
-        ItemScrollUnit* inner = cell->_prevUnit;
-        cell->setPositionX(inner->positionX() + _spacing * (cell->scale() + inner->scale()) * 0.5f);
-    }
-    for (ItemScrollUnit* cell = _focusUnit->_prevUnit; cell != nullptr; cell = cell->_prevUnit) {
-        ItemScrollUnit* inner = cell->_nextUnit;
-        cell->setPositionX(inner->positionX() - _spacing * (cell->scale() + inner->scale()) * 0.5f);
-    }
+    scroll_motion::spreadFromFocus(_focusUnit, scroll_motion::Axis::X, _spacing, _halfStep, _focusScale);
 }
 
-void ItemScrollSwitcher::moveUnits(float step) {
+void ItemScrollSwitcher::moveUnits(float step) { stepFocus(step, scroll_motion::Axis::X, -1); }
+
+void ItemScrollSwitcher::stepFocus(float step, scroll_motion::Axis axis, int prevIndexStep) {
     if (_focusUnit == nullptr) return;
     const float d = step * _focusScale;
+    scroll_motion::setAlong(_focusUnit, axis, scroll_motion::along(_focusUnit, axis) + d);
+    walkFocus(d, axis, prevIndexStep);
+    resetUnitPosition();
+    reportFocus();
+}
+
+void ItemScrollSwitcher::walkFocus(float d, scroll_motion::Axis axis, int prevIndexStep,
+                                   const std::function<void()>& handedOn) {
+    using scroll_motion::along;
+    using scroll_motion::setAlong;
     const float edge = _halfStep * 0.5f;
-    _focusUnit->setPositionX(_focusUnit->positionX() + d);
+    const auto hasItem = [this](int index) { return index >= 0 && index < _unitCount; };
     if (d > 0.0f) {
-        if (_focusUnit->positionX() > 0.0f && _focusUnit->_nextUnit != nullptr) _focusUnit->_nextUnit->setScale(1.0f);
-        while (_focusUnit->positionX() > edge) {
+        if (along(_focusUnit, axis) > 0.0f && _focusUnit->_nextUnit != nullptr) _focusUnit->_nextUnit->setScale(1.0f);
+        while (along(_focusUnit, axis) > edge) {
             if (_focusUnit->_prevUnit == nullptr) {
-                _focusUnit->setPositionX(edge);
+                setAlong(_focusUnit, axis, edge);
                 _scrollSpeed = 0.0f;
                 break;
             }
             _focusUnit = _focusUnit->_prevUnit;
-            --_focusIndex;
-            _focusUnit->setPositionX(_focusUnit->positionX() + d);
-            if (_focusUnit->positionX() > 0.0f && _focusUnit->_nextUnit != nullptr) {
+            _focusIndex += prevIndexStep;
+            if (handedOn) handedOn();
+            setAlong(_focusUnit, axis, along(_focusUnit, axis) + d);
+            if (along(_focusUnit, axis) > 0.0f && _focusUnit->_nextUnit != nullptr) {
                 _focusUnit->_nextUnit->setScale(1.0f);
             }
         }
-        // The cell that scrolled out on the right comes round to the left for the item before.
+        // The cell that scrolled out at the positive end comes round to the negative end.
         while (_focusUnit->checkDistanceRight(_rightUnit) > _rightSlots && _rightUnit->_prevUnit != nullptr &&
-               _leftUnit->getCurrentIndex() > 0) {
-            ItemScrollUnit* cell = _rightUnit;
-            _rightUnit = cell->_prevUnit;
-            _rightUnit->_nextUnit = nullptr;
-            cell->_prevUnit = nullptr;
-            cell->_nextUnit = _leftUnit;
-            _leftUnit->_prevUnit = cell;
-            const int index = _leftUnit->getCurrentIndex() - 1;
-            _leftUnit = cell;
-            cell->resetUnit(index);
+               hasItem(_leftUnit->getCurrentIndex() + prevIndexStep)) {
+            const int index = _leftUnit->getCurrentIndex() + prevIndexStep;
+            wrapRightToLeft()->resetUnit(index);
         }
     } else {
-        if (_focusUnit->positionX() < 0.0f && _focusUnit->_prevUnit != nullptr) _focusUnit->_prevUnit->setScale(1.0f);
-        while (_focusUnit->positionX() < -edge) {
+        if (along(_focusUnit, axis) < 0.0f && _focusUnit->_prevUnit != nullptr) _focusUnit->_prevUnit->setScale(1.0f);
+        while (along(_focusUnit, axis) < -edge) {
             if (_focusUnit->_nextUnit == nullptr) {
-                _focusUnit->setPositionX(-edge);
+                setAlong(_focusUnit, axis, -edge);
                 _scrollSpeed = 0.0f;
                 break;
             }
             _focusUnit = _focusUnit->_nextUnit;
-            ++_focusIndex;
-            _focusUnit->setPositionX(_focusUnit->positionX() + d);
-            if (_focusUnit->positionX() < 0.0f && _focusUnit->_prevUnit != nullptr) {
+            _focusIndex -= prevIndexStep;
+            if (handedOn) handedOn();
+            setAlong(_focusUnit, axis, along(_focusUnit, axis) + d);
+            if (along(_focusUnit, axis) < 0.0f && _focusUnit->_prevUnit != nullptr) {
                 _focusUnit->_prevUnit->setScale(1.0f);
             }
         }
         while (_focusUnit->checkDistanceLeft(_leftUnit) > _leftSlots && _leftUnit->_nextUnit != nullptr &&
-               _rightUnit->getCurrentIndex() < _unitCount - 1) {
-            ItemScrollUnit* cell = _leftUnit;
-            _leftUnit = cell->_nextUnit;
-            _leftUnit->_prevUnit = nullptr;
-            cell->_nextUnit = nullptr;
-            cell->_prevUnit = _rightUnit;
-            _rightUnit->_nextUnit = cell;
-            const int index = _rightUnit->getCurrentIndex() + 1;
-            _rightUnit = cell;
-            cell->resetUnit(index);
+               hasItem(_rightUnit->getCurrentIndex() - prevIndexStep)) {
+            const int index = _rightUnit->getCurrentIndex() - prevIndexStep;
+            wrapLeftToRight()->resetUnit(index);
         }
     }
-    resetUnitPosition();
-    reportFocus();
 }
 
 bool ItemScrollSwitcher::isInside(const brisk::Vec2& point) const {
@@ -382,25 +389,13 @@ void ItemScrollSwitcher::slowDownStep(float dt) {
 void ItemScrollSwitcher::confirmMotionStep(float dt) { confirmMotion(dt); }
 
 void ItemScrollSwitcher::confirmMotion(float) {
-    if (_focusUnit == nullptr) {
+    if (_focusUnit == nullptr || scroll_motion::settleFocus(_focusUnit, scroll_motion::Axis::X, kSettleFactor)) {
         unschedule(&ItemScrollSwitcher::confirmMotionStep);
-        return;
     }
-    float x = _focusUnit->positionX() * kSettleFactor;
-    if (x * x < 1.0f) {
-        unschedule(&ItemScrollSwitcher::confirmMotionStep);
-        x = 0.0f;
-    }
-    _focusUnit->setPositionX(x);
-    resetUnitPosition();
+    if (_focusUnit != nullptr) resetUnitPosition();
 }
 
 void ItemScrollSwitcher::shakeMotion() {
     if (_content == nullptr) return;
-    _content->stopAllActions();
-    _content->runAction(brisk::Sequence::create({
-        brisk::Ease::sineOut(brisk::Tween::moveTo(0.1f, _origin + brisk::Vec2(-2.0f, 0.0f))),
-        brisk::Ease::sineIn(brisk::Tween::moveTo(0.2f, _origin + brisk::Vec2(4.0f, 0.0f))),
-        brisk::Ease::sineOut(brisk::Tween::moveTo(0.2f, _origin)),
-    }));
+    scroll_motion::shake(_content, _origin, scroll_motion::Axis::X);
 }

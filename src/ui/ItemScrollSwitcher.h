@@ -9,6 +9,7 @@
 #include "engine/math/Vec2.h"
 #include "ui/ItemControl.h"
 #include "ui/ItemScrollUnit.h"
+#include "ui/ScrollMotion.h"
 #include "ui/ShiningS9Sprite.h"
 
 namespace brisk {
@@ -100,6 +101,29 @@ protected:
     // How many cells stand before (`before`) and after (`after`) the focused one for the current items;
     // clamps the focus index into the items.
     void computeWindow(int& before, int& after);
+    // The same window for any order of the sides: `lead` cells on the side holding `leadSlots`.
+    void computeWindowFor(int leadSlots, int trailSlots, int& lead, int& trail);
+    // A new cell from `factory` for the strip: null (with a warning for a cell that already has a parent)
+    // when the factory is empty or gives no usable cell. The caller adds it to its layer.
+    ItemScrollUnit* takeCell(const UnitFactory& factory);
+    // Link a new cell beyond the left (`_prevUnit`) or right (`_nextUnit`) end of the strip.
+    void linkLeft(ItemScrollUnit* cell);
+    void linkRight(ItemScrollUnit* cell);
+    // Recycling: the cell at one end of the strip is moved round to the other end and returned.
+    ItemScrollUnit* wrapRightToLeft();
+    ItemScrollUnit* wrapLeftToRight();
+    // A drag or glide step along `axis`: moves the focused cell, walks the focus, lays the strip out
+    // and reports. `prevIndexStep` is the change in data index from a cell to its `_prevUnit`.
+    void stepFocus(float step, scroll_motion::Axis axis, int prevIndexStep);
+    // After the focused cell moved by `d`: hands the focus on while it sits past half a step (calling
+    // `handedOn` after each hand-over), stops at the ends and recycles the cells left behind.
+    void walkFocus(float d, scroll_motion::Axis axis, int prevIndexStep, const std::function<void()>& handedOn = {});
+    // The jump both horizontal strips share: stops any motion, clamps the focus to `index` and hands the
+    // cells from the left end the items around it, the focused one at the focus position and scale.
+    // False when there is no strip to jump in.
+    bool refocusStrip(int index);
+    // Tells the callback and the focused cell which item is in focus.
+    void reportFocus();
 
     int _minUnitCount = 1;
     brisk::Touch* _scrollTouch = nullptr;  // compared by identity only
@@ -124,5 +148,4 @@ protected:
 
 private:
     bool isInside(const brisk::Vec2& point) const;
-    void reportFocus();
 };

@@ -36,6 +36,5 @@ public:
 
 private:
     // Cells above (earlier items) and below (later items) the focused one; clamps the focus index.
-    void computeWindowY(int& above, int& below);
-    void report();
+    void computeWindowY(int& above, int& below) { computeWindowFor(_rightSlots, _leftSlots, above, below); }
 };

@@ -55,6 +55,10 @@ void ShiningObject::deleteGLProgram() {
     _programState = nullptr;
 }
 
+GLProgramStateFree* ShiningObject::lookProgramState(bool grey) const {
+    return grey && _gl_program_state_g != nullptr ? _gl_program_state_g : _programState;
+}
+
 void ShiningObject::viewLightMultiple(float multiple) {
     viewGrey(false);
     _lightMultiple = multiple;

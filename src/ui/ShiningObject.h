@@ -66,6 +66,9 @@ protected:
     GLProgramStateFree* createGLProgram();
     // Releases the own state; the owning node keeps its own reference to what it draws with.
     void deleteGLProgram();
+    // The state a sprite-like owner draws with for a look: the shared grey one for grey (when it was
+    // built), otherwise the own one.
+    GLProgramStateFree* lookProgramState(bool grey) const;
 
     // Pulse support for the owning classes: start the clock, and advance it by one frame showing
     // m = (L + 1) / 2 + (L - 1) / 2 * f(speed * clock), f the cosine or the sine.

@@ -1,28 +1,11 @@
 #include "ui/ShiningS9Sprite.h"
 
-#include <new>
-
 #include "core/GLProgramStateFree.h"
+#include "engine/base/Counted.h"
 #include "ui/KitEngine.h"
 
-namespace {
-
-template <typename Init>
-ShiningS9Sprite* make(Init&& initialise) {
-    ShiningS9Sprite* sprite = new (std::nothrow) ShiningS9Sprite();
-    if (sprite == nullptr) return nullptr;
-    if (!initialise(sprite)) {
-        sprite->release();
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
-}  // namespace
-
 ShiningS9Sprite* ShiningS9Sprite::create(brisk::ImageFrame* frame, const brisk::Size& size) {
-    return make([&](ShiningS9Sprite* s) { return s->init(frame, size); });
+    return brisk::createInitialised<ShiningS9Sprite>(frame, size);
 }
 
 ShiningS9Sprite* ShiningS9Sprite::create(const std::string& frameName, const brisk::Size& size) {
@@ -35,7 +18,7 @@ ShiningS9Sprite* ShiningS9Sprite::createWithPicture(const std::string& fileName,
 }
 
 ShiningS9Sprite* ShiningS9Sprite::create(brisk::ImageFrame* frame, const brisk::Size& size, const brisk::Rect& centre) {
-    return make([&](ShiningS9Sprite* s) { return s->init(frame, size, centre); });
+    return brisk::createInitialised<ShiningS9Sprite>(frame, size, centre);
 }
 
 ShiningS9Sprite* ShiningS9Sprite::create(const std::string& frameName, const brisk::Size& size,
@@ -72,12 +55,7 @@ void ShiningS9Sprite::showOwnState() { setShaderState(getOwnProgramState()); }
 
 void ShiningS9Sprite::viewGrey(bool grey) {
     if (grey == _grey) return;
-    GLProgramStateFree* greyState = getGreyProgramState();
-    if (grey && greyState != nullptr) {
-        setShaderState(greyState);
-    } else {
-        showOwnState();
-    }
+    setShaderState(lookProgramState(grey));
     _grey = grey;
 }
 

@@ -50,12 +50,7 @@ void ShiningSprite::showOwnState() { setShaderState(getOwnProgramState()); }
 
 void ShiningSprite::viewGrey(bool grey) {
     if (grey == _grey) return;
-    GLProgramStateFree* greyState = getGreyProgramState();
-    if (grey && greyState != nullptr) {
-        setShaderState(greyState);
-    } else {
-        showOwnState();
-    }
+    setShaderState(lookProgramState(grey));
     _grey = grey;
 }
 

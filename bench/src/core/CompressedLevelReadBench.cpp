@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/physics/BenchRatios.h"
+#include "bench/support/BenchRatios.h"
 #include "core/GameIOTools.h"
 #include "core/SecretCodec.h"
 
@@ -119,24 +119,14 @@ BENCHMARK(BM_GameLevelRead)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetit
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Repetitions of the game's code and of the baseline alternate in random order, so a busy machine
-    // slows both alike; the ratio is taken between the medians.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!brisk::initialiseInterleaved(argc, argv)) return 1;
     brisk::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.nanoseconds("BM_BareUncompressAndParse");
     const double game = reporter.nanoseconds("BM_GameLevelRead");
     const Fixture& f = fixture();
     std::printf("level: %zu bytes compressed, %zu bytes of JSON\n", f.compressedSize, f.textSize);
-    if (bare > 0 && game > 0)
-        std::printf("compressed level read / bare uncompress + parse: %.2fx (target <= %.1fx)\n", game / bare,
-                    kTargetRatio);
+    brisk::printRatio("compressed level read / bare uncompress + parse", game, bare, kTargetRatio);
     std::filesystem::remove_all(f.folder);
     benchmark::Shutdown();
     return 0;

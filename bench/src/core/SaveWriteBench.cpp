@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/physics/BenchRatios.h"
+#include "bench/support/BenchRatios.h"
 #include "core/GameIOTools.h"
 #include "core/SaveFileFormat.h"
 #include "engine/platform/Files.h"
@@ -94,22 +94,13 @@ BENCHMARK(BM_GameSave)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Repetitions of the game's code and of the baseline alternate in random order, so a busy machine
-    // slows both alike; the ratio is taken between the medians.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (!brisk::initialiseInterleaved(argc, argv)) return 1;
     brisk::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.nanoseconds("BM_BareCompressWriteSync");
     const double game = reporter.nanoseconds("BM_GameSave");
     std::printf("save: %zu bytes of JSON\n", fixture().text.size());
-    if (bare > 0 && game > 0)
-        std::printf("save / bare compress + write + fsync: %.2fx (target <= %.1fx)\n", game / bare, kTargetRatio);
+    brisk::printRatio("save / bare compress + write + fsync", game, bare, kTargetRatio);
     GameIOTools::destoryInstance();
     std::filesystem::remove_all(fixture().writable);
     benchmark::Shutdown();

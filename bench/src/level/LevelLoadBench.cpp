@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/physics/BenchRatios.h"
+#include "bench/support/BenchRatios.h"
 #include "core/GameIOTools.h"
 #include "core/SecretCodec.h"
 #include "engine/platform/Files.h"
@@ -143,8 +143,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.nanoseconds("BM_BareInflateAndParse");
     const double tree = reporter.nanoseconds("BM_LoadLevelTree");
-    if (bare > 0 && tree > 0)
-        std::printf("level tree load / bare inflate + parse: %.2fx (target <= %.1fx)\n", tree / bare, kTargetRatio);
+    brisk::printRatio("level tree load / bare inflate + parse", tree, bare, kTargetRatio);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,7 +1,7 @@
 // One frame of the presentation kit's per-frame work: 500 shining sprites and 200 smart labels, all
 // pulsing, against a frame of the same number of plain sprites that do nothing per frame. Frames are
 // stepped and visited without drawing, so the figure is the cost of the kit's steps and recolouring.
-#include "bench/physics/BenchRatios.h"
+#include "bench/support/BenchRatios.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace brisk {
 
@@ -39,5 +40,28 @@ private:
     std::map<std::string, double> nanoseconds_;
     std::map<std::string, double> medians_;
 };
+
+// Initialises Google Benchmark so that the repetitions of every benchmark alternate in random order:
+// a busy machine then slows the measured code and its baseline alike, and ratios of the medians hold.
+// False when the command line has arguments the library does not know.
+inline bool initialiseInterleaved(int& argc, char**& argv) {
+    static std::vector<char*> args;
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.assign(argv, argv + argc);
+    args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    return !benchmark::ReportUnrecognizedArguments(argc, argv);
+}
+
+// Prints "what: N.NNx (target <= T.Tx)" for measured / baseline; nothing when either did not run.
+inline void printRatio(const char* what, double measured, double baseline, double target) {
+    if (measured <= 0.0 || baseline <= 0.0) return;
+    if (target > 0.0)
+        std::printf("%s: %.2fx (target <= %.1fx)\n", what, measured / baseline, target);
+    else
+        std::printf("%s: %.2fx\n", what, measured / baseline);
+}
 
 }  // namespace brisk
