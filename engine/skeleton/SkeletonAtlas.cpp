@@ -157,7 +157,8 @@ std::unique_ptr<SkeletonAtlas> SkeletonAtlas::readText(const std::string& text, 
             continue;
         }
         if (key == "rotate") {
-            region->rotate = !values.empty() && values[0] == "true";
+            // "true" in the older layout, the angle ("90") in the newer one.
+            region->rotate = !values.empty() && (values[0] == "true" || values[0] == "90");
         } else if (key == "xy") {
             if (!parseInts(values, 2, numbers)) return fail("bad region xy");
             region->x = numbers[0];
@@ -166,6 +167,18 @@ std::unique_ptr<SkeletonAtlas> SkeletonAtlas::readText(const std::string& text, 
             if (!parseInts(values, 2, numbers)) return fail("bad region size");
             region->width = numbers[0];
             region->height = numbers[1];
+        } else if (key == "bounds") {
+            if (!parseInts(values, 4, numbers)) return fail("bad region bounds");
+            region->x = numbers[0];
+            region->y = numbers[1];
+            region->width = numbers[2];
+            region->height = numbers[3];
+        } else if (key == "offsets") {
+            if (!parseInts(values, 4, numbers)) return fail("bad region offsets");
+            region->offsetX = numbers[0];
+            region->offsetY = numbers[1];
+            region->originalWidth = numbers[2];
+            region->originalHeight = numbers[3];
         } else if (key == "orig") {
             if (!parseInts(values, 2, numbers)) return fail("bad region orig");
             region->originalWidth = numbers[0];

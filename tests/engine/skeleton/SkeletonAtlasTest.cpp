@@ -60,6 +60,24 @@ TEST_F(SkeletonAtlasTest, ReadsPagesAndRegionsWithTheirPictures) {
     EXPECT_EQ(atlas->findRegion("nothing"), nullptr);
 }
 
+TEST_F(SkeletonAtlasTest, ReadsTheFourNumberRegionLayout) {
+    auto atlas = SkeletonAtlas::readText("page.png\nsize: 8,4\nr\n  bounds: 1, 1, 3, 1\n  offsets: 1, 0, 5, 2\n  rotate: 90\n",
+                                         folder_.path());
+    ASSERT_NE(atlas, nullptr);
+    const AtlasRegion* region = atlas->findRegion("r");
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->x, 1);
+    EXPECT_EQ(region->y, 1);
+    EXPECT_EQ(region->width, 3);
+    EXPECT_EQ(region->height, 1);
+    EXPECT_EQ(region->offsetX, 1);
+    EXPECT_EQ(region->originalWidth, 5);
+    EXPECT_EQ(region->originalHeight, 2);
+    EXPECT_TRUE(region->rotate);
+    EXPECT_FLOAT_EQ(region->u2, 2.0f / 8);  // turned: 1 wide, 3 high on the page
+    EXPECT_FLOAT_EQ(region->v2, 1.0f);
+}
+
 TEST_F(SkeletonAtlasTest, MissingOrMalformedFilesGiveNoAtlas) {
     EXPECT_EQ(SkeletonAtlas::readFile(""), nullptr);
     EXPECT_EQ(SkeletonAtlas::readFile(folder_.file("missing.atlas")), nullptr);

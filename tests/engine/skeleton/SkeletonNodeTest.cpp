@@ -61,6 +61,16 @@ TEST_F(SkeletonNodeTest, DrawsUprightAndTurnedRegionsWhereTheirBonesPutThem) {
     EXPECT_EQ(hex(at(frame, 15, 11)), hex(rgba(0, 0, 0)));
 }
 
+TEST_F(SkeletonNodeTest, DrawsMeshAttachments) {
+    PoseSlot* hand = node_->findSlot("hand");
+    ASSERT_NE(hand, nullptr);
+    hand->attachment = data_->defaultSkin->find(1, "strip");
+    ASSERT_NE(hand->attachment, nullptr);
+    Image frame = drawNode();
+    const std::uint32_t picture[3][2] = {{kA, kB}, {kC, kD}, {kE, kF}};
+    expectPicture(frame, 20, 10, picture);
+}
+
 TEST_F(SkeletonNodeTest, FlipXMirrorsThePose) {
     node_->setPosition(40, 0);
     node_->setFlipX(true);
