@@ -54,11 +54,7 @@ void ItemScrollCard::insertUnits(int count, const UnitFactory& factory) {
     int after = 0;
     computeWindow(before, after);
     const int e = _focusIndex;
-    auto makeCell = [&](int z) -> ItemScrollUnit* {
-        ItemScrollUnit* cell = takeCell(factory);
-        if (cell != nullptr) _content->addChild(cell, z);
-        return cell;
-    };
+    auto makeCell = [&](int z) { return addNewCell(factory, _content, z); };
     ItemScrollUnit* focused = makeCell(kTopZ);
     if (focused == nullptr) {
         BRISK_LOG_ERROR("ItemScrollCard: the cell factory made no cell, the stack stays empty");

@@ -121,11 +121,7 @@ void ItemScrollListX::buildCells(int count, const UnitFactory& factory) {
     int after = 0;
     computeWindow(before, after);
     const int e = _focusIndex;
-    auto makeCell = [&]() -> ItemScrollUnit* {
-        ItemScrollUnit* cell = takeCell(factory);
-        if (cell != nullptr) _unitLayer->addChild(cell);
-        return cell;
-    };
+    auto makeCell = [&] { return addNewCell(factory, _unitLayer); };
     ItemScrollUnit* focused = makeCell();
     if (focused == nullptr) {
         BRISK_LOG_ERROR("ItemScrollList: the cell factory made no cell, the list stays empty");

@@ -149,6 +149,18 @@ ItemScrollUnit* ItemScrollSwitcher::takeCell(const UnitFactory& factory) {
     return cell;
 }
 
+ItemScrollUnit* ItemScrollSwitcher::addNewCell(const UnitFactory& factory, brisk::Node* layer) {
+    ItemScrollUnit* cell = takeCell(factory);
+    if (cell != nullptr) layer->addChild(cell);
+    return cell;
+}
+
+ItemScrollUnit* ItemScrollSwitcher::addNewCell(const UnitFactory& factory, brisk::Node* layer, int localZ) {
+    ItemScrollUnit* cell = takeCell(factory);
+    if (cell != nullptr) layer->addChild(cell, localZ);
+    return cell;
+}
+
 void ItemScrollSwitcher::linkLeft(ItemScrollUnit* cell) {
     cell->_prevUnit = nullptr;
     cell->_nextUnit = _leftUnit;
@@ -200,11 +212,7 @@ void ItemScrollSwitcher::insertUnits(int count, const UnitFactory& factory) {
     const int e = _focusIndex;
 
     // A missing factory or a factory that makes no cell leaves the switcher empty.
-    auto makeCell = [&]() -> ItemScrollUnit* {
-        ItemScrollUnit* cell = takeCell(factory);
-        if (cell != nullptr) _content->addChild(cell);
-        return cell;
-    };
+    auto makeCell = [&] { return addNewCell(factory, _content); };
     ItemScrollUnit* focused = makeCell();
     if (focused == nullptr) {
         BRISK_LOG_ERROR("ItemScrollSwitcher: the cell factory made no cell, the switcher stays empty");

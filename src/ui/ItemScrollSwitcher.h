@@ -104,8 +104,11 @@ protected:
     // The same window for any order of the sides: `lead` cells on the side holding `leadSlots`.
     void computeWindowFor(int leadSlots, int trailSlots, int& lead, int& trail);
     // A new cell from `factory` for the strip: null (with a warning for a cell that already has a parent)
-    // when the factory is empty or gives no usable cell. The caller adds it to its layer.
+    // when the factory is empty or gives no usable cell.
     ItemScrollUnit* takeCell(const UnitFactory& factory);
+    // `takeCell`, then the cell is added to `layer` (at its own local z, or at `localZ`).
+    ItemScrollUnit* addNewCell(const UnitFactory& factory, brisk::Node* layer);
+    ItemScrollUnit* addNewCell(const UnitFactory& factory, brisk::Node* layer, int localZ);
     // Link a new cell beyond the left (`_prevUnit`) or right (`_nextUnit`) end of the strip.
     void linkLeft(ItemScrollUnit* cell);
     void linkRight(ItemScrollUnit* cell);

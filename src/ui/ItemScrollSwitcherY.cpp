@@ -54,11 +54,7 @@ void ItemScrollSwitcherY::insertUnits(int count, const UnitFactory& factory) {
     int below = 0;
     computeWindowY(above, below);
     const int e = _focusIndex;
-    auto makeCell = [&]() -> ItemScrollUnit* {
-        ItemScrollUnit* cell = takeCell(factory);
-        if (cell != nullptr) _content->addChild(cell);
-        return cell;
-    };
+    auto makeCell = [&] { return addNewCell(factory, _content); };
     ItemScrollUnit* focused = makeCell();
     if (focused == nullptr) {
         BRISK_LOG_ERROR("ItemScrollSwitcherY: the cell factory made no cell, the switcher stays empty");
