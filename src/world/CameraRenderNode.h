@@ -6,6 +6,7 @@
 #include "engine/math/Vec2.h"
 #include "engine/render/GL.h"
 #include "engine/scene/Node.h"
+#include "world/GamePlayTimer.h"
 
 namespace brisk {
 class ColorLayer;
@@ -20,7 +21,7 @@ class GLProgramStateFree;
 // shows that texture through a distortion program, tinted and with an additive colour flash on top.
 // On a weak device, or when an effect's program could not be built, the effect runs its timeline in
 // plain drawing, where only its flash layer shows.
-class CameraRenderNode : public brisk::Node {
+class CameraRenderNode : public brisk::Node, public GamePlayTimer {
 public:
     // One program state over a fragment source of GLProgramFree, with the locations of its uniforms.
     // A program that does not build leaves a null state and no locations (plain drawing).
