@@ -75,8 +75,10 @@ void WindView::WindSprite::update(float dt) {
 }
 
 bool WindView::WindSpriteGlobal::init() {
+    // Sprite::initWithFrame would come back here through the virtual init: set the frame afterwards.
     brisk::ImageFrame* frame = randomWindFrame();
-    if (frame == nullptr || !initWithFrame(frame)) return false;
+    if (frame == nullptr || !Sprite::init()) return false;
+    setFrame(frame);
     _startPosition = _global_screen_origin + brisk::Vec2(static_cast<float>(brisk::Random::integer(0, 1080)),
                                                          static_cast<float>(brisk::Random::integer(0, 1920)));
     setPosition(_startPosition);
