@@ -19,6 +19,8 @@
 #include "menu/GamePlaySkin.h"
 #include "platform/SdkScreenRecorder.h"
 #include "platform/SdkStatistics.h"
+#include "platform/SystemManager.h"
+#include "ui/TextController.h"
 #include "ui/ItemButtonLight.h"
 #include "world/BlurScreenMask.h"
 #include "world/CameraRenderNode.h"
@@ -207,4 +209,14 @@ void GamePlayScene::updateReplayStateDelay(float) {
         button->setFrame(FrameCatalog::shared().frame("ui/gameplay/replay_off.png"));
         button->setCanceledCallback([] {});
     }
+}
+
+void GamePlayScene::showUnreadableLevel() {
+    SystemManager::getInstance()->pushToast(TextController::getInstance()->getTextByTag("level_unreadable"));
+    pauseUI->removeAllChildren(true);
+    blurMask->setVisible(false);
+    setTouchBlock(true);
+    gameResult.clear();
+    gameResult.firstClear = false;
+    scheduleOnce(&GamePlayScene::exitGameToMenuDelay, kExitWait);
 }
