@@ -16,7 +16,6 @@
 #include "flow/GamePlayResult.h"
 #include "flow/GamePlayScene.h"
 #include "menu/GameMenuScene.h"
-#include "menu/GamePlaySkin.h"
 #include "platform/SdkScreenRecorder.h"
 #include "platform/SdkStatistics.h"
 #include "platform/SystemManager.h"
@@ -54,7 +53,8 @@ void GamePlayScene::pauseWithPage(Node* page) {
 
 void GamePlayScene::pauseGame() { pauseWithPage(GamePlayPause::create()); }
 
-void GamePlayScene::openSkinSwitch() { pauseWithPage(GamePlaySkin::create()); }
+// The ball-skin picker is a page of the menus; until it is built the skin button opens nothing.
+void GamePlayScene::openSkinSwitch() {}
 
 void GamePlayScene::cameraHideDelayStep(float) {
     cameraNode->setVisible(false);
