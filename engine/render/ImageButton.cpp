@@ -1,5 +1,7 @@
 #include "engine/render/ImageButton.h"
 
+#include "engine/base/KeepAlive.h"
+
 #include "engine/input/InputRouter.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Stage.h"
@@ -25,7 +27,7 @@ bool ImageButton::init(const std::string& fileName) {
         setScale(restScale_);
         if (!contains(touch->location()) || !action_) return;
         // The action may remove the button; keep it until the call is over.
-        Retained<ImageButton> alive(this);
+        const KeepAlive keep(this);
         const std::function<void()> action = action_;
         action();
     };

@@ -6,6 +6,7 @@
 #include "data/LevelData.h"
 #include "data/LevelListPool.h"
 #include "data/UserPropertyData.h"
+#include "engine/base/KeepAlive.h"
 #include "engine/actions/Delay.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/RepeatForever.h"
@@ -178,7 +179,7 @@ void GameFrontScene::updatePosition(const Vec2& tilt) {
 
 void GameFrontScene::goStart() {
     // The start runs from the fade's last step, which removing the children ends: hold the scene.
-    Retained<GameFrontScene> alive(this);
+    const KeepAlive keep(this);
     UserPropertyData::getInstance()->facebookLogDayCount();
     removeAllChildren(true);
     root = nullptr;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "data/UserPropertyData.h"
+#include "engine/base/KeepAlive.h"
 #include "engine/actions/Delay.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/Instant.h"
@@ -318,6 +319,6 @@ void GamePlayResult::doStart(float) {
         }
     }
     // Starting empties the page layer, this page with it; hold it until the call is over.
-    Retained<GamePlayResult> alive(this);
+    const KeepAlive keep(this);
     scene->startGame();
 }

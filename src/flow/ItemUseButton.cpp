@@ -1,5 +1,6 @@
 #include "flow/ItemUseButton.h"
 
+#include "engine/base/KeepAlive.h"
 #include "engine/base/Log.h"
 #include "ui/ItemButtonLight.h"
 #include "ui/ShiningSprite.h"
@@ -30,7 +31,7 @@ bool GamePlayScene::ItemUseButton::init(const std::string& back, const std::stri
     // The button runs the callback and then reads itself again, so the node is held across the call:
     // a use may end the play and empty the HUD.
     button->setPressedCallback([this] {
-        brisk::Retained<ItemUseButton> alive(this);
+        const brisk::KeepAlive keep(this);
         tryToUseItem();
     });
     return true;

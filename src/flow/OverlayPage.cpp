@@ -1,5 +1,6 @@
 #include "flow/OverlayPage.h"
 
+#include "engine/base/KeepAlive.h"
 #include "engine/actions/Delay.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/Instant.h"
@@ -111,7 +112,7 @@ void OverlayPage::startVideoOffer(Node* page, TouchListener* blocker, const std:
             if (heldBlocker) heldBlocker->setEnabled(false);
             // The step is dropped here; what it needs from now on lives in this frame.
             const VideoOffer ended = offer;
-            Retained<Node> alive(page);
+            const KeepAlive keep(page);
             page->unschedule(stepKey);
             if (ended.atEnd) ended.atEnd();
             if (videos->isVideoAward() && ended.onAward) ended.onAward();
