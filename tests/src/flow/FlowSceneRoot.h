@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "data/BallSkinPool.h"
@@ -48,6 +49,14 @@ protected:
         LevelSPool::destroyInstance();
         BallSkinPool::destroyInstance();
         TextController::destoryInstance();
+    }
+
+    // A new player on this device: the saves are gone and the documents start afresh.
+    void forgetSaves() {
+        resetData();
+        const std::filesystem::path saves = std::filesystem::path(dataRoot()) / GameIOTools::kSaveFolder;
+        std::filesystem::remove_all(saves);
+        std::filesystem::create_directories(saves);
     }
 
     static UserPropertyData& player() { return *UserPropertyData::getInstance(); }

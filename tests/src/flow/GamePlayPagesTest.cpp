@@ -35,6 +35,7 @@ protected:
     }
     void TearDown() override {
         hostSet("network", "false");
+        hostSet("video.ready", "true");
         waitFrames([] { return !SdkAds::getInstance()->isVideoPlaying(); });
         FlowSceneRoot::TearDown();
     }
@@ -150,6 +151,7 @@ TEST_F(GamePlayPagesTest, FreeShieldVideoGrantsCountsSavesAndRebuilds) {
     GamePlayScene* scene = nullptr;
     GamePlayResult* page = failedPage(scene);
     ASSERT_NE(page, nullptr);
+    player().free_reward_day = SaveClock::today();  // no daily refill when the document is read back
     player().freeShield.setValue(1);
     player().shield.setValue(-1);  // unlimited shields stay unlimited
     ASSERT_TRUE(videoReady());
@@ -184,8 +186,7 @@ TEST_F(GamePlayPagesTest, NoVideoReadyShowsTheNetworkNotice) {
     GamePlayScene* scene = nullptr;
     GamePlayResult* page = failedPage(scene);
     ASSERT_NE(page, nullptr);
-    hostSet("network", "false");
-    waitFrames([] { return !SdkAds::getInstance()->isVideoReady(); });
+    hostSet("video.ready", "false");
     player().key.setValue(0);
     const std::size_t before = notices(scene);
     page->activeFreeKey();

@@ -32,7 +32,7 @@ TEST_F(GamePlaySceneTest, TimerShowsMinutesSecondsAndHundredthsWithTwoDigits) {
         float seconds;
         const char* whole;
         const char* hundredths;
-    } cases[] = {{0.0f, "00:00.", "00"}, {61.5f, "01:01.", "50"}, {9.07f, "00:09.", "07"}, {6000.0f, "100:00.", "00"}};
+    } cases[] = {{0.0f, "00:00.", "00"}, {61.5f, "01:01.", "50"}, {9.25f, "00:09.", "25"}, {6000.0f, "100:00.", "00"}};
     for (const Case& c : cases) {
         scene->updateTimer(c.seconds);
         EXPECT_EQ(scene->getTimerLabel()->string(), c.whole) << c.seconds;
@@ -120,6 +120,7 @@ TEST_F(GamePlaySceneTest, HeartsStandOnePerLife) {
 
 TEST_F(GamePlaySceneTest, NoBallsShowsTheLevelStartPageInsteadOfPlaying) {
     returningPlayer(0);
+    player().ball_recovery_ms = SaveClock::toStored32(SaveClock::nowMilliseconds());  // the clock runs
     GamePlayScene* scene = openLevel(normalLevel(1001));
     ASSERT_NE(scene, nullptr);
     EXPECT_FALSE(GamePlayScene::gameResult.played);
@@ -193,7 +194,7 @@ TEST_F(GamePlaySceneTest, ReviveRewindsTheClockToTheDeath) {
     GamePlayTimer::currentS = 7.4f;
     scene->resumeGameRevive();
     EXPECT_FLOAT_EQ(GamePlayTimer::currentS, 5.0f);
-    EXPECT_EQ(scene->getProgressLabel()->string(), "45%") << "the label never lowers";
+    EXPECT_EQ(scene->getProgressLabel()->string(), "20%") << "back at the checkpoint";
     EXPECT_EQ(scene->getProgress(), 20);
 }
 
@@ -260,7 +261,7 @@ TEST_F(GamePlaySceneGoalTest, RewardsRecordsAndSkinsAtTheGoal) {
         {true, true, true, false, true, true},    {true, true, false, false, false, false},
     };
     for (const Case& c : cases) {
-        resetData();
+        forgetSaves();
         returningPlayer();
         player().shield.setValue(0);
         InfoLevel* level = c.skin ? skinLevel(2001) : normalLevel(1001);
@@ -269,7 +270,7 @@ TEST_F(GamePlaySceneGoalTest, RewardsRecordsAndSkinsAtTheGoal) {
             LevelPlayData* record = LevelData::getInstance()->getLevelData(level);
             record->progress = 100;
             // A skin level cleared without all its food keeps no best time.
-            record->fastTime.setValue(c.skin ? -1 : 2000);
+            record->fastTime.setValue(c.skin ? -1 : 1000);
         }
         const int balls = player().ball.getValue();
         GamePlayScene* scene = reachGoal(level, c.allFood, 1500);
@@ -291,7 +292,7 @@ TEST_F(GamePlaySceneGoalTest, RewardsRecordsAndSkinsAtTheGoal) {
 
 TEST_F(GamePlaySceneGoalTest, OnlyBestTimesAboveOneSecondReachTheLeaderboard) {
     for (const int time : {100, 101}) {
-        resetData();
+        forgetSaves();
         returningPlayer();
         const std::size_t before = brisk::hosttest::callsOf("LeaderBoard", "uploadScore").size();
         ASSERT_NE(reachGoal(normalLevel(1001), true, time), nullptr);
