@@ -1,4 +1,4 @@
-#include "app/StartScene.h"
+#include "flow/DemoScene.h"
 
 #include <memory>
 
@@ -99,7 +99,7 @@ private:
 
 }  // namespace
 
-Scene* createStartScene() {
+Scene* createDemoScene() {
     Scene* scene = Scene::create();
     if (!scene) return nullptr;
     Size visible = Stage::shared().visibleSize();
