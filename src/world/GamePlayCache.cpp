@@ -1,6 +1,9 @@
 #include "world/GamePlayCache.h"
 
+ServiceInstance<GamePlayCache, AtExit::Destroy> GamePlayCache::_instance;
+
 GamePlayCache* GamePlayCache::getInstance() {
-    static GamePlayCache instance;
-    return &instance;
+    return _instance.get([] { return new GamePlayCache(); });
 }
+
+void GamePlayCache::destroyInstance() { _instance.destroy(); }

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/ServiceInstance.h"
+
 class FrameResource;
 
 namespace brisk {
@@ -13,8 +15,9 @@ class ImageFrame;
 // them (the frame animations belong to the kit's animation cache, the frames to the engine's catalog).
 class GamePlayCache {
 public:
-    // Created on first use; lives to the end of the process.
+    // Created on first use; lives to the end of the process or destroyInstance.
     static GamePlayCache* getInstance();
+    static void destroyInstance();
 
     GamePlayCache(const GamePlayCache&) = delete;
     GamePlayCache& operator=(const GamePlayCache&) = delete;
@@ -27,4 +30,5 @@ public:
 
 private:
     GamePlayCache() = default;
+    static ServiceInstance<GamePlayCache, AtExit::Destroy> _instance;
 };
