@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 
@@ -68,8 +69,7 @@ std::unique_ptr<SkeletonData> SkeletonJsonReader::readFile(const std::string& pa
 std::unique_ptr<SkeletonData> SkeletonJsonReader::readText(const std::string& content) {
     error_.clear();
     rapidjson::Document document;
-    document.Parse(content.c_str(), content.size());
-    if (document.HasParseError() || !document.IsObject()) return fail("not a JSON object");
+    if (!brisk::JsonReader::parse(document, content) || !document.IsObject()) return fail("not a JSON object");
     auto data = std::make_unique<SkeletonData>();
 
     auto skeleton = document.FindMember("skeleton");

@@ -2,11 +2,12 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/base/JsonReader.h"
+
 bool FrameDescription::parse(const std::string& text, FrameDescription& out) {
     out = FrameDescription{};
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) return false;
+    if (!brisk::JsonReader::parse(doc, text) || !doc.IsObject()) return false;
 
     auto texture = doc.FindMember("texture");
     if (texture != doc.MemberEnd()) {

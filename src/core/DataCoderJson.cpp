@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/DataCoder.h"
+#include "engine/base/JsonReader.h"
 #include "engine/platform/Files.h"
 
 namespace {
@@ -59,13 +60,11 @@ bool DataCoder::readJsonDocFromEncodeFile(const std::string& path, rapidjson::Do
         text = brisk::Files::shared().readText(path);
     }
     if (text.empty()) return false;
-    document.Parse(text.data(), text.size());
-    return !document.HasParseError();
+    return brisk::JsonReader::parse(document, text);
 }
 
 bool DataCoder::getJsonDocFromString(const char* text, rapidjson::Document& document) const {
-    document.Parse(text ? text : "");
-    return !document.HasParseError();
+    return brisk::JsonReader::parse(document, text != nullptr ? std::string_view(text) : std::string_view());
 }
 
 bool DataCoder::getJsonMapFromStringByKey(const char* text, rapidjson::Document* document,

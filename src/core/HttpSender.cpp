@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 
+#include "engine/base/JsonReader.h"
 #include "engine/net/WebClient.h"
 #include "engine/net/WebRequest.h"
 #include "engine/platform/Settings.h"
@@ -17,8 +18,7 @@ bool hasScheme(const std::string& host) { return host.find("://") != std::string
 
 // The answer text as a JSON object, or null when it is none.
 const rapidjson::Value* answerObject(rapidjson::Document& document, const char* text) {
-    document.Parse(text != nullptr ? text : "");
-    if (document.HasParseError() || !document.IsObject()) return nullptr;
+    if (!brisk::JsonReader::parse(document, text != nullptr ? std::string_view(text) : std::string_view()) || !document.IsObject()) return nullptr;
     return &document;
 }
 

@@ -4,6 +4,7 @@
 #include <rapidjson/writer.h>
 
 #include "core/SecretCodec.h"
+#include "engine/base/JsonReader.h"
 
 bool SaveFileFormat::encode(rapidjson::Document& document, const std::string& deviceCode,
                             std::vector<std::uint8_t>& bytes) {
@@ -27,8 +28,7 @@ bool SaveFileFormat::decode(const std::uint8_t* data, std::size_t size, const st
     if (!SecretCodec::decompress(data, size, text)) return false;
 
     rapidjson::Document parsed;
-    parsed.Parse(text.data(), text.size());
-    if (parsed.HasParseError()) return false;
+    if (!brisk::JsonReader::parse(parsed, text)) return false;
     document.Swap(parsed);
 
     if (!document.IsObject() || document.MemberCount() == 0) return false;

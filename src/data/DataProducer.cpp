@@ -1,6 +1,7 @@
 #include "data/DataProducer.h"
 
 #include "core/GameIOTools.h"
+#include "engine/base/JsonReader.h"
 
 DataUnit* DataProducer::findProduce(int id) {
     if (DataUnit* held = findUnit(id)) return held;
@@ -9,9 +10,8 @@ DataUnit* DataProducer::findProduce(int id) {
         io->readJsonBuffer(text, kProduceFolder + m_produceName + "/" + std::to_string(id));
     }
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
     // A missing or broken file is no record: building one from a non-object would only invent id 0.
-    if (document.HasParseError() || !document.IsObject()) return nullptr;
+    if (!brisk::JsonReader::parse(document, text) || !document.IsObject()) return nullptr;
     DataUnit* unit = createUnit(document);
     if (unit == nullptr) return nullptr;
     unit->autorelease();

@@ -4,6 +4,7 @@
 
 #include "core/GameIOTools.h"
 #include "data/JsonMembers.h"
+#include "engine/base/JsonReader.h"
 
 DataUnits::~DataUnits() { clearAllData(); }
 
@@ -26,8 +27,7 @@ void DataUnits::preloadStaticData(const std::string& name) {
 void DataUnits::loadFromText(const std::string& text, const std::string& name) {
     clearAllData();
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError()) return;
+    if (!brisk::JsonReader::parse(document, text)) return;
     const rapidjson::Value* records = JsonMembers::find(document, name.c_str());
     if (records == nullptr || !records->IsArray()) return;
     for (const rapidjson::Value& record : records->GetArray()) {

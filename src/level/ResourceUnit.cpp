@@ -5,6 +5,7 @@
 
 #include "core/GameIOTools.h"
 #include "data/JsonMembers.h"
+#include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 
@@ -27,8 +28,7 @@ void ResourceUnit::writeDataToJson(rapidjson::Value& value, Allocator& allocator
 }
 
 bool ResourceUnit::parseLevelText(rapidjson::Document& document, const std::string& text) {
-    document.Parse(text.data(), text.size());
-    return !document.HasParseError() && document.IsObject() && document.MemberCount() > 0;
+    return brisk::JsonReader::parse(document, text) && document.IsObject() && document.MemberCount() > 0;
 }
 
 std::string ResourceUnit::toJsonText() const {

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/base/JsonReader.h"
 #include "engine/platform/Files.h"
 #include "engine/render/ImageFrame.h"
 #include "engine/render/Sprite.h"
@@ -24,8 +25,7 @@ ArtFont* ArtFont::create(const std::string& fileName) {
 bool ArtFont::initWithFile(const std::string& fileName) {
     const std::string text = brisk::Files::shared().readText(fileName);
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError() || !document.IsObject()) return true;  // an empty font
+    if (!brisk::JsonReader::parse(document, text) || !document.IsObject()) return true;  // an empty font
     for (const auto& member : document.GetObject()) {
         if (member.name.GetStringLength() == 0 || !member.value.IsString()) continue;
         insertChar(member.name.GetString()[0], kit::frameByName(member.value.GetString()));

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "engine/base/JsonReader.h"
 #include "engine/platform/Files.h"
 #include "ui/ArtFont.h"
 
@@ -58,8 +59,7 @@ void ArtFontCache::preloadFontsByFile(const std::string& fileName) {
     const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
     const std::string text = brisk::Files::shared().readText(fileName);
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError() || !document.IsObject()) return;
+    if (!brisk::JsonReader::parse(document, text) || !document.IsObject()) return;
     for (const auto& member : document.GetObject()) {
         if (member.name.GetStringLength() == 0 || !member.value.IsString() || member.value.GetStringLength() == 0) {
             continue;

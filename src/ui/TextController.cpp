@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/GameIOTools.h"
+#include "engine/base/JsonReader.h"
 #include "engine/platform/Files.h"
 #include "platform/SystemManager.h"
 
@@ -94,8 +95,7 @@ void TextController::preloadConfigs() {
     const std::string text = Files::shared().readText(textFolder_ + kStyleFile);
     if (text.empty()) return;
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError() || !document.IsObject()) return;
+    if (!brisk::JsonReader::parse(document, text) || !document.IsObject()) return;
     for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it) {
         const std::string name(it->name.GetString(), it->name.GetStringLength());
         if (name.empty() || !it->value.IsObject()) continue;

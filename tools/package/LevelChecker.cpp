@@ -1,7 +1,5 @@
 #include "tools/package/LevelChecker.h"
 
-#include <rapidjson/error/en.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 #include <set>
 
 #include "core/GameIOTools.h"
+#include "engine/base/JsonReader.h"
 #include "engine/base/Value.h"
 #include "engine/platform/PropertyList.h"
 #include "level/ResourceUnit.h"
@@ -495,10 +494,9 @@ std::vector<LevelChecker::Fault> LevelChecker::checkText(const std::string& file
                                                          const std::string& packageDir) const {
     std::vector<Fault> faults;
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError()) {
-        faults.push_back({file, "", std::string("is not JSON: ") + rapidjson::GetParseError_En(document.GetParseError()) +
-                                        " at offset " + std::to_string(document.GetErrorOffset())});
+    std::string reason;
+    if (!brisk::JsonReader::parse(document, text, &reason)) {
+        faults.push_back({file, "", "is not JSON: " + reason});
         return faults;
     }
     Run(file, names_, languages_, packageDir, faults).level(document);

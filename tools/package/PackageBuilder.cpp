@@ -1,6 +1,5 @@
 #include "tools/package/PackageBuilder.h"
 
-#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -14,6 +13,7 @@
 #include <system_error>
 
 #include "core/SecretCodec.h"
+#include "engine/base/JsonReader.h"
 #include "engine/base/Value.h"
 #include "engine/platform/PropertyList.h"
 #include "tools/package/AtlasPacker.h"
@@ -181,11 +181,8 @@ bool PackageBuilder::readJson(const std::string& relative, rapidjson::Document& 
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail("cannot read " + path);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    out.Parse(text.data(), text.size());
-    if (out.HasParseError()) {
-        return fail(path + ": " + rapidjson::GetParseError_En(out.GetParseError()) + " at offset " +
-                    std::to_string(out.GetErrorOffset()));
-    }
+    std::string reason;
+    if (!brisk::JsonReader::parse(out, text, &reason)) return fail(path + ": " + reason);
     return true;
 }
 

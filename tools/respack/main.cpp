@@ -14,7 +14,6 @@
 // JSON; the input is checked before anything is written. The device code defaults to the one a device
 // without a host code uses. Exit status: 0 done, 1 bad input, 2 bad usage.
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,6 +27,7 @@
 
 #include "core/SaveFileFormat.h"
 #include "core/SecretCodec.h"
+#include "engine/base/JsonReader.h"
 #include "platform/SystemManager.h"
 
 namespace {
@@ -71,10 +71,9 @@ bool endsWith(const std::string& text, const char* suffix) {
 
 bool checkJson(const std::string& text, const std::string& inputName, bool wantObject) {
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError()) {
-        std::fprintf(stderr, "respack: %s is not JSON: %s at offset %zu\n", inputName.c_str(),
-                     rapidjson::GetParseError_En(document.GetParseError()), document.GetErrorOffset());
+    std::string reason;
+    if (!brisk::JsonReader::parse(document, text, &reason)) {
+        std::fprintf(stderr, "respack: %s is not JSON: %s\n", inputName.c_str(), reason.c_str());
         return false;
     }
     if (wantObject && !document.IsObject()) {
@@ -132,7 +131,7 @@ int run(const std::string& command, const std::string& input, const std::string&
     if (command == "save") {
         if (!checkJson(in, input, true)) return kBadInput;
         rapidjson::Document document;
-        document.Parse(in.data(), in.size());
+        brisk::JsonReader::parse(document, in);  // checked just above
         std::vector<std::uint8_t> bytes;
         if (!SaveFileFormat::encode(document, device, bytes)) return fail("cannot encode", input);
         return writeOutput(output, bytes) ? kDone : fail("cannot write", output);

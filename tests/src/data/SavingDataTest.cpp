@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/SaveFileFormat.h"
+#include "core/SecretCodec.h"
 #include "engine/base/Log.h"
 #include "engine/host/JavaVm.h"
 #include "engine/platform/Files.h"
@@ -68,6 +69,18 @@ TEST_F(SavingDataTest, RefusedSavesAreKeptAsideBeforeTheNewPlayerIsWritten) {
     EXPECT_EQ(player().ball.getValue(), 10);
     EXPECT_EQ(readBytes(savePath("Property") + ".refused-2"), "not a save at all");
     EXPECT_EQ(readBytes(aside), foreign);
+}
+
+// A save that nests 150,000 arrays in a few hundred compressed bytes is refused like any damaged
+// file, so the game still starts and the file is kept aside.
+TEST_F(SavingDataTest, ADeeplyNestedSaveIsRefusedAndKeptAside) {
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(SecretCodec::compress("{\"ball\":" + std::string(150000, '['), bytes));
+    ASSERT_LT(bytes.size(), 1000u);
+    const std::string deep(bytes.begin(), bytes.end());
+    writeBytes(savePath("Property"), deep);
+    EXPECT_EQ(player().ball.getValue(), 10);
+    EXPECT_EQ(readBytes(savePath("Property") + ".refused-1"), deep);
 }
 
 TEST_F(SavingDataTest, ARefusedSaveThatCannotBeMovedIsNotOverwritten) {

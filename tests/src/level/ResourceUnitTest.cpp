@@ -53,8 +53,10 @@ TEST_F(LevelLoadTest, FilesThatDoNotDecodeOrHoldNoUsableRootFail) {
         const char* text;  // nullptr: no file
         bool loads;
     };
+    const std::string deep = std::string(150000, '[') + std::string(150000, ']');
     const std::vector<Case> cases = {
         {"plain", nullptr, false},           {"missing", nullptr, false},
+        {"deep", deep.c_str(), false},
         {"empty_object", "{}", false},       {"only_name", R"({"name":"only_name"})", true},
         {"array", "[1]", false},             {"trailing", R"({"name":"x"} {})", false},
         {"comment", R"({"name":"x"} // no)", false}, {"empty", "", false},

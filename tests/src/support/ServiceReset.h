@@ -52,6 +52,9 @@ inline void resetAll() {
 
     AudioMusic::destroyInstance();
     AudioEffect::clearEffects();
+    // The view hooks and the continue flag are class-wide.
+    GamePlayCache::getInstance()->resetHooks();
+    GamePlayCache::continueNextLevel = false;
     GamePlayCache::destroyInstance();
     PhysicsPolygonBuilder::destroyInstance();
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include <rapidjson/document.h>
+
+namespace brisk {
+
+// The one way JSON text from files, packages and the network is parsed. The parser never recurses
+// (rapidjson's iterative mode), and a document nested deeper than `kMaxDepth` is refused as a parse
+// error, so neither the parse nor the recursive walks of the readers that follow can run out of stack
+// on a crafted or damaged file.
+class JsonReader {
+public:
+    // Deeper than any document the game writes or ships, shallow enough for every recursive walk.
+    static constexpr std::size_t kMaxDepth = 256;
+
+    // Parses `text` into `document`. On failure the document reports `HasParseError()` (a too-deep
+    // document is a parse error at the bracket that crosses the limit) and `reason` (when given)
+    // says why.
+    static bool parse(rapidjson::Document& document, const char* text, std::size_t size,
+                      std::string* reason = nullptr);
+    static bool parse(rapidjson::Document& document, std::string_view text, std::string* reason = nullptr) {
+        return parse(document, text.data(), text.size(), reason);
+    }
+
+    // Offset of the first bracket that opens level `kMaxDepth + 1`, or `size` when the text stays
+    // within the limit. Brackets inside strings do not count.
+    static std::size_t tooDeepOffset(const char* text, std::size_t size);
+};
+
+}  // namespace brisk

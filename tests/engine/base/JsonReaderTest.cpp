@@ -1,0 +1,62 @@
+#include "engine/base/JsonReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brisk {
+namespace {
+
+std::string nested(std::size_t depth, char open, char close, const std::string& inner) {
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i) text += open == '{' ? std::string("{\"k\":") : std::string(1, open);
+    text += inner;
+    text += std::string(depth, close);
+    return text;
+}
+
+TEST(JsonReader, DocumentsDeeperThanTheLimitAreParseErrorsAndNothingOverflows) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool parses;
+    };
+    const std::size_t limit = JsonReader::kMaxDepth;
+    const std::vector<Case> cases = {
+        {"arrays at the limit", nested(limit, '[', ']', "1"), true},
+        {"objects at the limit", nested(limit, '{', '}', "1"), true},
+        {"arrays one past", nested(limit + 1, '[', ']', "1"), false},
+        {"objects one past", nested(limit + 1, '{', '}', "1"), false},
+        // The shape of a damaged save: a few hundred bytes that once decoded open 150,000 arrays.
+        {"unclosed 150000", std::string(150000, '['), false},
+        {"closed 150000", nested(150000, '[', ']', ""), false},
+        {"brackets inside strings do not count", "[\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"]",
+         true},
+    };
+    for (const Case& c : cases) {
+        rapidjson::Document document;
+        std::string reason;
+        EXPECT_EQ(JsonReader::parse(document, c.text, &reason), c.parses) << c.name << ": " << reason;
+        EXPECT_EQ(document.HasParseError(), !c.parses) << c.name;
+        if (!c.parses) {
+            EXPECT_FALSE(reason.empty()) << c.name;
+        }
+    }
+}
+
+TEST(JsonReader, ReasonsNameTheOffset) {
+    rapidjson::Document document;
+    std::string reason;
+    EXPECT_FALSE(JsonReader::parse(document, std::string("{\"a\":") + std::string(300, '['), &reason));
+    EXPECT_NE(reason.find("deeper than 256 levels at offset 260"), std::string::npos) << reason;
+    EXPECT_EQ(document.GetErrorOffset(), 260u);
+    EXPECT_FALSE(JsonReader::parse(document, "{\"a\":}", &reason));
+    EXPECT_NE(reason.find("at offset 5"), std::string::npos) << reason;
+    EXPECT_FALSE(JsonReader::parse(document, nullptr, 0, &reason));
+    EXPECT_TRUE(JsonReader::parse(document, R"({"a":[1,{"b":"x"}]})"));
+    EXPECT_EQ(document["a"][1]["b"].GetString(), std::string("x"));
+}
+
+}  // namespace
+}  // namespace brisk
