@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -104,6 +105,14 @@ public:
         level.reset(new ResourceLevel(document));
         level->release();
         return level;
+    }
+
+    // Writes a level file "Level/<name>" into the writable data root, where the level loader looks first.
+    bool writeLevel(const std::string& name, const std::string& json) {
+        const std::string folder = GameIOTools::getInstance()->getDataRootPath() + "Data/Res/Level/";
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        return GameIOTools::zipSecretToFullPath(json, folder + name + ".res");
     }
 
     // A script in the runner's format; false with the reason in `error`.

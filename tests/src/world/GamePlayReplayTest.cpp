@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "tests/src/support/GamePlayPlayer.h"
+#include "tests/src/support/LevelFiles.h"
 
 namespace {
 
@@ -132,6 +133,36 @@ TEST(GamePlayScripts, DISABLED_WriteTouchScripts) {
             fs::remove(scriptPath(level), ignored);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// One course stepped 600 frames under a fixed script: the same world, bit for bit, on every run and in
+// every build. A change of this figure means the game plays differently; update it only on purpose.
+constexpr std::uint64_t kGoldenCourseHash = 0x70b5128594be52a1ull;
+
+std::uint64_t goldenCourseRun() {
+    testsupport::GamePlayPlayer player;
+    std::string error;
+    if (!player.writeLevel("golden_course", testsupport::readSourceFile("tests/src/world/fixtures/golden_course.json"))) return 0;
+    if (!player.open("golden_course")) return 0;
+    if (!player.setScript("30 down 0 360 640\n31 up 0 360 640\n150 down 0 100 100\n151 up 0 100 100\n"
+                          "260 down 0 360 640\n261 up 0 360 640\n420 down 0 360 640\n421 up 0 360 640\n", error)) {
+        return 0;
+    }
+    player.run(600);
+    std::printf("golden course: frame %ld, progress %zu steps, deaths %d\n", player.frame(), player.progress.size(), player.deaths);
+    return player.worldHash();
+}
+
+TEST(GamePlayGolden, SixHundredFramesGiveTheSameWorld) {
+    const std::uint64_t first = goldenCourseRun();
+    ASSERT_NE(first, 0u) << "the course did not run";
+    const std::uint64_t second = goldenCourseRun();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first, kGoldenCourseHash) << std::hex << "0x" << first;
 }
 
 }  // namespace
