@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Files.h"
 #include "tests/src/support/AdsRoot.h"
 
 namespace {
@@ -143,6 +144,26 @@ TEST_F(AdsConfiguration, InitUnitsAreOnePerPlatformAndTypeOfTheScenesQueues) {
     // Platform 1 type 1 (unit 3), platform 3 type 1 (unit 1, filed first), platform 3 type 2 (unit 2);
     // queue 3 is disabled and queue 4 serves no scene.
     EXPECT_EQ(ids, (std::vector<int>{300, 100, 200}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdsConfiguration, TheSamplePackageHoldsAQueueOfEachType) {
+    brisk::Files::shared().setSearchPaths({std::string(TEST_BINARY_DIR) + "/package/"});
+    AdsGroupController& c = reloaded();
+    std::set<int> types;
+    for (const char* scene : {"video_main", "level_finish", "home_native", "switched_off"}) {
+        ASSERT_NE(c.getAdsScene(scene), nullptr) << scene;
+        AdsQueue* queue = c.getQueue(c.getAdsScene(scene)->queueID);
+        ASSERT_NE(queue, nullptr) << scene;
+        EXPECT_GT(queue->getUnitsCount(), 0) << scene;
+        types.insert(queue->type);
+    }
+    EXPECT_EQ(types, (std::set<int>{0, 1, 2, 3}));
+    EXPECT_EQ(c.getAdsSettingExtraArgs("reward_scene"), "video_main");
+    EXPECT_FALSE(c.getInitUnits().empty());
 }
 
 }  // namespace
