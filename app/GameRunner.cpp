@@ -6,17 +6,17 @@
 #include <cstdarg>
 #include <thread>
 
-#include "app/StartScene.h"
-#include "engine/base/DrainPool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/host/JavaHost.h"
 #include "engine/input/Acceleration.h"
 #include "engine/input/InputRouter.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/RenderView.h"
 #include "engine/render/StageRenderer.h"
 #include "engine/scene/Stage.h"
+#include "platform/ApplicationEntries.h"
 
 #ifndef RUNNER_DEFAULT_HOST_JAR
 #define RUNNER_DEFAULT_HOST_JAR ""
@@ -67,9 +67,11 @@ double secondsSinceStart() {
 
 }  // namespace
 
-GameRunner::GameRunner() = default;
+GameRunner::GameRunner(ApplicationFactory makeApplication) : makeApplication_(std::move(makeApplication)) {
+    if (!makeApplication_) makeApplication_ = [] { return ApplicationEntries::createApplication(); };
+}
 
-GameRunner::~GameRunner() { tearDown(); }
+GameRunner::~GameRunner() { finish(); }
 
 bool GameRunner::openLog(const std::string& path) {
     logFile_ = std::fopen(path.c_str(), "w");
@@ -83,7 +85,9 @@ bool GameRunner::openLog(const std::string& path) {
     return true;
 }
 
-bool GameRunner::setUp() {
+bool GameRunner::start(const RunnerOptions& options) {
+    options_ = options;
+    options_.settleHeadless(RenderView::hasDisplay());
     if (!options_.logPath.empty() && !openLog(options_.logPath)) {
         BRISK_LOG_ERROR("game: cannot write the log %s", options_.logPath.c_str());
         return false;
@@ -139,29 +143,27 @@ bool GameRunner::setUp() {
     hostStarted_ = JavaHost::start(host);
     if (!hostStarted_ && host.enabled) BRISK_LOG_WARN("game: running without the Java host");
 
-    bool headless = options_.headless || (!options_.forceWindow && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"));
+    application_ = makeApplication_();
+    if (application_ == nullptr) {
+        BRISK_LOG_ERROR("game: the application could not be created");
+        return false;
+    }
+    // The application says what the view's context must offer before the view exists.
+    application_->initContextAttributes();
     RenderViewOptions viewOptions;
-    viewOptions.headless = headless;
-    viewOptions.width = headless ? kHeadlessWidth : kWindowWidth;
-    viewOptions.height = headless ? kHeadlessHeight : kWindowHeight;
+    viewOptions.headless = options_.headless;
+    viewOptions.width = options_.headless ? kHeadlessWidth : kWindowWidth;
+    viewOptions.height = options_.headless ? kHeadlessHeight : kWindowHeight;
     viewOptions.title = "WexlowEditer";
-    view_ = createRenderView(viewOptions);
-    if (!view_) {
+    std::unique_ptr<RenderView> view = createRenderView(viewOptions);
+    if (!view) {
         BRISK_LOG_ERROR("game: no GL view could be made");
         return false;
     }
-    frameRenderer_ = StageRenderer::create(*view_);
-    if (!frameRenderer_) {
-        BRISK_LOG_ERROR("game: the renderer could not start");
-        return false;
-    }
-    if (options_.showStats && !frameRenderer_->showStatsOverlay(kStatsFont))
-        BRISK_LOG_WARN("game: no font for the statistics overlay (%s)", kStatsFont);
-
+    RenderView* viewInUse = view.get();
     Stage& stage = Stage::shared();
-    stage.setFrameSize(view_->frameSize());
+    stage.setRenderView(std::move(view));
     stage.setFixedStep(options_.fixedDelta);
-    stage.setFrameRenderer(frameRenderer_.get());
 
     RenderViewCallbacks callbacks;
     callbacks.touch = [](const ViewTouch& touch) {
@@ -186,15 +188,38 @@ bool GameRunner::setUp() {
         sample.timestamp = secondsSinceStart();
         Stage::shared().inputRouter().handleAcceleration(sample);
     };
-    view_->setCallbacks(std::move(callbacks));
+    callbacks.visibilityChanged = [this](bool visible) {
+        if (visible)
+            enterForeground();
+        else
+            enterBackground();
+    };
+    viewInUse->setCallbacks(std::move(callbacks));
 
-    Scene* first = createStartScene();
-    if (!first) {
-        BRISK_LOG_ERROR("game: the first scene could not be built");
+    if (!application_->onLaunched()) {
+        BRISK_LOG_ERROR("game: the application did not launch");
         return false;
     }
-    stage.runScene(first);
+    StageRenderer* frames = ApplicationEntries::stageRenderer();
+    if (frames == nullptr) {
+        BRISK_LOG_ERROR("game: the renderer could not start");
+        return false;
+    }
+    if (options_.showStats && !frames->showStatsOverlay(kStatsFont))
+        BRISK_LOG_WARN("game: no font for the statistics overlay (%s)", kStatsFont);
     return true;
+}
+
+void GameRunner::enterBackground() {
+    if (inBackground_ || application_ == nullptr) return;
+    inBackground_ = true;
+    application_->onEnterBackground();
+}
+
+void GameRunner::enterForeground() {
+    if (!inBackground_ || application_ == nullptr) return;
+    inBackground_ = false;
+    application_->onEnterForeground();
 }
 
 void GameRunner::applyScript(long frame) {
@@ -223,6 +248,8 @@ void GameRunner::applyScript(long frame) {
                 router.handleAcceleration(sample);
                 break;
             }
+            case ScriptEvent::Kind::Background: enterBackground(); break;
+            case ScriptEvent::Kind::Foreground: enterForeground(); break;
         }
     }
 }
@@ -230,7 +257,9 @@ void GameRunner::applyScript(long frame) {
 void GameRunner::requestScreenshot(long frame) {
     char name[64];
     std::snprintf(name, sizeof(name), "frame-%05ld.png", frame);
-    frameRenderer_->requestScreenshot(options_.screenshotDir + "/" + name, false, [frame](bool saved, const std::string& path) {
+    StageRenderer* frames = ApplicationEntries::stageRenderer();
+    if (frames == nullptr) return;
+    frames->requestScreenshot(options_.screenshotDir + "/" + name, false, [frame](bool saved, const std::string& path) {
         if (saved)
             BRISK_LOG_INFO("game: screenshot %s", path.c_str());
         else
@@ -239,15 +268,22 @@ void GameRunner::requestScreenshot(long frame) {
 }
 
 int GameRunner::run(const RunnerOptions& options) {
-    options_ = options;
-    if (!setUp()) return 1;
+    bool started = start(options);
+    if (started) loop();
+    finish();
+    return started ? 0 : 1;
+}
 
+long GameRunner::loop() {
     Stage& stage = Stage::shared();
-    bool headless = view_->isHeadless();
+    RenderView* view = stage.renderView();
+    if (view == nullptr) return 0;
+    bool headless = view->isHeadless();
     long frames = options_.frames;
+    long frame = 0;
     auto lastFrame = std::chrono::steady_clock::now();
-    for (long frame = 0; frames < 0 || frame < frames; ++frame) {
-        if (!view_->pollEvents()) break;
+    for (; frames < 0 || frame < frames; ++frame) {
+        if (!view->pollEvents()) break;
         applyScript(frame);
         float dt = options_.fixedDelta;
         if (!headless) {
@@ -255,26 +291,31 @@ int GameRunner::run(const RunnerOptions& options) {
             dt = std::chrono::duration<float>(now - lastFrame).count();
             lastFrame = now;
         }
-        for (long at : options_.screenshotFrames)
-            if (at == frame) requestScreenshot(frame);
-        // The frame renderer presents the frame (and takes the screenshots) at the end of the frame.
-        stage.runFrame(dt);
+        for (long at : options_.screenshotFrames) {
+            if (at != frame) continue;
+            // A stopped stage draws nothing, so the shot would show a later frame under this one's name.
+            if (stage.isAnimating())
+                requestScreenshot(frame);
+            else
+                BRISK_LOG_WARN("game: no screenshot of frame %ld: nothing is drawn in the background", frame);
+        }
+        // The stage renderer presents the frame (and takes the screenshots) at the end of the frame; in
+        // the background nothing is drawn.
+        ApplicationEntries::drawFrame(dt);
         if (!headless) {
             auto next = lastFrame + std::chrono::duration<double>(stage.animationInterval());
             std::this_thread::sleep_until(next);
         }
     }
     BRISK_LOG_INFO("game: ran %llu frames", static_cast<unsigned long long>(stage.frameCount()));
-    tearDown();
-    return 0;
+    return frame;
 }
 
-void GameRunner::tearDown() {
-    if (view_) {
-        Stage::shared().end();
-        Stage::shared().setFrameRenderer(nullptr);
-        frameRenderer_.reset();
-        view_.reset();
+void GameRunner::finish() {
+    if (application_ != nullptr) {
+        ApplicationEntries::endApplication();
+        application_ = nullptr;
+        inBackground_ = false;
     }
     if (hostStarted_) {
         JavaHost::stop();

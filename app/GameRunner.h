@@ -1,41 +1,54 @@
 #pragma once
 
 #include <cstdio>
-#include <memory>
+#include <functional>
 #include <string>
 
 #include "app/InputScript.h"
 #include "app/RunnerOptions.h"
 
 namespace brisk {
-class RenderView;
-class Scene;
-class StageRenderer;
+class Application;
 }  // namespace brisk
 
-// Stands in for the phone's host activity: sets up the file roots, starts the Java host, opens the
-// GL view (a window, or an offscreen surface for headless runs), hands the stage its first scene and
-// drives frames (real time in a window, fixed steps headless), feeding it touches, keys and tilts from
-// the view or from a script, and writing screenshots at the asked frames.
+// Stands in for the phone's host activity: sets up the file roots, starts the Java host, creates the
+// game's application through the library's entry, opens the GL view (a window, or an offscreen surface
+// for headless runs) between the application's context-attribute and launch callbacks, and draws frames
+// through the library (real time in a window, fixed steps headless). It feeds the stage touches, keys
+// and tilts from the view or from a script, turns the window being hidden and shown into the
+// application's background and foreground callbacks, and writes screenshots at the asked frames.
 class GameRunner {
 public:
-    GameRunner();
+    // Makes the application; the default is the game library's entry. It lives until `finish`.
+    using ApplicationFactory = std::function<brisk::Application*()>;
+
+    explicit GameRunner(ApplicationFactory makeApplication = nullptr);
     ~GameRunner();
 
-    // The whole run; the process exit code.
+    // The whole run (start, loop, finish); the process exit code.
     int run(const RunnerOptions& options);
 
+    // The steps of `run`, apart for tests. `start` ends with the application launched on its view.
+    bool start(const RunnerOptions& options);
+    // Runs the asked frame count (or until the window closes); loop passes, also those in the background.
+    long loop();
+    void finish();
+
+    // What a hidden or shown window does; repeated calls in the same state are ignored.
+    void enterBackground();
+    void enterForeground();
+    bool inBackground() const { return inBackground_; }
+
 private:
-    bool setUp();
-    void tearDown();
     void applyScript(long frame);
     void requestScreenshot(long frame);
     bool openLog(const std::string& path);
 
+    ApplicationFactory makeApplication_;
     RunnerOptions options_;
     InputScript script_;
-    std::unique_ptr<brisk::RenderView> view_;
-    std::unique_ptr<brisk::StageRenderer> frameRenderer_;
+    brisk::Application* application_ = nullptr;
     std::FILE* logFile_ = nullptr;
     bool hostStarted_ = false;
+    bool inBackground_ = false;
 };

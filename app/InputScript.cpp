@@ -35,6 +35,8 @@ bool InputScript::parse(const std::string& text, std::string& error) {
         } else if (kind == "tilt") {
             event.kind = ScriptEvent::Kind::Tilt;
             if (!(words >> event.x >> event.y >> event.z)) return fail("tilt events take <x> <y> <z>");
+        } else if (kind == "background" || kind == "foreground") {
+            event.kind = kind == "background" ? ScriptEvent::Kind::Background : ScriptEvent::Kind::Foreground;
         } else {
             return fail("unknown event kind '" + kind + "'");
         }

@@ -11,9 +11,11 @@
 //   <frame> cancel <finger> <x> <y>
 //   <frame> key <name>                 press and release: back, or a key name
 //   <frame> tilt <x> <y> <z>           accelerometer, in g
+//   <frame> background                 the window is hidden (the application goes to the background)
+//   <frame> foreground                 the window is shown again
 // Blank lines and lines starting with '#' are ignored.
 struct ScriptEvent {
-    enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, Key, Tilt };
+    enum class Kind { TouchDown, TouchMove, TouchUp, TouchCancel, Key, Tilt, Background, Foreground };
     long frame = 0;
     Kind kind = Kind::TouchDown;
     int finger = 0;

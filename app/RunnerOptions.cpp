@@ -94,6 +94,11 @@ bool RunnerOptions::parse(int argc, const char* const* argv, std::string& error)
     return true;
 }
 
+void RunnerOptions::settleHeadless(bool displayAvailable) {
+    if (!displayAvailable && !forceWindow) headless = true;
+    if (headless && frames < 0) frames = kDefaultHeadlessFrames;
+}
+
 std::string RunnerOptions::usage() {
     return "usage: game [--headless|--window] [--frames N] [--dt S] [--data-dir DIR] [--assets DIR]...\n"
            "            [--script FILE] [--screenshot-dir DIR --screenshot-at N,...] [--seed N]\n"

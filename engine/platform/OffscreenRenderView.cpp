@@ -40,18 +40,21 @@ bool OffscreenRenderView::init(int width, int height) {
         return false;
     }
     display_ = display;
+    const ContextAttributes& bits = contextAttributes();
     const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                                       EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
+                                       EGL_RED_SIZE, bits.redBits, EGL_GREEN_SIZE, bits.greenBits,
+                                       EGL_BLUE_SIZE, bits.blueBits, EGL_ALPHA_SIZE, bits.alphaBits,
+                                       EGL_DEPTH_SIZE, bits.depthBits, EGL_STENCIL_SIZE, bits.stencilBits, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display, configAttributes, &config, 1, &count) || count < 1) {
-        BRISK_LOG_ERROR("offscreen view: no RGBA8 / depth 24 / stencil 8 config");
+        BRISK_LOG_ERROR("offscreen view: no config with RGBA %d-%d-%d-%d, depth %d, stencil %d", bits.redBits,
+                        bits.greenBits, bits.blueBits, bits.alphaBits, bits.depthBits, bits.stencilBits);
         return false;
     }
     eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    const EGLint clientAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, clientAttributes);
     if (context == EGL_NO_CONTEXT) {
         BRISK_LOG_ERROR("offscreen view: cannot create an ES2 context (error 0x%x)", eglGetError());
         return false;

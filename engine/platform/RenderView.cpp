@@ -1,9 +1,27 @@
 #include "engine/platform/RenderView.h"
 
+#include <cstdlib>
+
 #include "engine/platform/OffscreenRenderView.h"
 #include "engine/platform/WindowRenderView.h"
 
 namespace brisk {
+
+namespace {
+ContextAttributes g_contextAttributes;
+}  // namespace
+
+void RenderView::setContextAttributes(const ContextAttributes& attributes) { g_contextAttributes = attributes; }
+
+const ContextAttributes& RenderView::contextAttributes() { return g_contextAttributes; }
+
+bool RenderView::hasDisplay() {
+    auto named = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value != nullptr && *value != '\0';
+    };
+    return named("DISPLAY") || named("WAYLAND_DISPLAY");
+}
 
 std::unique_ptr<RenderView> createRenderView(const RenderViewOptions& options) {
     if (options.headless) return OffscreenRenderView::create(options.width, options.height);

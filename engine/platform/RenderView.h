@@ -40,6 +40,19 @@ struct RenderViewCallbacks {
     std::function<void(const ViewKeyEvent&)> key;
     std::function<void(const ViewAcceleration&)> acceleration;
     std::function<void()> closeRequested;
+    // The window was hidden or minimised (false) or shown again (true); the host turns these into the
+    // application's background and foreground callbacks.
+    std::function<void(bool visible)> visibilityChanged;
+};
+
+// Bits of the GL context's default framebuffer that a view asks for when it is created.
+struct ContextAttributes {
+    int redBits = 8;
+    int greenBits = 8;
+    int blueBits = 8;
+    int alphaBits = 8;
+    int depthBits = 24;
+    int stencilBits = 8;
 };
 
 struct RenderViewOptions {
@@ -50,8 +63,8 @@ struct RenderViewOptions {
 };
 
 // The surface frames are drawn on: an offscreen EGL surface for tests and headless runs, or an SDL2
-// window for play. Both give an OpenGL ES 2.0 context with RGBA 8-8-8-8, 24-bit depth and 8-bit stencil.
-// GL-thread only.
+// window for play. Both give an OpenGL ES 2.0 context with the bits of `contextAttributes()` (by default
+// RGBA 8-8-8-8, 24-bit depth and 8-bit stencil). GL-thread only.
 class RenderView {
 public:
     virtual ~RenderView() = default;
@@ -66,6 +79,12 @@ public:
     // Delivers pending input to the callbacks; returns false once the view wants to close.
     virtual bool pollEvents() = 0;
     virtual bool isHeadless() const = 0;
+
+    // What views created from now on ask of their context (the application sets it before its view exists).
+    static void setContextAttributes(const ContextAttributes& attributes);
+    static const ContextAttributes& contextAttributes();
+    // Whether a window can be opened: an X11 or Wayland display is named in the environment.
+    static bool hasDisplay();
 
     void setCallbacks(RenderViewCallbacks callbacks) { callbacks_ = std::move(callbacks); }
     const RenderViewCallbacks& callbacks() const { return callbacks_; }

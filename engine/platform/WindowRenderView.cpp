@@ -20,12 +20,13 @@ bool WindowRenderView::init(const std::string& title, int width, int height) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    const ContextAttributes& bits = contextAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, bits.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, bits.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, bits.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, bits.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, bits.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, bits.stencilBits);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                           height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
@@ -91,6 +92,16 @@ bool WindowRenderView::pollEvents() {
             case SDL_QUIT:
                 open_ = false;
                 if (callbacks_.closeRequested) callbacks_.closeRequested();
+                break;
+            case SDL_WINDOWEVENT:
+                // A minimised window is not drawn either, like a phone app sent to the background.
+                if (callbacks_.visibilityChanged) {
+                    Uint8 what = event.window.event;
+                    if (what == SDL_WINDOWEVENT_HIDDEN || what == SDL_WINDOWEVENT_MINIMIZED)
+                        callbacks_.visibilityChanged(false);
+                    else if (what == SDL_WINDOWEVENT_SHOWN || what == SDL_WINDOWEVENT_RESTORED)
+                        callbacks_.visibilityChanged(true);
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button == SDL_BUTTON_LEFT && !mouseDown_) {

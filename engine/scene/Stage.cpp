@@ -9,6 +9,7 @@
 #include "engine/base/FrameQueue.h"
 #include "engine/base/Log.h"
 #include "engine/input/InputRouter.h"
+#include "engine/platform/RenderView.h"
 #include "engine/scene/FrameRenderer.h"
 
 namespace brisk {
@@ -171,6 +172,15 @@ void Stage::setAnimationInterval(double seconds) {
         return;
     }
     animationInterval_ = seconds;
+}
+
+// ---- View ---------------------------------------------------------------------------------------
+
+void Stage::setRenderView(std::unique_ptr<RenderView> view) {
+    if (view.get() == view_.get()) return;
+    frameRenderer_ = nullptr;
+    view_ = std::move(view);
+    if (view_) setFrameSize(view_->frameSize());
 }
 
 // ---- Resolution ---------------------------------------------------------------------------------

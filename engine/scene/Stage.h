@@ -14,6 +14,7 @@ namespace brisk {
 class ActionRunner;
 class InputRouter;
 class FrameRenderer;
+class RenderView;
 
 // How the design resolution is fitted into the frame (the window or the phone's surface).
 enum class ResolutionPolicy {
@@ -82,6 +83,12 @@ public:
     void setAnimationInterval(double seconds);
     double animationInterval() const { return animationInterval_; }
 
+    // ---- View -----------------------------------------------------------------------------------
+    // The GL view frames are drawn on, owned by the stage. Setting one takes its frame size; the frame
+    // renderer is forgotten, since it drew on the old view (the game library sets up a new one).
+    void setRenderView(std::unique_ptr<RenderView> view);
+    RenderView* renderView() const { return view_.get(); }
+
     // ---- Resolution -----------------------------------------------------------------------------
     // Frame size in pixels.
     void setFrameSize(const Size& pixels);
@@ -132,6 +139,7 @@ private:
     Retained<ActionRunner> actionRunner_;
     std::unique_ptr<InputRouter> inputRouter_;
     FrameRenderer* frameRenderer_ = nullptr;
+    std::unique_ptr<RenderView> view_;
 
     std::vector<Retained<Scene>> stack_;
     Retained<Scene> running_;

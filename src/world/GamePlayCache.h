@@ -1,30 +1,150 @@
 #pragma once
 
+#include <array>
+#include <functional>
+#include <map>
 #include <vector>
 
+#include "engine/base/Counted.h"
+#include "engine/math/Vec2.h"
+
+class AudioEffect;
+class FrameAnimation;
 class FrameResource;
+class PhysicsLinkValue;
 
 namespace brisk {
 class ImageFrame;
-}
+class Node;
+class Texture;
+}  // namespace brisk
 
-// The process-wide store of what the gameplay views share. For now it holds the selected ball skin's
-// entries, which InfoBallSkin::loadSkinCache fills and the ball view reads; the cache does not retain
-// them (the frame animations belong to the kit's animation cache, the frames to the engine's catalog).
+// The process-wide store of what the gameplay views share: the frames, frame animations and sounds
+// looked up once before play (`preload`), the shared looping animations that monster and food sprites
+// copy their pictures from, the wind frames of the current level, the target of collected food, the
+// continue flag of the result page, and the hook table through which the views report to the gameplay
+// scene. Every hook holds a callable from construction on; callers invoke hooks without testing them.
+//
+// Slots the package does not fill stay null: every user checks. The cache holds its own reference to
+// each frame, animation resource, sound and texture it keeps, so clearing the engine's caches never
+// leaves a slot dangling. GL thread.
 class GamePlayCache {
 public:
+    static constexpr int kBucketFrameSets = 8;
+    static constexpr int kRotationSteps = 16;
+    static constexpr int kTimerDigits = 10;
+    static constexpr int kWindFrames = 8;
+
+    template <typename T>
+    using Slot = brisk::Retained<T>;
+    using FrameSlot = Slot<brisk::ImageFrame>;
+    using AnimSlot = Slot<FrameResource>;
+    using SoundSlot = Slot<AudioEffect>;
+
     // Created on first use; lives to the end of the process.
     static GamePlayCache* getInstance();
 
     GamePlayCache(const GamePlayCache&) = delete;
     GamePlayCache& operator=(const GamePlayCache&) = delete;
 
+    // Loads the gameplay atlases, then takes every frame, animation and sound below by name. Calling it
+    // again looks the same names up again.
+    void preload();
+    // Fills the wind frames with "wind/<style>/<n>.png" from the frame catalog.
+    void loadWindRes(int style);
+    // The one looping animation of the resource, made in the holder node on first request; null without
+    // a holder or when no animation can be made of the resource.
+    FrameAnimation* createAnimationCopy(FrameResource* resource);
+    // Drops every shared animation, makes `holder` (hidden, emptied) the new holder and makes the shared
+    // food animation in it. The holder and the copies are retained here until the next call, so a copy
+    // never outlives its holder and no pointer into a gone scene remains.
+    void clearAnimationCopy(brisk::Node* holder);
+    void release() {}
+    // Every hook back to its default.
+    void resetHooks();
+    // Every asset slot back to null (the skin slots included) and the shared animations dropped.
+    void clearAssets();
+
+    // Collected food flies as a copy into this node, to this point.
+    brisk::Node* collectionNode = nullptr;
+    brisk::Vec2 collectionPoint;
+
+    static bool continueNextLevel;
+
+    FrameAnimation* foodAnimation() const { return foodAnimation_.get(); }
+    brisk::Node* animationHolder() const { return holder_.get(); }
+    std::size_t animationCopyCount() const { return copies_.size(); }
+
+    Slot<brisk::Texture> deathBoomTexture;  // atlas "Texture/BallDeadBoom"
+
+    std::array<std::array<FrameSlot, kRotationSteps>, kBucketFrameSets> bucketFrames;  // "bucket/<set>/<step>.png"
+    std::array<FrameSlot, kBucketFrameSets> bucketFlagFrames;                             // "bucket/flag/<set>.png"
+    std::array<FrameSlot, kRotationSteps> bucketGoldFrames;                               // all "bucket/gold.png"
+    std::array<FrameSlot, kRotationSteps> bucketLightFrames;                              // "bucket/light/<n>.png"
+    std::array<FrameSlot, kTimerDigits> bucketTimerFrames;                                // "bucket/timer/<d>.png"
+    std::array<FrameSlot, kWindFrames> windFrames;                                        // "wind/<style>/<n>.png"
+
+    // The selected skin's entries, filled by InfoBallSkin::loadSkinCache (owned by the kit's animation
+    // cache and the engine's frame catalog).
     FrameResource* skinFly = nullptr;     // played in a loop while the ball flies
     FrameResource* skinFinish = nullptr;  // played when the ball reaches the goal
     FrameResource* skinBoom = nullptr;    // played when the ball dies
     // The death burst's frames in order; a frame the catalog does not hold is null at its place.
     std::vector<brisk::ImageFrame*> skinBoomFrames;
 
+    FrameSlot frameShield;          // "shield/shield.png"
+    FrameSlot frameCheckPoint;      // "checkpoint/main.png"
+    FrameSlot frameCheckPointLight; // "checkpoint/light.png"
+    FrameSlot frameSkillShield;     // "skill/view/shield.png"
+
+    AnimSlot animBucketBoom;      // "bucket_boom"
+    AnimSlot animShieldAppear;    // "player_shield_appear"
+    AnimSlot animShieldBreak;     // "player_shield_break"
+    AnimSlot animBucketCatch;     // "player_bucket_catch"
+    AnimSlot animBucketShoot;     // "player_bucket_shoot"
+    AnimSlot animBucketRocket;    // "player_bucket_rocket"
+    AnimSlot animCheckPointFade;  // "checkpoint_fade"
+    AnimSlot animFood;            // "game_food_0"
+    AnimSlot animFoodDie;         // "game_food_die"
+    AnimSlot animClearPrepare;    // "clear_prepare"
+    AnimSlot animClearShoot;      // "clear_shoot"
+    AnimSlot animClearSpeed;      // "clear_speed"
+    AnimSlot animClearTail;       // "clear_tail"
+
+    SoundSlot soundBucketEnter;   // "bucket_enter"
+    SoundSlot soundBucketShoot;   // "bucket_shoot"
+    SoundSlot soundBucketBoom;    // "bucket_boom"
+    SoundSlot soundBucketRotate;  // "bucket_rotate"
+    SoundSlot soundShieldOn;      // "shield_on"
+    SoundSlot soundShieldBreak;   // "shield_break"
+    SoundSlot soundPlayerDie;     // "player_die"
+    SoundSlot soundGoldPrepare;   // "gold_prepare"
+    SoundSlot soundGoldShoot;     // "gold_shoot"
+    SoundSlot soundCheckPoint;    // "checkpoint"
+    SoundSlot soundCollect;       // "collect"
+    SoundSlot soundNewRecord;     // "new_record"
+
+    // The hook table: the views report, the gameplay scene fills the hooks.
+    static std::function<void()> onUseShield;
+    static std::function<void()> onShieldActive;
+    static std::function<void(PhysicsLinkValue*)> onShieldHit;
+    static std::function<void()> onShieldEnd;
+    static std::function<bool()> onCheckShield;
+    static std::function<void(const brisk::Vec2&)> onFinishGame;
+    static std::function<void()> onFinishView;
+    static std::function<void()> onPlayerDie;
+    static std::function<void()> onGoldEffect;
+    static std::function<void(int)> onCheckPoint;
+    static std::function<void(int)> onCollection;
+    static std::function<void(int)> onProgress;
+
+    // Plays a sound slot when it is filled.
+    static void play(const SoundSlot& sound);
+
 private:
     GamePlayCache() = default;
+
+    std::map<FrameResource*, Slot<FrameAnimation>> copies_;
+    Slot<brisk::Node> holder_;
+    Slot<FrameAnimation> foodAnimation_;
 };

@@ -5,13 +5,23 @@
 #include <cstdlib>
 #include <string>
 
+#include <set>
+
+#include "app/GameRunner.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/RenderView.h"
+#include "engine/render/ColorLayer.h"
 #include "engine/render/Image.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-int runGame(const std::string& arguments, const std::string& logPath) {
-    std::string command = std::string(GAME_EXECUTABLE) + " " + arguments + " > " + logPath + " 2>&1";
+using brisk::Stage;
+
+int runGame(const std::string& arguments, const std::string& logPath, const std::string& prefix = "") {
+    std::string command = prefix + std::string(GAME_EXECUTABLE) + " " + arguments + " > " + logPath + " 2>&1";
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -19,7 +29,8 @@ int runGame(const std::string& arguments, const std::string& logPath) {
 TEST(GameRunner, HeadlessRunWithScriptWritesScreenshotsAndHostLog) {
     testsupport::TempFolder folder;
     std::string script = folder.write("input.txt", "2 down 0 360 640\n4 move 0 370 650\n6 up 0 370 650\n8 key back\n10 tilt 0.2 0 -1\n");
-    std::string args = "--headless --frames 20 --seed 3 --data-dir " + folder.file("data") + " --script " + script +
+    std::string args = "--headless --frames 20 --seed 3 --assets " + std::string(PACKAGE_DIR) + " --data-dir " +
+                       folder.file("data") + " --script " + script +
                        " --screenshot-dir " + folder.file("shots") + " --screenshot-at 0,19";
     ASSERT_EQ(runGame(args, folder.file("log.txt")), 0) << testsupport::TempFolder::read(folder.file("log.txt"));
 
@@ -27,9 +38,11 @@ TEST(GameRunner, HeadlessRunWithScriptWritesScreenshotsAndHostLog) {
     ASSERT_TRUE(last.loadFile(folder.file("shots/frame-00019.png")));
     EXPECT_EQ(last.width(), 720);
     EXPECT_EQ(last.height(), 1280);
-    std::uint32_t corner = last.rgbaAt(5, 5);
-    // The demonstration scene's sky (blue over red), not an empty frame.
-    EXPECT_GT((corner >> 8) & 0xff, corner >> 24);
+    // Whatever the first scene is, the frame shows something: not one flat colour.
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < last.height(); y += 16)
+        for (int x = 0; x < last.width(); x += 16) colours.insert(last.rgbaAt(x, y));
+    EXPECT_GT(colours.size(), 2u);
     EXPECT_TRUE(brisk::Image().loadFile(folder.file("shots/frame-00000.png")));
     // The embedded JVM ran the stand-in host, which logs every call it receives.
     EXPECT_NE(testsupport::TempFolder::read(folder.file("data/host/host-calls.jsonl")).find("\"boot\""), std::string::npos);
@@ -44,6 +57,123 @@ TEST(GameRunner, BadInputStopsTheRunWithAReason) {
     std::string script = folder.write("bad.txt", "1 fly 2 3\n");
     EXPECT_EQ(runGame("--headless --no-host --frames 3 --data-dir " + folder.file("d") + " --script " + script, log), 1);
     EXPECT_NE(testsupport::TempFolder::read(log).find("line 1"), std::string::npos);
+}
+
+TEST(GameRunner, WithoutADisplayTheRunIsHeadlessAndStopsAfterTheDefaultFrames) {
+    testsupport::TempFolder folder;
+    std::string log = folder.file("log.txt");
+    EXPECT_EQ(runGame("--no-host --data-dir " + folder.file("data") + " --log " + log, "/dev/null",
+                      "env -u DISPLAY -u WAYLAND_DISPLAY "),
+              0);
+    EXPECT_NE(testsupport::TempFolder::read(log).find("ran 600 frames"), std::string::npos)
+        << testsupport::TempFolder::read(log);
+}
+
+// Records the callbacks the runner makes and reacts to the life events as the game does.
+class RecordingApplication : public brisk::Application {
+public:
+    struct Calls {
+        int contextAttributes = 0;
+        int launched = 0;
+        int background = 0;
+        int foreground = 0;
+        bool viewAtContextAttributes = true;
+        bool viewAtLaunch = false;
+        std::uint64_t framesAtBackground = 0;
+        std::uint64_t framesAtForeground = 0;
+    };
+    explicit RecordingApplication(Calls& calls) : calls_(calls) {}
+
+    void initContextAttributes() override {
+        ++calls_.contextAttributes;
+        calls_.viewAtContextAttributes = Stage::shared().renderView() != nullptr;
+    }
+    bool onLaunched() override {
+        ++calls_.launched;
+        calls_.viewAtLaunch = Stage::shared().renderView() != nullptr;
+        brisk::Scene* scene = brisk::Scene::create();
+        scene->addChild(brisk::ColorLayer::create(brisk::Rgba8{10, 200, 30, 255}, 720, 1280));
+        Stage::shared().runScene(scene);
+        return true;
+    }
+    void onEnterBackground() override {
+        ++calls_.background;
+        calls_.framesAtBackground = Stage::shared().frameCount();
+        Stage::shared().stopAnimation();
+    }
+    void onEnterForeground() override {
+        ++calls_.foreground;
+        calls_.framesAtForeground = Stage::shared().frameCount();
+        Stage::shared().startAnimation();
+    }
+
+private:
+    Calls& calls_;
+};
+
+RunnerOptions headlessOptions(const testsupport::TempFolder& folder, long frames) {
+    RunnerOptions options;
+    options.headless = true;
+    options.frames = frames;
+    options.hostFlags = {"--no-host"};
+    options.dataDir = folder.file("data");
+    options.assetDirs = {std::string(TEST_BINARY_DIR) + "/package"};
+    return options;
+}
+
+TEST(GameRunner, DrivesTheApplicationCallbacksAroundTheView) {
+    Stage::resetShared();
+    testsupport::TempFolder folder;
+    RecordingApplication::Calls calls;
+    RunnerOptions options = headlessOptions(folder, 30);
+    options.scriptPath = folder.write("life.txt", "5 background\n8 background\n15 foreground\n16 foreground\n");
+    options.screenshotDir = folder.file("shots");
+    options.screenshotFrames = {10, 20};
+    {
+        GameRunner runner([&calls] { return new RecordingApplication(calls); });
+        ASSERT_TRUE(runner.start(options));
+        // Context attributes come before the view exists, the launch once it is the stage's.
+        EXPECT_EQ(calls.contextAttributes, 1);
+        EXPECT_FALSE(calls.viewAtContextAttributes);
+        EXPECT_EQ(calls.launched, 1);
+        EXPECT_TRUE(calls.viewAtLaunch);
+        EXPECT_EQ(runner.loop(), 30);
+        EXPECT_EQ(calls.launched, 1);
+        // A repeated hide or show is one change only.
+        EXPECT_EQ(calls.background, 1);
+        EXPECT_EQ(calls.foreground, 1);
+        EXPECT_EQ(calls.framesAtBackground, 5u);
+        // No frame ran in the background (frames 5 to 14), and frames came back after it.
+        EXPECT_EQ(calls.framesAtForeground, 5u);
+        EXPECT_EQ(Stage::shared().frameCount(), 20u);
+        runner.finish();
+    }
+    EXPECT_EQ(brisk::Application::instance(), nullptr);
+    EXPECT_EQ(Stage::shared().renderView(), nullptr);
+    // Nothing was drawn to photograph in the background; the frame after it was.
+    EXPECT_FALSE(brisk::Image().loadFile(folder.file("shots/frame-00010.png")));
+    brisk::Image shown;
+    ASSERT_TRUE(shown.loadFile(folder.file("shots/frame-00020.png")));
+    EXPECT_EQ(shown.rgbaAt(360, 640), 0x0ac81effu);
+}
+
+TEST(GameRunner, ASecondLaunchOfTheGameKeepsTheView) {
+    Stage::resetShared();
+    testsupport::TempFolder folder;
+    GameRunner runner;
+    ASSERT_TRUE(runner.start(headlessOptions(folder, 3)));
+    brisk::Application* application = brisk::Application::instance();
+    ASSERT_NE(application, nullptr);
+    brisk::RenderView* view = Stage::shared().renderView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isHeadless());
+    EXPECT_TRUE(application->onLaunched());
+    EXPECT_EQ(Stage::shared().renderView(), view);
+    EXPECT_EQ(runner.loop(), 3);
+    EXPECT_EQ(Stage::shared().renderView(), view);
+    EXPECT_NE(Stage::shared().runningScene(), nullptr);
+    runner.finish();
+    EXPECT_EQ(brisk::Application::instance(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,218 @@
+#include "menu/GameMenuScene.h"
+
+#include "core/AudioEffect.h"
+#include "engine/actions/Ease.h"
+#include "engine/actions/Instant.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Tween.h"
+#include "engine/input/InputRouter.h"
+#include "engine/render/FrameCatalog.h"
+#include "engine/render/ImageFrame.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Stage.h"
+#include "menu/GameMenuBack.h"
+#include "menu/MenuPage.h"
+#include "menu/MenuPageOption.h"
+#include "menu/MenuPageSelectLevel.h"
+#include "ui/ShiningSprite.h"
+#include "ui/SmartLabel.h"
+
+GameMenuScene* GameMenuScene::instance = nullptr;
+
+namespace {
+
+constexpr float kSlideSeconds = 0.4f;
+constexpr brisk::Rgba8 kSelectedText(255, 255, 255, 255);
+constexpr brisk::Rgba8 kNormalText(104, 0, 22, 255);
+
+// Two-phase page creation: a page whose initialisation fails becomes null.
+template <typename Page>
+MenuPage* makePage() {
+    return brisk::createInitialised<Page>();
+}
+
+}  // namespace
+
+// ---- BottomButton -------------------------------------------------------------------------------
+
+GameMenuScene::BottomButton* GameMenuScene::BottomButton::create(const std::string& normalFrame,
+                                                                 const std::string& selectedFrame,
+                                                                 const std::string& textKey) {
+    return brisk::createInitialised<BottomButton>(normalFrame, selectedFrame, textKey);
+}
+
+GameMenuScene::BottomButton::BottomButton() : _pressSound(AudioEffect::getEffectByName("button")) {
+    if (_pressSound != nullptr) _pressSound->retain();
+}
+
+GameMenuScene::BottomButton::~BottomButton() {
+    for (brisk::ImageFrame* frame : _frames) {
+        if (frame != nullptr) frame->release();
+    }
+    if (_pressSound != nullptr) _pressSound->release();
+}
+
+bool GameMenuScene::BottomButton::init(const std::string& normalFrame, const std::string& selectedFrame,
+                                       const std::string& textKey) {
+    if (!Node::init()) return false;
+    _frames[0] = brisk::FrameCatalog::shared().frame(normalFrame);
+    _frames[1] = brisk::FrameCatalog::shared().frame(selectedFrame);
+    for (brisk::ImageFrame* frame : _frames) {
+        if (frame != nullptr) frame->retain();
+    }
+    _picture = _frames[0] != nullptr ? brisk::Sprite::createWithFrame(_frames[0]) : brisk::Sprite::create();
+    if (_picture == nullptr) return false;
+    _picture->setPosition(0.0f, 80.0f);
+    addChild(_picture);
+    _label = SmartLabel::create("ui_home_bottom", textKey);
+    if (_label == nullptr) return false;
+    _label->setPosition(0.0f, 28.0f);
+    addChild(_label);
+    return true;
+}
+
+void GameMenuScene::BottomButton::setSelected(bool selected) {
+    if (_selected == selected) return;
+    _selected = selected;
+    if (brisk::ImageFrame* frame = _frames[selected ? 1 : 0]) _picture->setFrame(frame);
+    _label->setTextColor(selected ? kSelectedText : kNormalText);
+}
+
+bool GameMenuScene::BottomButton::checkTouched(const brisk::Vec2& point) {
+    if (_selected) return false;
+    const float distance = positionX() - point.x;
+    if (distance < -kHalfHitWidth || distance > kHalfHitWidth) return false;
+    if (_pressSound != nullptr) _pressSound->playEffect();
+    return true;
+}
+
+// ---- BottomBar ----------------------------------------------------------------------------------
+
+GameMenuScene::BottomBar* GameMenuScene::BottomBar::create() { return brisk::createInitialised<BottomBar>(); }
+
+bool GameMenuScene::BottomBar::init() {
+    if (!Node::init()) return false;
+    const brisk::Size visible = brisk::Stage::shared().visibleSize();
+    setPosition(visible.width * 0.5f, kHiddenY);
+
+    if (ShiningSprite* strip = ShiningSprite::create("ui/home/bottom.png")) {
+        strip->setAnchorPoint({0.5f, 0.0f});
+        strip->setScaleX(100.0f);
+        addChild(strip, 0);
+    }
+    struct TabLook {
+        const char* normal;
+        const char* selected;
+        const char* text;
+        float x;
+    };
+    static constexpr TabLook kTabs[] = {
+        {"ui/home/b_store_0.png", "ui/home/b_store_1.png", "ui_home_store", -240.0f},
+        {"ui/home/b_level_0.png", "ui/home/b_level_1.png", "ui_home_level", 0.0f},
+        {"ui/home/b_option_0.png", "ui/home/b_option_1.png", "ui_home_option", 240.0f},
+    };
+    for (int tab = kStore; tab <= kOption; ++tab) {
+        BottomButton* button = BottomButton::create(kTabs[tab].normal, kTabs[tab].selected, kTabs[tab].text);
+        if (button == nullptr) return false;
+        button->setPositionX(kTabs[tab].x);
+        addChild(button, 1);
+        _buttons[tab] = button;
+    }
+    _buttons[kLevel]->setSelected(true);
+
+    brisk::TouchListener* listener = brisk::TouchListener::create();
+    if (listener == nullptr) return false;
+    listener->onBegan = [this](brisk::Touch* touch, brisk::Event* event) { return onTouchBegan(touch, event); };
+    listener->setSwallowTouches(true);
+    _listener.reset(listener);
+    brisk::Stage::shared().inputRouter().addListener(listener, this);
+    return true;
+}
+
+void GameMenuScene::BottomBar::onExit() {
+    if (_listener) {
+        brisk::Stage::shared().inputRouter().removeListener(_listener.get());
+        _listener.reset();
+    }
+    Node::onExit();
+}
+
+void GameMenuScene::BottomBar::showUp() {
+    stopAllActions();
+    if (_listener) _listener->setEnabled(true);
+    setVisible(true);
+    const float x = brisk::Stage::shared().visibleSize().width * 0.5f;
+    runAction(brisk::Ease::sineOut(brisk::Tween::moveTo(kSlideSeconds, brisk::Vec2(x, 0.0f))));
+}
+
+void GameMenuScene::BottomBar::hideDown() {
+    stopAllActions();
+    if (_listener) _listener->setEnabled(false);
+    const float x = brisk::Stage::shared().visibleSize().width * 0.5f;
+    runAction(brisk::Sequence::create({brisk::Ease::sineOut(brisk::Tween::moveTo(kSlideSeconds, brisk::Vec2(x, kHiddenY))),
+                                       brisk::Instant::hide()}));
+}
+
+void GameMenuScene::BottomBar::selectOnly(int tab) {
+    for (int other = kStore; other <= kOption; ++other) _buttons[other]->setSelected(other == tab);
+}
+
+bool GameMenuScene::BottomBar::onTouchBegan(brisk::Touch* touch, brisk::Event*) {
+    const brisk::Vec2 point = touchToNodeSpace(*touch);
+    if (point.y > kClaimHeight) return false;
+    // The scene switches pages, which may drop the last other reference to this bar's ancestors.
+    brisk::Retained<BottomBar> keep(this);
+    GameMenuScene* scene = GameMenuScene::instance;
+    if (_buttons[kStore]->checkTouched(point)) {
+        selectOnly(kStore);
+        if (scene != nullptr) {
+            scene->exchangePage(makePage<MenuPage>());
+            scene->switchBottom(true);
+        }
+    } else if (_buttons[kLevel]->checkTouched(point)) {
+        selectOnly(kLevel);
+        // The new carousel shows or hides the bar itself.
+        if (scene != nullptr) scene->exchangePage(makePage<MenuPageSelectLevel>());
+    } else if (_buttons[kOption]->checkTouched(point)) {
+        selectOnly(kOption);
+        if (scene != nullptr) {
+            scene->exchangePage(makePage<MenuPageOption>());
+            scene->switchBottom(true);
+        }
+    }
+    return true;
+}
+
+// ---- GameMenuScene ------------------------------------------------------------------------------
+
+GameMenuScene* GameMenuScene::create() { return brisk::createInitialised<GameMenuScene>(); }
+
+GameMenuScene::GameMenuScene() { instance = this; }
+
+GameMenuScene::~GameMenuScene() {
+    if (instance == this) instance = nullptr;
+}
+
+bool GameMenuScene::init() {
+    if (!Scene::init()) return false;
+    if (GameMenuBack* back = GameMenuBack::create()) addChild(back, kBackZ);
+    _bottomBar = BottomBar::create();
+    if (_bottomBar != nullptr) addChild(_bottomBar, kBarZ);
+    exchangePage(makePage<MenuPageSelectLevel>());
+    return true;
+}
+
+void GameMenuScene::exchangePage(MenuPage* page) {
+    if (_currentPage != nullptr) _currentPage->exitPage();
+    _currentPage = page;
+    if (page != nullptr) addChild(page, kPageZ);
+}
+
+void GameMenuScene::switchBottom(bool show) {
+    if (_bottomBar == nullptr) return;
+    if (show) {
+        _bottomBar->showUp();
+    } else {
+        _bottomBar->hideDown();
+    }
+}
