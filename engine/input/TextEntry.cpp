@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "engine/base/KeepAlive.h"
 #include "engine/input/Event.h"
 #include "engine/input/InputRouter.h"
 #include "engine/input/KeyboardListener.h"
@@ -116,6 +117,7 @@ void TextEntry::deleteBackward() {
 }
 
 void TextEntry::confirm() {
+    const KeepAlive keep(this);  // the owner may remove the box when it hears the return
     if (delegate_ != nullptr) delegate_->textEntryReturn(this);
     close();
 }

@@ -193,6 +193,9 @@ void WebClient::run() {
             } else if (reply.statusCode < 200 || reply.statusCode > 299) {
                 reply.errorText = "HTTP status " + std::to_string(reply.statusCode);
             }
+            // A transfer that broke after the status line (a time-out, a reset, an answer over the cap)
+            // brought no answer, only the start of one: its status does not stand.
+            if (transfer->tooLarge || result != CURLE_OK) reply.statusCode = 0;
             reply.succeeded = reply.errorText.empty();
             curl_multi_remove_handle(multi, transfer->easy);
             answer(transfer->request, std::move(reply));

@@ -49,6 +49,15 @@ public:
     // Saved web time is taken only while the monotonic and wall clocks moved apart by at most this.
     static constexpr std::int32_t kMaxClockDriftMilliseconds = 9999;
     static constexpr float kStartWebTimeTimeoutSeconds = 3.0f;
+    // Web times (answers and saved copies) outside 2000-01-01 .. 2200-01-01 UTC are refused, as is a
+    // saved arrival whose nanoseconds would not leave room for the clock arithmetic: the clock then
+    // stays on its local fallback.
+    static constexpr std::int64_t kEarliestWebTimeMilliseconds = 946684800000;
+    static constexpr std::int64_t kLatestWebTimeMilliseconds = 7258118400000;
+    static constexpr std::int64_t kMaxArrivalMilliseconds = (std::int64_t{1} << 62) / 1000000;
+    static bool isSaneWebTime(std::int64_t milliseconds) {
+        return milliseconds >= kEarliestWebTimeMilliseconds && milliseconds <= kLatestWebTimeMilliseconds;
+    }
 
     // Created on the first call, from whichever thread comes first; creation runs once and starts the
     // web-time request.

@@ -118,7 +118,16 @@ void GameUtils::refreshWebTime(const WebTimeDone& done, float timeoutSeconds) {
         [self, done](std::uint64_t answer) {
             std::shared_ptr<GameUtils> utils = self.lock();
             if (!utils) return;
-            const auto milliseconds = static_cast<std::int64_t>(answer);
+            // An answer beyond the sane range (or beyond a signed 64-bit number) is no time at all.
+            const std::int64_t milliseconds =
+                answer <= static_cast<std::uint64_t>(kLatestWebTimeMilliseconds) &&
+                        isSaneWebTime(static_cast<std::int64_t>(answer))
+                    ? static_cast<std::int64_t>(answer)
+                    : 0;
+            if (milliseconds == 0 && answer != 0) {
+                BRISK_LOG_WARN("GameUtils: web time answer %llu ms is out of range; the local clock stays",
+                               static_cast<unsigned long long>(answer));
+            }
             utils->m_refreshing = false;
             if (milliseconds != 0) {
                 utils->takeWebTime(milliseconds, utils->monotonicNanoseconds());
@@ -169,8 +178,13 @@ bool GameUtils::_loadWebTimeData() {
     std::memcpy(&drift, &driftBits, sizeof drift);
     if (drift < -kMaxClockDriftMilliseconds || drift > kMaxClockDriftMilliseconds) return false;
     const std::int64_t base = getWide(bytes, 16);
+    const std::int64_t arrival = getWide(bytes, 24);
     if (base == 0) return false;
-    takeWebTime(base, getWide(bytes, 24) * kNanosecondsPerMillisecond);
+    if (!isSaneWebTime(base) || arrival < -kMaxArrivalMilliseconds || arrival > kMaxArrivalMilliseconds) {
+        BRISK_LOG_WARN("GameUtils: saved web time in %s is out of range; the local clock stays", kWebTimeFile);
+        return false;
+    }
+    takeWebTime(base, arrival * kNanosecondsPerMillisecond);
     // Announced after the file lock is released, so a listener may save again.
     announceWebTime();
     return true;

@@ -13,6 +13,7 @@
 #include "menu/GameMenuBack.h"
 #include "menu/MenuPage.h"
 #include "menu/MenuPageOption.h"
+#include "menu/MenuPageSelectLevel.h"
 #include "ui/ShiningSprite.h"
 #include "ui/SmartLabel.h"
 
@@ -170,10 +171,8 @@ bool GameMenuScene::BottomBar::onTouchBegan(brisk::Touch* touch, brisk::Event*) 
         }
     } else if (_buttons[kLevel]->checkTouched(point)) {
         selectOnly(kLevel);
-        if (scene != nullptr) {
-            scene->exchangePage(makePage<MenuPage>());
-            scene->switchBottom(true);
-        }
+        // The new carousel shows or hides the bar itself.
+        if (scene != nullptr) scene->exchangePage(makePage<MenuPageSelectLevel>());
     } else if (_buttons[kOption]->checkTouched(point)) {
         selectOnly(kOption);
         if (scene != nullptr) {
@@ -199,8 +198,7 @@ bool GameMenuScene::init() {
     if (GameMenuBack* back = GameMenuBack::create()) addChild(back, kBackZ);
     _bottomBar = BottomBar::create();
     if (_bottomBar != nullptr) addChild(_bottomBar, kBarZ);
-    exchangePage(makePage<MenuPage>());
-    switchBottom(true);
+    exchangePage(makePage<MenuPageSelectLevel>());
     return true;
 }
 

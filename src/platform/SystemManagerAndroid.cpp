@@ -14,6 +14,7 @@ constexpr const char* kTextSignature = "()Ljava/lang/String;";
 constexpr const char* kTakesTextSignature = "(Ljava/lang/String;)V";
 
 std::int64_t toastStampSecond = 0;
+bool devicePowerful = true;
 
 void callWithText(const char* method, const std::string& text) {
     const JavaMethod found = JavaMethod::findStatic(SystemManagerAndroid::kSystemToolClass, method, kTakesTextSignature);
@@ -63,7 +64,9 @@ void SystemManagerAndroid::pushEmailPage(const std::string& address) { callWithT
 
 void SystemManagerAndroid::pushHttpPage(const std::string& url) { callWithText("openHTTPPage", url); }
 
-bool SystemManagerAndroid::isDevicePowerful() { return true; }
+bool SystemManagerAndroid::isDevicePowerful() { return devicePowerful; }
+
+void SystemManagerAndroid::setDevicePowerfulForTesting(bool powerful) { devicePowerful = powerful; }
 
 bool SystemManagerAndroid::isInternetOn() {
     const JavaMethod method = JavaMethod::findStatic(kSystemToolClass, "getNetType", "()Z");

@@ -35,6 +35,9 @@ public:
     // The second of the last toast let through; 0 before the first.
     static std::int64_t toastStamp();
     static void resetToastStampForTesting();
+    // Tests stand in a weak device (one that cannot afford full-screen render-texture effects); a real
+    // phone is always answered as powerful.
+    static void setDevicePowerfulForTesting(bool powerful);
 
 private:
     SystemManagerAndroid() = default;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ui/ArtFontCache.h"
+#include "ui/KitEngine.h"
 
 ArtIntegerView* ArtIntegerView::create(ArtFont* font, float alignment) {
     return brisk::createInitialised<ArtIntegerView>(font, alignment);
@@ -25,14 +26,14 @@ void ArtIntegerView::integerRollingStep(float dt) { (this->*_step)(dt); }
 void ArtIntegerView::rollingIntegerTo(float duration, int target) {
     _target = target;
     _timeLeft = duration;
-    const float d = static_cast<float>(target - _shown);
-    const float squared = duration * duration;
-    if (d > 0.0f) {
+    const double d = static_cast<double>(target) - static_cast<double>(_shown);
+    const double squared = static_cast<double>(duration) * static_cast<double>(duration);
+    if (d > 0.0) {
         _step = &ArtIntegerView::risingStep;
-        _coefficient = squared > 0.0f ? d / squared : 0.0f;
+        _coefficient = squared > 0.0 ? d / squared : 0.0;
     } else {
         _step = &ArtIntegerView::fallingStep;
-        _coefficient = squared > 0.0f ? -d / squared : 0.0f;
+        _coefficient = squared > 0.0 ? -d / squared : 0.0;
     }
 }
 
@@ -58,7 +59,8 @@ void ArtIntegerView::risingStep(float dt) {
         viewInteger(_target);
         return;
     }
-    viewInteger(static_cast<int>(static_cast<float>(_target) - _coefficient * _timeLeft * _timeLeft));
+    const double left = static_cast<double>(_timeLeft);
+    viewInteger(kit::shownCount(static_cast<double>(_target) - _coefficient * left * left));
 }
 
 void ArtIntegerView::fallingStep(float dt) {
@@ -68,5 +70,6 @@ void ArtIntegerView::fallingStep(float dt) {
         viewInteger(_target);
         return;
     }
-    viewInteger(static_cast<int>(static_cast<float>(_target) + _coefficient * _timeLeft * _timeLeft));
+    const double left = static_cast<double>(_timeLeft);
+    viewInteger(kit::shownCount(static_cast<double>(_target) + _coefficient * left * left));
 }

@@ -29,7 +29,7 @@ private:
 
     int _target = 0;
     float _timeLeft = 0.0f;
-    float _coefficient = 0.0f;
+    double _coefficient = 0.0;  // wide: the shown value and the target may lie more than INT_MAX apart
     int _shown = 0;
     void (ArtIntegerView::*_step)(float) = &ArtIntegerView::idleStep;
 };

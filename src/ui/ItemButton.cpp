@@ -1,6 +1,7 @@
 #include "ui/ItemButton.h"
 
 #include "core/AudioEffect.h"
+#include "engine/base/KeepAlive.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Node.h"
 #include "ui/SmartLabel.h"
@@ -123,6 +124,7 @@ void ItemButton::releasePress() {
 }
 
 bool ItemButton::onTouchBegan(brisk::Touch* touch, brisk::Event*) {
+    const brisk::KeepAlive keep(_controlNode);  // a callback may close the page that holds the button
     if (checkBlocker(touch)) return false;
     if (!checkTouchInArea(touch)) return false;
     if (_locked) return true;  // claimed and kept from the nodes below, but nothing happens
@@ -138,6 +140,7 @@ bool ItemButton::onTouchBegan(brisk::Touch* touch, brisk::Event*) {
 }
 
 void ItemButton::onTouchMoved(brisk::Touch* touch, brisk::Event*) {
+    const brisk::KeepAlive keep(_controlNode);
     if (!isPressTouch(touch)) return;
     if (checkBlocker(touch) || !checkTouchInArea(touch) ||
         touch->location().distance(touch->startLocation()) > kCancelDistance) {
@@ -146,6 +149,7 @@ void ItemButton::onTouchMoved(brisk::Touch* touch, brisk::Event*) {
 }
 
 void ItemButton::onTouchEnded(brisk::Touch* touch, brisk::Event*) {
+    const brisk::KeepAlive keep(_controlNode);
     if (!isPressTouch(touch)) return;
     if (checkBlocker(touch)) {
         cancelPress();
@@ -163,10 +167,14 @@ void ItemButton::onTouchCancelled(brisk::Touch* touch, brisk::Event* event) { on
 
 void ItemButton::lockButton() {
     if (_locked) return;
+    const brisk::KeepAlive keep(_controlNode);
     _locked = true;
     if (_lastSelected == this) {
         _lastSelected = nullptr;
-        if (_pressTouch != nullptr) _canceledCallback();
+        if (_pressTouch != nullptr) {
+            Callback run = _canceledCallback;
+            run();
+        }
     }
     _pressTouch = nullptr;
     effectLocked();
@@ -181,9 +189,13 @@ void ItemButton::unlockButton() {
 }
 
 void ItemButton::forceRelease() {
+    const brisk::KeepAlive keep(_controlNode);
     if (_lastSelected == this) {
         _lastSelected = nullptr;
-        if (_pressTouch != nullptr) _canceledCallback();
+        if (_pressTouch != nullptr) {
+            Callback run = _canceledCallback;
+            run();
+        }
     }
     _pressTouch = nullptr;
     effectReleased();

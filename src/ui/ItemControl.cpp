@@ -19,5 +19,6 @@ void ItemControl::dropTouchListener() {
 void ItemControl::registerTouchListener(brisk::TouchListener* listener, brisk::Node* node) {
     listener->setSwallowTouches(true);
     _touchListener.reset(listener);
+    _controlNode = node;
     brisk::Stage::shared().inputRouter().addListener(listener, node);
 }

@@ -42,6 +42,9 @@ protected:
     bool listenToTouches(Control* control, brisk::Node* node);
 
     brisk::Retained<brisk::TouchListener> _touchListener;
+    // The node this control is part of (known once it listens to touches): code that runs a callback
+    // and then touches the control holds it with `brisk::KeepAlive`, as the callback may remove it.
+    brisk::Node* _controlNode = nullptr;
     bool _locked = false;
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/AudioEffect.h"
+#include "engine/base/KeepAlive.h"
 #include "engine/input/InputRouter.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchListener.h"
@@ -83,6 +84,7 @@ float ItemGameStick::pushTowards(const brisk::Vec2& p, float* lengthOut) {
 }
 
 bool ItemGameStick::onTouchBegan(brisk::Touch* touch, brisk::Event*) {
+    const brisk::KeepAlive keep(this);
     const brisk::Vec2 p = worldToNodeSpace(touch->location());
     if (p.x * p.x < 1.0f || p.y * p.y < 1.0f || p.distance(_centre) > _touchRadius) return false;
     _capturedTouch = touch;
@@ -99,6 +101,7 @@ bool ItemGameStick::onTouchBegan(brisk::Touch* touch, brisk::Event*) {
 }
 
 void ItemGameStick::onTouchMoved(brisk::Touch* touch, brisk::Event*) {
+    const brisk::KeepAlive keep(this);
     if (touch != _capturedTouch) return;
     const brisk::Vec2 p = worldToNodeSpace(touch->location());
     if (p.x * p.x < 1.0f || p.y * p.y < 1.0f) return;
@@ -114,6 +117,7 @@ void ItemGameStick::onTouchMoved(brisk::Touch* touch, brisk::Event*) {
 }
 
 void ItemGameStick::onTouchEnded(brisk::Touch* touch, brisk::Event*) {
+    const brisk::KeepAlive keep(this);
     if (touch != _capturedTouch) return;
     _capturedTouch = nullptr;
     reportPushEnded();
@@ -122,10 +126,10 @@ void ItemGameStick::onTouchEnded(brisk::Touch* touch, brisk::Event*) {
 }
 
 void ItemGameStick::lockControl() {
-    if (_touchListener) {
-        if (_capturedTouch != nullptr) onTouchEnded(_capturedTouch, nullptr);
-        _touchListener->setEnabled(false);
-    }
+    const brisk::KeepAlive keep(this);
+    if (_touchListener && _capturedTouch != nullptr) onTouchEnded(_capturedTouch, nullptr);
+    // The push-ended report may have taken the stick off the scene, which drops its listener.
+    if (_touchListener) _touchListener->setEnabled(false);
     _capturedTouch = nullptr;
 }
 
@@ -154,14 +158,18 @@ void ItemGameStick::releasePressSound() {
     _pressSound = nullptr;
 }
 
+// Each report runs a copy: a callback may replace the callbacks (`clearCallBacks`) while it runs.
 void ItemGameStick::reportPushBegan(float strength) {
-    if (_onPushBegan) _onPushBegan(_direction, strength);
+    const PushCallback run = _onPushBegan;
+    if (run) run(_direction, strength);
 }
 
 void ItemGameStick::reportPushMoved(float strength) {
-    if (_onPushMoved) _onPushMoved(_direction, strength);
+    const PushCallback run = _onPushMoved;
+    if (run) run(_direction, strength);
 }
 
 void ItemGameStick::reportPushEnded() {
-    if (_onPushEnded) _onPushEnded();
+    const std::function<void()> run = _onPushEnded;
+    if (run) run();
 }

@@ -7,6 +7,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/actions/Tween.h"
+#include "engine/base/KeepAlive.h"
 #include "engine/input/Touch.h"
 #include "engine/render/Sprite.h"
 #include "ui/KitEngine.h"
@@ -45,6 +46,7 @@ bool ItemGameStickMoveable::init(const brisk::Rect& area, brisk::ImageFrame* bas
 void ItemGameStickMoveable::onExit() { ItemGameStick::onExit(); }
 
 bool ItemGameStickMoveable::onTouchBegan(brisk::Touch* touch, brisk::Event* event) {
+    const brisk::KeepAlive keep(this);
     if (!_touchArea.contains(touch->startLocationInView())) return false;
     const brisk::Vec2 p = worldToNodeSpace(touch->location());
     setPosition(position() + (p - _centre));
@@ -58,7 +60,7 @@ bool ItemGameStickMoveable::onTouchBegan(brisk::Touch* touch, brisk::Event* even
     _capturedTouch = touch;
     _waiting = true;
     setOpacity(kHeldOpacity);
-    if (_onTouchBegan) _onTouchBegan();
+    if (const std::function<void()> run = _onTouchBegan) run();
     if (_handGuide) {
         _handGuide = false;
         if (_handSprite != nullptr) {
@@ -71,6 +73,7 @@ bool ItemGameStickMoveable::onTouchBegan(brisk::Touch* touch, brisk::Event* even
 }
 
 void ItemGameStickMoveable::onTouchMoved(brisk::Touch* touch, brisk::Event*) {
+    const brisk::KeepAlive keep(this);
     if (touch != _capturedTouch) return;
     const brisk::Vec2 p = worldToNodeSpace(touch->location());
     if ((p.x > -0.5f && p.x < 0.5f) || (p.y > -0.5f && p.y < 0.5f)) return;
@@ -92,6 +95,7 @@ void ItemGameStickMoveable::onTouchMoved(brisk::Touch* touch, brisk::Event*) {
 }
 
 void ItemGameStickMoveable::onTouchEnded(brisk::Touch* touch, brisk::Event*) {
+    const brisk::KeepAlive keep(this);
     if (touch != _capturedTouch) return;
     _capturedTouch = nullptr;
     reportPushEnded();

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/base/KeepAlive.h"
 #include "engine/render/RectClipNode.h"
 #include "ui/ItemButtonLightScale.h"
 #include "ui/KitEngine.h"
@@ -93,6 +94,7 @@ void ItemInputGird::setTypeNoamal() {
 const std::string& ItemInputGird::getText() const { return _editBox->text(); }
 
 void ItemInputGird::setString(const std::string& text) {
+    const brisk::KeepAlive keep(this);
     _editBox->setText(text);
     refreshDisplay(text);
     reportChanged(text);
@@ -118,11 +120,13 @@ void ItemInputGird::completeInput() {
 void ItemInputGird::textEntryEditingDidEnd(brisk::TextEntry*) {}
 
 void ItemInputGird::textEntryTextChanged(brisk::TextEntry*, const std::string& text) {
+    const brisk::KeepAlive keep(this);
     reportChanged(text);
     refreshDisplay(text);
 }
 
 void ItemInputGird::textEntryReturn(brisk::TextEntry* entry) {
+    const brisk::KeepAlive keep(this);
     if (_onInputComplete) _onInputComplete(entry->text());
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/KeepAlive.h"
 #include "engine/base/Log.h"
 #include "ui/ItemScrollUnit.h"
 #include "ui/KitEngine.h"
@@ -45,6 +46,7 @@ void ItemScrollCard::report() {
 }
 
 void ItemScrollCard::insertUnits(int count, const UnitFactory& factory) {
+    const brisk::KeepAlive keep(this);
     cancelScrollControl();
     _focusUnit = _leftUnit = _rightUnit = nullptr;
     if (_content != nullptr) _content->removeAllChildren(true);
@@ -109,6 +111,7 @@ void ItemScrollCard::stackOrder() {
 }
 
 void ItemScrollCard::moveUnits(float step) {
+    const brisk::KeepAlive keep(this);
     if (_focusUnit == nullptr) return;
     const float d = step * _focusScale;
     if (d > 0.0f || d < 0.0f) {
@@ -123,6 +126,7 @@ void ItemScrollCard::moveUnits(float step) {
 }
 
 void ItemScrollCard::selectUnit(int index) {
+    const brisk::KeepAlive keep(this);
     if (!refocusStrip(index)) return;
     stackOrder();
     resetUnitPosition();

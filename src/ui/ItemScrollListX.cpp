@@ -6,6 +6,7 @@
 #include "engine/actions/Ease.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Tween.h"
+#include "engine/base/KeepAlive.h"
 #include "engine/base/Log.h"
 #include "engine/input/InputRouter.h"
 #include "engine/input/Touch.h"
@@ -154,6 +155,7 @@ float ItemScrollListX::layerStart(int f, int e) {
 }
 
 void ItemScrollListX::insertUnits(int count, const UnitFactory& factory) {
+    const brisk::KeepAlive keep(this);
     cancelScrollControl();
     _focusUnit = _leftUnit = _rightUnit = nullptr;
     _unitCount = std::max(0, count);
@@ -168,6 +170,7 @@ void ItemScrollListX::insertUnits(int count, const UnitFactory& factory) {
 }
 
 void ItemScrollListX::moveUnits(float d) {
+    const brisk::KeepAlive keep(this);
     float b = _unitLayer->positionX() + d;
     if (b > 0.0f) {
         dragBySpeed(d);
@@ -233,6 +236,7 @@ void ItemScrollListX::shakeMotion() {
 }
 
 void ItemScrollListX::selectUnit(int index) {
+    const brisk::KeepAlive keep(this);
     cancelScrollControl();
     if (_unitCount < _minUnitCount || _unitCount < 1 || _leftUnit == nullptr) {
         scroll_motion::setAlong(_unitLayer, listAxis(), 0.0f);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/KeepAlive.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/render/RectClipNode.h"
@@ -198,6 +199,7 @@ void ItemScrollSwitcher::reportFocus() {
 }
 
 void ItemScrollSwitcher::insertUnits(int count, const UnitFactory& factory) {
+    const brisk::KeepAlive keep(this);
     cancelScrollControl();
     _focusUnit = _leftUnit = _rightUnit = nullptr;
     _unitCount = count;
@@ -243,6 +245,7 @@ void ItemScrollSwitcher::insertUnits(int count, const UnitFactory& factory) {
 }
 
 void ItemScrollSwitcher::selectUnit(int index) {
+    const brisk::KeepAlive keep(this);
     if (!refocusStrip(index)) return;
     resetUnitPosition();
     reportFocus();
@@ -278,6 +281,7 @@ void ItemScrollSwitcher::resetUnitPosition() {
 void ItemScrollSwitcher::moveUnits(float step) { stepFocus(step, scroll_motion::Axis::X, -1); }
 
 void ItemScrollSwitcher::stepFocus(float step, scroll_motion::Axis axis, int prevIndexStep) {
+    const brisk::KeepAlive keep(this);
     if (_focusUnit == nullptr) return;
     const float d = step * _focusScale;
     scroll_motion::setAlong(_focusUnit, axis, scroll_motion::along(_focusUnit, axis) + d);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/KeepAlive.h"
 #include "engine/base/Log.h"
 #include "ui/ItemScrollUnit.h"
 #include "ui/KitEngine.h"
@@ -45,6 +46,7 @@ bool ItemScrollSwitcherY::init(const brisk::Size& size, const brisk::Vec2& focus
 }
 
 void ItemScrollSwitcherY::insertUnits(int count, const UnitFactory& factory) {
+    const brisk::KeepAlive keep(this);
     cancelScrollControl();
     _focusUnit = _leftUnit = _rightUnit = nullptr;
     if (_content != nullptr) _content->removeAllChildren(true);
@@ -84,6 +86,7 @@ void ItemScrollSwitcherY::insertUnits(int count, const UnitFactory& factory) {
 }
 
 void ItemScrollSwitcherY::selectUnit(int index) {
+    const brisk::KeepAlive keep(this);
     cancelScrollControl();
     _focusIndex = index;
     if (_unitCount <= 0 || _leftUnit == nullptr) return;

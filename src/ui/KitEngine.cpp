@@ -1,10 +1,20 @@
 #include "ui/KitEngine.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/render/FrameCatalog.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TextureStore.h"
 
 namespace kit {
+
+int shownCount(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
 
 brisk::ImageFrame* frameByName(const std::string& name) {
     if (name.empty()) return nullptr;

@@ -24,6 +24,10 @@ brisk::ImageFrame* frameOfPicture(const std::string& fileName);
 // The same for a texture.
 brisk::ImageFrame* frameOfTexture(brisk::Texture* texture);
 
+// A count shown on screen: the value cut toward zero and held inside the int range (NaN shows 0), so
+// a roll between values far apart never converts out of range.
+int shownCount(double value);
+
 // Sets the default pixel format for as long as it lives.
 class PixelFormatScope {
 public:

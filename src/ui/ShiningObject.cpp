@@ -59,7 +59,22 @@ GLProgramStateFree* ShiningObject::lookProgramState(bool grey) const {
     return grey && _gl_program_state_g != nullptr ? _gl_program_state_g : _programState;
 }
 
+ShiningObject::FollowerWalk::FollowerWalk(ShiningObject& object)
+    : object_(object), entered_(!object._walkingFollowers) {
+    if (entered_) {
+        object_._walkingFollowers = true;
+    } else {
+        BRISK_LOG_WARN("ShiningObject: followers form a cycle, the walk stops here");
+    }
+}
+
+ShiningObject::FollowerWalk::~FollowerWalk() {
+    if (entered_) object_._walkingFollowers = false;
+}
+
 void ShiningObject::viewLightMultiple(float multiple) {
+    const FollowerWalk walk(*this);
+    if (!walk.entered()) return;
     viewGrey(false);
     _lightMultiple = multiple;
     if (_programState != nullptr) _programState->setFloat(_gl_multiple, multiple);
@@ -74,16 +89,12 @@ void ShiningObject::setLightMultiple(float multiple) {
 }
 
 void ShiningObject::setGrey(bool grey) {
-    if (_walkingGrey) {
-        BRISK_LOG_WARN("ShiningObject: followers form a cycle, grey stops here");
-        return;
-    }
-    _walkingGrey = true;
+    const FollowerWalk walk(*this);
+    if (!walk.entered()) return;
     stopShining();
     viewGrey(grey);
     const std::vector<ShiningObject*> followers = _followers;
     for (ShiningObject* follower : followers) follower->setGrey(grey);
-    _walkingGrey = false;
 }
 
 void ShiningObject::addShiningChild(ShiningObject* follower) {

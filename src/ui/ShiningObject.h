@@ -82,6 +82,23 @@ protected:
     bool _grey = false;
 
 private:
+    // Held while an object passes a look on to its followers. Followers may form a cycle (nothing
+    // forbids a follower to lead its leader); a walk that comes back to an object whose walk is still
+    // running stops there, so every walk of the followers ends.
+    class FollowerWalk {
+    public:
+        explicit FollowerWalk(ShiningObject& object);
+        ~FollowerWalk();
+        FollowerWalk(const FollowerWalk&) = delete;
+        FollowerWalk& operator=(const FollowerWalk&) = delete;
+        // False when the walk came back round a cycle: the caller does nothing.
+        bool entered() const { return entered_; }
+
+    private:
+        ShiningObject& object_;
+        bool entered_;
+    };
+
     void forgetLeader(ShiningObject* leader);
 
     GLProgramStateFree* _programState = nullptr;
@@ -90,7 +107,7 @@ private:
     float _lightMultiple = 1.0f;
     std::vector<ShiningObject*> _followers;
     std::vector<ShiningObject*> _leaders;
-    bool _walkingGrey = false;  // guards `setGrey` against follower cycles
+    bool _walkingFollowers = false;  // see FollowerWalk
 
     static brisk::ShaderProgram* _gl_program_l;
     static GLint _gl_multiple;

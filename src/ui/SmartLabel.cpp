@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/base/Random.h"
+#include "ui/KitEngine.h"
 #include "ui/TextController.h"
 
 namespace {
@@ -163,7 +164,7 @@ void SmartLabel::runNumberView(int from, int to, float duration, const std::stri
         viewNumber(to, suffix);
         return;
     }
-    _countRate = static_cast<float>(static_cast<double>(to) - static_cast<double>(from)) / duration;
+    _countRate = (static_cast<double>(to) - static_cast<double>(from)) / static_cast<double>(duration);
     schedule(&SmartLabel::runNumberViewStep);
     viewNumber(from, suffix);
 }
@@ -175,8 +176,8 @@ void SmartLabel::runNumberViewStep(float dt) {
         viewNumber(_countEnd, _numberSuffix);
         return;
     }
-    const float shown = static_cast<float>(_countEnd) - _countLeft * _countRate;
-    viewNumber(static_cast<int>(shown), _numberSuffix);  // cut toward zero
+    const double shown = static_cast<double>(_countEnd) - static_cast<double>(_countLeft) * _countRate;
+    viewNumber(kit::shownCount(shown), _numberSuffix);  // cut toward zero
 }
 
 void SmartLabel::jumpNumberView(int first, int second, float duration, const std::string& suffix) {

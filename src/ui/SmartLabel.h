@@ -74,6 +74,6 @@ private:
     int _countStart = 0;
     int _countEnd = 0;
     float _countLeft = 0.0f;
-    float _countRate = 0.0f;
+    double _countRate = 0.0;
     std::string _numberSuffix;
 };

@@ -79,5 +79,34 @@ TEST_F(TextEntryTest, ComposedTextIsFilteredByTheModeAndDeletedByCharacter) {
     EXPECT_EQ(box->text(), "caf91");
 }
 
+// The owner may remove the box when it hears the return; the box still ends its input (the owner
+// hears that too) and is freed afterwards.
+TEST_F(TextEntryTest, TheOwnerMayRemoveTheBoxWhenItHearsTheReturn) {
+    struct Closer : Recorder {
+        void textEntryReturn(TextEntry* entry) override {
+            Recorder::textEntryReturn(entry);
+            entry->removeFromParent();
+        }
+    } closer;
+    struct Probe : Node {
+        bool* gone = nullptr;
+        ~Probe() override { *gone = true; }
+    };
+    bool gone = false;
+    TextEntry* box = entry();
+    box->setDelegate(&closer);
+    Probe* probe = createInitialised<Probe>();
+    probe->gone = &gone;
+    box->addChild(probe);
+    runFrames(1);  // the scene is the box's only holder now
+    box->setText("ok");
+    const std::size_t withTheBox = stage().inputRouter().listenerCount();
+    box->open();
+    key(KeyCode::Enter);
+    EXPECT_EQ(closer.events, (std::vector<std::string>{"return ok", "end"}));
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(stage().inputRouter().listenerCount(), withTheBox - 1) << "neither the keyboard nor the tap listener stays";
+}
+
 }  // namespace
 }  // namespace brisk

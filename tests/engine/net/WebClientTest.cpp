@@ -49,6 +49,14 @@ public:
         server_.Get("/large", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(pattern(kLargeBytes), "application/octet-stream");
         });
+        server_.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+            // Announces 64 bytes, sends 5 and drops the connection.
+            res.set_content_provider(64, "text/plain", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                if (offset > 0) return false;
+                sink.write("17123", 5);
+                return true;
+            });
+        });
         server_.Get("/redirect", [this](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("http://127.0.0.1:" + std::to_string(port_) + "/hello");
         });
@@ -192,6 +200,16 @@ TEST_F(WebClientTest, StalledAnswerFailsAfterTheReadTimeout) {
     EXPECT_EQ(replies[0].statusCode, 0);
     EXPECT_NE(replies[0].errorText, "");
     EXPECT_TRUE(replies[0].body.empty());
+}
+
+// Only a completed transfer is an answer: one that broke after its status line keeps no status 200.
+TEST_F(WebClientTest, AnAnswerCutOffAfterItsStatusLineIsNoAnswer) {
+    TestServer server;
+    const auto replies = sendAll({get(server.url("/cut"))});
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_FALSE(replies[0].succeeded);
+    EXPECT_EQ(replies[0].statusCode, 0);
+    EXPECT_NE(replies[0].errorText, "");
 }
 
 TEST_F(WebClientTest, RefusedConnectionFailsWithoutAStatus) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/ActionRunner.h"
+#include "engine/actions/Delay.h"
 #include "engine/scene/Node.h"
 #include "tests/engine/StageFixture.h"
 
@@ -168,6 +170,33 @@ TEST_F(TickerTest, StepMayRemoveAndDestroyItsOwnNode) {
     EXPECT_EQ(scene->childCount(), 0u);
     // Its schedules went with it (only the action runner's update is left).
     EXPECT_EQ(stage().ticker().entryCount(), 1u);
+}
+
+// A node that leaves the scene inside its own step and then schedules and starts actions again (as a
+// launcher that breaks in its own shot and then rearms its countdown) must take all of it along when
+// it is destroyed: nothing may outlive it and run on freed memory.
+TEST_F(TickerTest, NodeDestroyedAfterReschedulingWhileDetachedLeavesNoEntryBehind) {
+    Scene* scene = runNewScene();
+    const std::size_t entriesBefore = stage().ticker().entryCount();
+    const std::size_t actionsBefore = stage().actionRunner().totalActionCount();
+    int rearmedCalls = 0;
+    {
+        LoggingNode* doomed = addLoggingNode(scene, "doomed");
+        drain();
+        doomed->scheduleOnce(
+            [doomed, &rearmedCalls](float) {
+                doomed->removeFromParent();  // the scene held the last reference but the step holds one
+                doomed->schedule([&rearmedCalls](float) { ++rearmedCalls; }, "rearm", 0.1f);
+                doomed->scheduleUpdate();
+                doomed->runAction(Delay::create(5.0f));
+            },
+            0.0f, "shot");
+    }
+    runFrames(3);
+    EXPECT_EQ(scene->childCount(), 0u);
+    EXPECT_EQ(rearmedCalls, 0);
+    EXPECT_EQ(stage().ticker().entryCount(), entriesBefore);
+    EXPECT_EQ(stage().actionRunner().totalActionCount(), actionsBefore);
 }
 
 TEST_F(TickerTest, SchedulesRunOnlyWhileTheNodeIsInTheRunningSceneAndNotPaused) {

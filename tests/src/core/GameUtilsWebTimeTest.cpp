@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -163,6 +164,39 @@ TEST_F(GameUtilsWebTime, NoServiceAndNoFileLeaveNoWebTime) {
     EXPECT_FALSE(brisk::Files::shared().exists(filePath()));
 }
 
+// Answers out of range and answers whose transfer broke off are no time: the clock stays local and
+// the caller hears 0.
+TEST_F(GameUtilsWebTime, AnswersOutOfRangeOrCutOffAreRefused) {
+    server.answer("/ts.php", 404, "");
+    GameUtils* utils = makeService();
+    ASSERT_TRUE(coretest::runStageFramesUntil([&] { return !utils->isInRefreshWebTime(); }));
+    struct Case {
+        const char* what;
+        const char* body;
+        std::size_t announced;  // 0: the whole answer arrives
+    } cases[] = {
+        {"near the top of 64 bits", "9223372036854775", 0},
+        {"beyond 64 bits once in milliseconds", "18446744073709551", 0},
+        {"before 2000", "946684799", 0},
+        {"after 2200", "7258118401", 0},
+        {"cut after its leading digits", "17123", 64},
+    };
+    for (const Case& c : cases) {
+        if (c.announced > 0) {
+            server.answerCut("/ts.php", 200, c.body, c.announced);
+        } else {
+            server.answer("/ts.php", 200, c.body);
+        }
+        std::int64_t answered = -1;
+        utils->refreshWebTime([&](std::int64_t ms) { answered = ms; }, 3.0f);
+        ASSERT_TRUE(coretest::runStageFramesUntil([&] { return answered != -1; })) << c.what;
+        EXPECT_EQ(answered, 0) << c.what;
+        EXPECT_EQ(utils->getWebBeginTime(), 0) << c.what;
+        EXPECT_EQ(utils->getWebTime(), 0) << c.what;
+    }
+    EXPECT_FALSE(brisk::Files::shared().exists(filePath()));
+}
+
 TEST_F(GameUtilsWebTime, AnAnswerThatNeverComesTimesOut) {
     server.answer("/ts.php", 404, "");
     GameUtils* utils = makeService();
@@ -177,7 +211,8 @@ TEST_F(GameUtilsWebTime, AnAnswerThatNeverComesTimesOut) {
     EXPECT_EQ(utils->getWebBeginTime(), 0);
 }
 
-TEST_F(GameUtilsWebTime, SavedTimeIsTakenOnlyWhileTheClocksAgree) {
+TEST_F(GameUtilsWebTime, SavedTimeIsTakenOnlyWhileTheClocksAgreeAndInRange) {
+    constexpr std::int64_t kSaved = 1600000042000;
     GameUtils* utils = makeService();
     struct Case {
         const char* what;
@@ -185,15 +220,22 @@ TEST_F(GameUtilsWebTime, SavedTimeIsTakenOnlyWhileTheClocksAgree) {
         std::int64_t nowMonotonicMs, nowWallMs;
         bool taken;
     } cases[] = {
-        {"drift -9999", webTimeFile(5000, 1700000000000, 42000, 4000), 65000, 1700000069999, true},
-        {"drift -10000", webTimeFile(5000, 1700000000000, 42000, 4000), 65000, 1700000070000, false},
-        {"drift +9999", webTimeFile(5000, 1700000000000, 42000, 4000), 65000, 1700000050001, true},
-        {"device restarted", webTimeFile(900000000, 1700000000000, 42000, 4000), 3000, 1700000060000, false},
-        {"wall clock turned back", webTimeFile(5000, 1700000000000, 42000, 4000), 65000, 1690000000000, false},
+        {"drift -9999", webTimeFile(5000, 1700000000000, kSaved, 4000), 65000, 1700000069999, true},
+        {"drift -10000", webTimeFile(5000, 1700000000000, kSaved, 4000), 65000, 1700000070000, false},
+        {"drift +9999", webTimeFile(5000, 1700000000000, kSaved, 4000), 65000, 1700000050001, true},
+        {"device restarted", webTimeFile(900000000, 1700000000000, kSaved, 4000), 3000, 1700000060000, false},
+        {"wall clock turned back", webTimeFile(5000, 1700000000000, kSaved, 4000), 65000, 1690000000000, false},
         {"cut to 24 bytes", {}, 65000, 1700000060000, false},
         {"no web time saved", webTimeFile(5000, 1700000000000, 0, 4000), 65000, 1700000060000, false},
+        // Values no clock arithmetic may take: the clock stays local.
+        {"arrival 2^62 ms", webTimeFile(5000, 1700000000000, kSaved, std::int64_t{1} << 62), 65000, 1700000060000, false},
+        {"arrival -2^62 ms", webTimeFile(5000, 1700000000000, kSaved, -(std::int64_t{1} << 62)), 65000, 1700000060000,
+         false},
+        {"web time before 2000", webTimeFile(5000, 1700000000000, 946684799999, 4000), 65000, 1700000060000, false},
+        {"web time after 2200", webTimeFile(5000, 1700000000000, 7258118400001, 4000), 65000, 1700000060000, false},
+        {"web time at the top", webTimeFile(5000, 1700000000000, INT64_MAX, 4000), 65000, 1700000060000, false},
     };
-    cases[5].file = webTimeFile(5000, 1700000000000, 42000, 4000);
+    cases[5].file = webTimeFile(5000, 1700000000000, kSaved, 4000);
     cases[5].file.resize(24);
     for (const Case& c : cases) {
         GameUtils::destroyInstance();
@@ -203,10 +245,10 @@ TEST_F(GameUtilsWebTime, SavedTimeIsTakenOnlyWhileTheClocksAgree) {
         wallMs = c.nowWallMs;
         events = 0;
         EXPECT_EQ(utils->refreshWebTimeFromSaveData(), c.taken) << c.what;
-        EXPECT_EQ(utils->getWebBeginTime(), c.taken ? 42000 : 0) << c.what;
+        EXPECT_EQ(utils->getWebBeginTime(), c.taken ? kSaved : 0) << c.what;
         EXPECT_EQ(events, c.taken ? 1 : 0) << c.what;
         if (c.taken) {
-            EXPECT_EQ(utils->getWebTime(), 42000 + (c.nowMonotonicMs - 4000)) << c.what;
+            EXPECT_EQ(utils->getWebTime(), kSaved + (c.nowMonotonicMs - 4000)) << c.what;
         }
     }
     brisk::Files::shared().removeFile(filePath());

@@ -30,6 +30,8 @@ public:
         int status = 200;
         std::string body;
         bool holdUntilStop = false;
+        // More than the body: the answer announces this length, sends the body and breaks off.
+        std::size_t announcedLength = 0;
     };
     struct Received {
         std::string path;
@@ -41,7 +43,7 @@ public:
           server_(tls_ ? std::make_unique<httplib::SSLServer>(certificateFile.c_str(), keyFile.c_str())
                        : std::make_unique<httplib::Server>()) {
         server_->Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
-            Answer answer{404, "nothing here", false};
+            Answer answer{404, "nothing here", false, 0};
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 received_.push_back({request.path, request.body});
@@ -50,6 +52,16 @@ public:
             }
             while (answer.holdUntilStop && !stopping_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             response.status = answer.status;
+            if (answer.announcedLength > answer.body.size()) {
+                const std::string sent = answer.body;
+                response.set_content_provider(answer.announcedLength, "text/plain",
+                                              [sent](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                                  if (offset >= sent.size()) return false;  // the connection drops
+                                                  sink.write(sent.data() + offset, sent.size() - offset);
+                                                  return true;
+                                              });
+                return;
+            }
             response.set_content(answer.body, "text/plain");
         });
         server_->set_keep_alive_max_count(1);
@@ -65,7 +77,12 @@ public:
 
     void answer(const std::string& path, int status, const std::string& body, bool holdUntilStop = false) {
         std::lock_guard<std::mutex> lock(mutex_);
-        answers_[path] = {status, body, holdUntilStop};
+        answers_[path] = {status, body, holdUntilStop, 0};
+    }
+    // An answer whose transfer breaks after `body`, short of the `announcedLength` it announced.
+    void answerCut(const std::string& path, int status, const std::string& body, std::size_t announcedLength) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        answers_[path] = {status, body, false, announcedLength};
     }
     std::vector<Received> received() const {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -142,6 +144,27 @@ TEST_F(ArtFontTest, IntegerViewRollsAndSlowsDown) {
     stage().frames(40);
     EXPECT_EQ(view->getString(), "-40");  // no glyph for the sign: shows only the digits' row
     EXPECT_EQ(view->childCount(), 2u);
+}
+
+// The shown value and the target may lie more than INT_MAX apart: the roll still runs their way and
+// never leaves the int range.
+TEST_F(ArtFontTest, IntegerViewRollsAcrossTheWholeIntRange) {
+    ArtIntegerView* view = ArtIntegerView::create(digitFont(), 0.0f);
+    ASSERT_NE(view, nullptr);
+    scene()->addChild(view);
+    constexpr int kLowest = std::numeric_limits<int>::min();
+    constexpr int kHighest = std::numeric_limits<int>::max();
+    for (const bool rising : {true, false}) {
+        SCOPED_TRACE(rising ? "rising" : "falling");
+        view->setInteger(rising ? kLowest : kHighest);
+        view->rollingIntegerTo(1.0f, rising ? kHighest : kLowest);
+        stage().frames(30);  // half-way, three quarters of the way there
+        const double expected = rising ? kHighest - 0.25 * 4294967295.0 : kLowest + 0.25 * 4294967295.0;
+        EXPECT_NEAR(view->getShownInteger(), expected, 4e7);
+        stage().frames(40);
+        EXPECT_EQ(view->getShownInteger(), rising ? kHighest : kLowest);
+        EXPECT_FALSE(view->isRolling());
+    }
 }
 
 TEST_F(ArtFontTest, DamageViewCentresItsDigitsInOneBatch) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ public:
         Vec2 p = worldToNodeSpace(touch->location());
         return p.x >= 0 && p.y >= 0 && p.x <= contentSize().width && p.y <= contentSize().height;
     }
+    ~LogButton() override {
+        if (destructionLog != nullptr) destructionLog->push_back(name_ + " destroyed");
+    }
+    // Where destructions are written while a test watches them (null: not written).
+    static std::vector<std::string>* destructionLog;
     void effectLocked() override { note("look:locked"); }
     void effectUnlocked() override { note("look:unlocked"); }
     void effectReleased() override { note("look:released"); }
@@ -48,6 +54,8 @@ private:
     std::vector<std::string>* log_ = nullptr;
     std::string name_;
 };
+
+std::vector<std::string>* LogButton::destructionLog = nullptr;
 
 // Claims everything below the buttons, to see which touches get through.
 struct Floor {
@@ -75,7 +83,10 @@ protected:
         b->setPosition(400.0f, 100.0f);
         stage.scene()->addChild(b);
     }
-    ~ItemButtonTest() override { ItemButton::_lastSelected = nullptr; }
+    ~ItemButtonTest() override {
+        LogButton::destructionLog = nullptr;
+        ItemButton::_lastSelected = nullptr;
+    }
 
     std::vector<std::string> take() {
         std::vector<std::string> out;
@@ -249,6 +260,84 @@ TEST_F(ItemButtonTest, LeavingTheSceneDuringAPressRunsNoCallback) {
     EXPECT_EQ(ItemButton::_lastSelected, nullptr);
     stage.touchEnd(1, {150, 150});
     EXPECT_TRUE(take().empty());
+}
+
+// A callback that closes the pop-up holding its button (the button's last holder) must leave the
+// button alive until it has finished with itself: the look after the callback runs on a live button,
+// and the button dies only when its own code is done.
+TEST_F(ItemButtonTest, ACallbackMayCloseThePopUpThatHoldsItsButton) {
+    enum class Closer { Pressed, Released, Canceled };
+    struct Case {
+        const char* name;
+        Closer closer;
+        bool bothOnThePopUp;  // b on the pop-up too
+        std::function<void(kittest::KitStage&, LogButton*)> act;
+        Log expected;
+    };
+    const std::vector<Case> cases = {
+        {"pressed", Closer::Pressed, false, [](kittest::KitStage& s, LogButton*) { s.touchBegin(1, {150, 150}); },
+         {"a look:pressed", "a pressed", "a destroyed"}},
+        {"released", Closer::Released, false,
+         [](kittest::KitStage& s, LogButton*) {
+             s.touchBegin(1, {150, 150});
+             s.touchEnd(1, {150, 150});
+         },
+         {"a look:pressed", "a pressed", "a look:released", "a released", "a destroyed"}},
+        {"canceled by moving out", Closer::Canceled, false,
+         [](kittest::KitStage& s, LogButton*) {
+             s.touchBegin(1, {150, 150});
+             s.touchMove(1, {150, 250});
+         },
+         {"a look:pressed", "a pressed", "a look:released", "a canceled", "a destroyed"}},
+        {"force-released by a second finger", Closer::Canceled, false,
+         [](kittest::KitStage& s, LogButton*) {
+             s.touchBegin(1, {150, 150});
+             s.touchBegin(2, {450, 150});
+         },
+         {"a look:pressed", "a pressed", "a canceled", "a look:released", "a destroyed", "b look:pressed",
+          "b pressed"}},
+        {"force-released by a button on the same pop-up", Closer::Canceled, true,
+         [](kittest::KitStage& s, LogButton*) {
+             s.touchBegin(1, {150, 150});
+             s.touchBegin(2, {450, 150});
+         },
+         {"a look:pressed", "a pressed", "a canceled", "a look:released", "a destroyed", "b look:pressed",
+          "b pressed", "b destroyed"}},
+        {"locked while held", Closer::Canceled, false,
+         [](kittest::KitStage& s, LogButton* button) {
+             s.touchBegin(1, {150, 150});
+             button->lockButton();
+         },
+         {"a look:pressed", "a pressed", "a canceled", "a look:locked", "a destroyed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemButton::_lastSelected = nullptr;
+        brisk::Node* popUp = brisk::Node::create();
+        stage.scene()->addChild(popUp);
+        std::vector<std::string> seen;
+        LogButton* first = LogButton::create(&seen, "a");
+        first->setPosition(100.0f, 100.0f);
+        popUp->addChild(first);
+        LogButton* second = LogButton::create(&seen, "b");
+        second->setPosition(400.0f, 100.0f);
+        (c.bothOnThePopUp ? popUp : static_cast<brisk::Node*>(stage.scene()))->addChild(second);
+        auto close = [popUp, &seen](const char* what) {
+            seen.push_back(std::string("a ") + what);
+            popUp->removeFromParent();
+        };
+        if (c.closer == Closer::Pressed) first->setPressedCallback([close] { close("pressed"); });
+        if (c.closer == Closer::Released) first->setReleasedCallback([close] { close("released"); });
+        if (c.closer == Closer::Canceled) first->setCanceledCallback([close] { close("canceled"); });
+        stage.frames(1);  // only the pop-up holds the buttons now
+        LogButton::destructionLog = &seen;
+        c.act(stage, first);
+        LogButton::destructionLog = nullptr;
+        EXPECT_EQ(seen, c.expected);
+        stage.touchEnd(1, {150, 150});
+        stage.touchEnd(2, {450, 150});
+        if (!c.bothOnThePopUp) second->removeFromParent();
+    }
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "ui/ItemGameStickMoveable.h"
+#include "tests/src/support/DestructionProbe.h"
 #include "tests/src/support/KitWorld.h"
 
 namespace {
@@ -187,6 +189,83 @@ TEST_F(ItemGameStickTest, MissingFramesFailAndAStickThatLeftTheSceneStaysDeaf) {
     stick->release();
     stage().touchBegin(1, at(150, 100));
     EXPECT_TRUE(events.empty());
+}
+
+// Every report may remove the stick (the page closes): the stick finishes its own work on a live
+// node and is freed afterwards.
+TEST_F(ItemGameStickTest, EachReportMayRemoveTheStick) {
+    enum class Report { TouchBegan, PushBegan, PushMoved, PushEnded };
+    struct Case {
+        const char* name;
+        bool moveable;
+        Report remover;
+        std::function<void(kittest::KitStage&, ItemGameStick*)> act;
+    };
+    const std::vector<Case> cases = {
+        {"fixed: push began", false, Report::PushBegan,
+         [](kittest::KitStage& s, ItemGameStick*) { s.touchBegin(1, Vec2(350, 300)); }},
+        {"fixed: push moved", false, Report::PushMoved,
+         [](kittest::KitStage& s, ItemGameStick*) {
+             s.touchBegin(1, Vec2(350, 300));
+             s.touchMove(1, Vec2(370, 300));
+         }},
+        {"fixed: push ended by the finger", false, Report::PushEnded,
+         [](kittest::KitStage& s, ItemGameStick*) {
+             s.touchBegin(1, Vec2(350, 300));
+             s.touchEnd(1, Vec2(350, 300));
+         }},
+        {"fixed: push ended by the lock", false, Report::PushEnded,
+         [](kittest::KitStage& s, ItemGameStick* stick) {
+             s.touchBegin(1, Vec2(350, 300));
+             stick->lockControl();
+         }},
+        {"moveable: touch began", true, Report::TouchBegan,
+         [](kittest::KitStage& s, ItemGameStick*) { s.touchBegin(1, Vec2(300, 300)); }},
+        {"moveable: push began", true, Report::PushBegan,
+         [](kittest::KitStage& s, ItemGameStick*) {
+             s.touchBegin(1, Vec2(300, 300));
+             s.touchMove(1, Vec2(350, 300));
+         }},
+        {"moveable: push ended by the finger", true, Report::PushEnded,
+         [](kittest::KitStage& s, ItemGameStick*) {
+             s.touchBegin(1, Vec2(300, 300));
+             s.touchMove(1, Vec2(350, 300));
+             s.touchEnd(1, Vec2(350, 300));
+         }},
+        {"moveable: push ended by a second finger", true, Report::PushEnded,
+         [](kittest::KitStage& s, ItemGameStick*) {
+             s.touchBegin(1, Vec2(300, 300));
+             s.touchMove(1, Vec2(350, 300));
+             s.touchBegin(2, Vec2(500, 500));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ItemGameStick* stick =
+            c.moveable ? ItemGameStickMoveable::create(brisk::Rect(0, 0, 720, 1280), "stick_0.png", "knob_0.png", 100.0f)
+                       : ItemGameStick::create("stick_0.png", "knob_0.png", 100.0f, 200.0f);
+        ASSERT_NE(stick, nullptr);
+        stick->setPosition(300, 300);
+        scene()->addChild(stick);
+        const auto gone = kittest::DestructionProbe::attachTo(stick);
+        stage().frames(1);  // the scene is the stick's only holder now
+        int removals = 0;
+        auto remove = [stick, &removals] {
+            ++removals;
+            stick->removeFromParent();
+        };
+        switch (c.remover) {
+            case Report::TouchBegan: stick->setOnTouchBegan(remove); break;
+            case Report::PushBegan: stick->setOnPushBegan([remove](const Vec2&, float) { remove(); }); break;
+            case Report::PushMoved: stick->setOnPushMoved([remove](const Vec2&, float) { remove(); }); break;
+            case Report::PushEnded: stick->setOnPushEnded(remove); break;
+        }
+        c.act(stage(), stick);
+        EXPECT_EQ(removals, 1);
+        EXPECT_TRUE(*gone);
+        stage().touchEnd(1, Vec2(300, 300));
+        stage().touchEnd(2, Vec2(500, 500));
+    }
 }
 
 }  // namespace

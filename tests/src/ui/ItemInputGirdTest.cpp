@@ -8,6 +8,7 @@
 #include "engine/input/InputRouter.h"
 #include "ui/ItemButtonLightScale.h"
 #include "ui/SmartLabel.h"
+#include "tests/src/support/DestructionProbe.h"
 #include "tests/src/support/KitWorld.h"
 
 namespace {
@@ -109,6 +110,36 @@ TEST_F(ItemInputGirdTest, EmptyCallbacksAreSkippedAndABrokenStyleFails) {
     field->completeInput();
     EXPECT_TRUE(changes.empty());
     EXPECT_EQ(ItemInputGird::create({300, 80}, "field_0.png", "field_1.png", "caption", "broken", "play", 10), nullptr);
+}
+
+// The page may close as soon as the field reports: a change while typing, or the completion on
+// return (after which the text entry still ends its input).
+TEST_F(ItemInputGirdTest, TheChangeAndCompletionCallbacksMayRemoveTheField) {
+    for (const bool onCompletion : {false, true}) {
+        SCOPED_TRACE(onCompletion ? "completion" : "change");
+        ItemInputGird* box = ItemInputGird::create({300, 80}, "field_0.png", "field_1.png", "caption", "plain", "play", 10);
+        ASSERT_NE(box, nullptr);
+        box->setPosition(360, 200);
+        scene()->addChild(box);
+        const auto gone = kittest::DestructionProbe::attachTo(box);
+        stage().frames(1);
+        int removals = 0;
+        auto remove = [box, &removals](const std::string&) {
+            ++removals;
+            box->removeFromParent();
+        };
+        if (onCompletion) {
+            box->setOnInputComplete(remove);
+        } else {
+            box->setOnInputChanged(remove);
+        }
+        box->getEditBox()->open();
+        key(onCompletion ? brisk::KeyCode::Enter : brisk::KeyCode::A);
+        EXPECT_EQ(removals, 1);
+        EXPECT_TRUE(*gone);
+        key(brisk::KeyCode::B);  // the closed input takes no more keys
+    }
+    EXPECT_TRUE(changes.empty());
 }
 
 }  // namespace

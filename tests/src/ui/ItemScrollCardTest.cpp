@@ -6,6 +6,7 @@
 
 #include "ui/ItemScrollUnit.h"
 #include "tests/src/support/KitWorld.h"
+#include "tests/src/support/ScrollRemoval.h"
 
 namespace {
 
@@ -102,6 +103,21 @@ TEST_F(ItemScrollCardTest, AnEmptyFactoryMakesNoCards) {
     EXPECT_EQ(card->getFocusUnit(), nullptr);
     EXPECT_NE(ItemScrollCard::createWithPicture(brisk::Size(600, 300), brisk::Vec2(0, 0), 100.0f, 1.5f, "none.png", 4),
               nullptr);
+}
+
+// The stack reports its selection only (its cells are not told they are focused).
+TEST_F(ItemScrollCardTest, EachCallbackMayRemoveTheStack) {
+    kittest::expectEachCallbackMayRemoveTheScroll(
+        stage(),
+        [] {
+            ItemScrollCard* s = ItemScrollCard::create(brisk::Size(600, 300), brisk::Vec2(0, 0), 100.0f, 1.5f);
+            if (s != nullptr) s->setPosition(360, 640);
+            return s;
+        },
+        brisk::Vec2(360, 640),
+        {kittest::ScrollCallback::SelectedOnInsert, kittest::ScrollCallback::SelectedOnSelect,
+                                                  kittest::ScrollCallback::SelectedWhileDragged,
+                                                  kittest::ScrollCallback::CellResetOnInsert, kittest::ScrollCallback::CellResetOnSelect});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "ui/ItemScrollListY.h"
 #include "ui/ItemScrollUnit.h"
 #include "tests/src/support/KitWorld.h"
+#include "tests/src/support/ScrollRemoval.h"
 
 namespace {
 
@@ -170,6 +171,26 @@ TEST_F(ItemScrollListTest, TouchesBesideTheListAreSwallowed) {
     EXPECT_EQ(ItemScrollListX::createcreateWithPicture(brisk::Size(400, 200), Vec2(-200, 0), Vec2(100, -50), 1,
                                                        "none.png", 0, ""),
               nullptr);
+}
+
+// A list reports no selection; its cells are told their items while the items go in, while it is
+// dragged and on `selectUnit`.
+TEST_F(ItemScrollListTest, EachCellCallbackMayRemoveTheList) {
+    for (const bool vertical : {false, true}) {
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        kittest::expectEachCallbackMayRemoveTheScroll(
+            stage(),
+            [vertical]() -> ItemScrollSwitcher* {
+                ItemScrollListX* list =
+                    vertical ? static_cast<ItemScrollListX*>(ItemScrollListY::create(brisk::Size(400, 400), Vec2(0, 200), Vec2(0, -96), 1))
+                             : brisk::createInitialised<OpenListX>(brisk::Size(720, 400), Vec2(-360, 0), Vec2(200, -100),
+                                                                   2, nullptr, 0, nullptr);
+                if (list != nullptr) list->setPosition(360, 640);
+                return list;
+            },
+            Vec2(360, 640),
+            {kittest::ScrollCallback::CellResetOnInsert, kittest::ScrollCallback::CellResetOnSelect});
+    }
 }
 
 }  // namespace

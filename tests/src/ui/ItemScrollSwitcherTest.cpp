@@ -8,6 +8,7 @@
 #include "engine/input/TouchListener.h"
 #include "engine/render/Sprite.h"
 #include "tests/src/support/KitWorld.h"
+#include "tests/src/support/ScrollRemoval.h"
 
 namespace {
 
@@ -272,6 +273,20 @@ TEST_F(ItemScrollSwitcherPixels, CellsShowOnlyInsideTheClippingAreaOverTheInnerB
               nullptr);
     EXPECT_NE(ItemScrollSwitcher::createWithPicture({120, 100}, {0, 0}, 40, 1.0f, "missing.png", 0, "missing.png"),
               nullptr) << "pictures that do not load give no frames, not a failure";
+}
+
+TEST_F(ItemScrollSwitcherTest, EachCallbackMayRemoveTheSwitcher) {
+    kittest::expectEachCallbackMayRemoveTheScroll(
+        stage(),
+        [] {
+            ItemScrollSwitcher* s = ItemScrollSwitcher::create({592, 512}, {0, 0}, 128, 1.44f);
+            if (s != nullptr) s->setPosition(kCentreX, kCentreY);
+            return s;
+        },
+        Vec2(kCentreX, kCentreY),
+        {kittest::ScrollCallback::SelectedOnInsert, kittest::ScrollCallback::SelectedOnSelect,
+                                                  kittest::ScrollCallback::SelectedWhileDragged, kittest::ScrollCallback::CellSelected,
+                                                  kittest::ScrollCallback::CellResetOnInsert, kittest::ScrollCallback::CellResetOnSelect});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "ui/ItemScrollUnit.h"
 #include "tests/src/support/KitWorld.h"
+#include "tests/src/support/ScrollRemoval.h"
 
 namespace {
 
@@ -94,6 +95,20 @@ TEST_F(ItemScrollSwitcherYTest, TheEndsStopTheStrip) {
     EXPECT_EQ(s->getScrollSpeed(), 0.0f);
     s->moveUnits(-400.0f);
     EXPECT_FLOAT_EQ(s->getFocusUnit()->positionY(), -s->getHalfStep() * 0.5f);
+}
+
+TEST_F(ItemScrollSwitcherYTest, EachCallbackMayRemoveTheSwitcher) {
+    kittest::expectEachCallbackMayRemoveTheScroll(
+        stage(),
+        [] {
+            ItemScrollSwitcherY* s = ItemScrollSwitcherY::create({400, 600}, {0, 0}, 100.0f, 1.2f);
+            if (s != nullptr) s->setPosition(360, 640);
+            return s;
+        },
+        Vec2(360, 640),
+        {kittest::ScrollCallback::SelectedOnInsert, kittest::ScrollCallback::SelectedOnSelect,
+                                                  kittest::ScrollCallback::SelectedWhileDragged, kittest::ScrollCallback::CellSelected,
+                                                  kittest::ScrollCallback::CellResetOnInsert, kittest::ScrollCallback::CellResetOnSelect});
 }
 
 }  // namespace

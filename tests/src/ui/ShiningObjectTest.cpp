@@ -79,13 +79,30 @@ TEST_F(ShiningObjectTest, GreyStopsPulsesAtAnyDepth) {
     EXPECT_TRUE(leaf.isGrey());
 }
 
-TEST_F(ShiningObjectTest, AFollowerCycleStopsInsteadOfRecursingForever) {
-    Probe a, b;
+// Every walk of the followers (grey, a brightness change, a pulse step) ends on a cycle, with each
+// object of the cycle reached once.
+TEST_F(ShiningObjectTest, AFollowerCycleStopsEveryWalkInsteadOfRecursingForever) {
+    Probe a, b, c;
     a.addShiningChild(&b);
-    b.addShiningChild(&a);
+    b.addShiningChild(&c);
+    c.addShiningChild(&a);
     a.setGrey(true);
     EXPECT_TRUE(a.isGrey());
     EXPECT_TRUE(b.isGrey());
+    EXPECT_TRUE(c.isGrey());
+    b.setLightMultiple(1.4f);
+    for (const Probe* p : {&a, &b, &c}) {
+        EXPECT_FLOAT_EQ(p->getLightMultiple(), 1.4f);
+        EXPECT_FALSE(p->isGrey());
+    }
+    c.startShining(2.0f);
+    c.step(0.25f);
+    EXPECT_FLOAT_EQ(a.getLightMultiple(), c.getLightMultiple());
+    EXPECT_NE(a.getLightMultiple(), 1.4f);
+    // The walk is over: a second one runs the whole way again.
+    a.setGrey(false);
+    c.setGrey(true);
+    EXPECT_TRUE(a.isGrey());
 }
 
 TEST_F(ShiningObjectTest, DestroyedFollowerLeavesItsLeadersLists) {

@@ -133,7 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"down_cut_toward_zero", 10, 0, 1.0f, 0.25f, {"10%", "7%", "5%", "2%", "0%", "0%"}, false},
         CountCase{"zero_duration_ends_at_once", 3, 42, 0.0f, 0.1f, {"42%", "42%"}, false},
         CountCase{"negative_duration_ends_at_once", 3, 42, -1.0f, 0.1f, {"42%"}, false},
-        CountCase{"still_counting", 0, 10, 10.0f, 1.0f, {"0%", "1%", "2%"}, true}),
+        CountCase{"still_counting", 0, 10, 10.0f, 1.0f, {"0%", "1%", "2%"}, true},
+        // Values a float cannot hold exactly: counted wide, never converted out of the int range.
+        CountCase{"near_the_top", 2147483547, 2147483647, 1.0f, 0.5f, {"2147483547%", "2147483597%", "2147483647%", "2147483647%"},
+                  false},
+        CountCase{"across_the_whole_range", -2147483647 - 1, 2147483647, 1.0f, 0.5f,
+                  {"-2147483648%", "0%", "2147483647%", "2147483647%"}, false}),
     [](const ::testing::TestParamInfo<CountCase>& c) { return std::string(c.param.name); });
 
 TEST_F(SmartLabelTest, ANewCountReplacesTheRunningOne) {

@@ -1,0 +1,246 @@
+#pragma once
+
+#include <rapidjson/document.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Animate/FrameResource.h"
+#include "app/InputScript.h"
+#include "core/AudioEffect.h"
+#include "core/GameIOTools.h"
+#include "data/BallSkinPool.h"
+#include "data/UserPropertyData.h"
+#include "engine/base/DrainPool.h"
+#include "engine/base/Random.h"
+#include "engine/input/InputRouter.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/OffscreenRenderView.h"
+#include "engine/render/FrameCatalog.h"
+#include "engine/render/Image.h"
+#include "engine/render/StageRenderer.h"
+#include "engine/render/TextureStore.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Stage.h"
+#include "level/ResourceLevel.h"
+#include "tests/support/TempFolder.h"
+#include "world/BallView.h"
+#include "world/BucketView.h"
+#include "world/GamePlayCache.h"
+#include "world/GamePlayView.h"
+
+namespace testsupport {
+
+// Plays one level of the sample package headless, as the player would: the gameplay view alone on the
+// 720 x 1280 design canvas (inside a camera node at the screen centre, as the gameplay scene holds it),
+// fixed frame time, timed touches in the runner's script format ("<frame> down <finger> <x> <y>", ...),
+// and pictures of given frames. Shared by the tests and the benchmarks; no test framework needed.
+//
+// It owns the process-wide state it touches: the file layer (a fresh writable folder in front of the
+// generated package), the stage, the frame, texture, animation and sound caches, the gameplay cache and
+// its hooks (recorded here), and the random engine (seeded).
+class GamePlayPlayer {
+public:
+    static constexpr float kStep = 1.0f / 60.0f;
+
+    // `drawn` renders every frame through the GL renderer on the offscreen test view (256 x 256 pixels,
+    // the canvas fitted in: 0.2 pixels per point).
+    explicit GamePlayPlayer(bool drawn = false, std::uint32_t seed = 17) {
+        savedSearch_ = brisk::Files::shared().searchPaths();
+        savedWritable_ = brisk::Files::shared().writablePath();
+        brisk::Files::shared().setSearchPaths({std::string(PACKAGE_DIR) + "/"});
+        brisk::Files::shared().setWritablePath(writable_.path());
+        GameIOTools::destoryInstance();
+        GameIOTools::getInstance();
+        resetCaches();
+        brisk::Random::seed(seed);
+
+        brisk::Stage::resetShared();
+        brisk::Stage& stage = brisk::Stage::shared();
+        // The GL context is made current also for undrawn runs: textures and programs load as in play.
+        brisk::OffscreenRenderView* view = brisk::OffscreenRenderView::sharedForTests();
+        if (drawn) {
+            if (view != nullptr) frames_ = brisk::StageRenderer::create(*view);
+            stage.setFrameSize({256.0f, 256.0f});
+        } else {
+            stage.setFrameSize({720.0f, 1280.0f});
+        }
+        stage.setDesignResolution({720.0f, 1280.0f}, brisk::ResolutionPolicy::ShowAll);
+        stage.setFrameRenderer(frames_.get());
+        stage.setFixedStep(kStep);
+        scene_ = brisk::Scene::create();
+        stage.runScene(scene_);
+        stage.runFrame(0.0f);
+        GamePlayCache::getInstance()->preload();
+        recordHooks();
+    }
+    ~GamePlayPlayer() {
+        brisk::Stage::shared().setFrameRenderer(nullptr);
+        brisk::Stage::resetShared();
+        brisk::DrainPool::current().drain();
+        resetCaches();
+        GameIOTools::destoryInstance();
+        brisk::Files::shared().setSearchPaths(savedSearch_);
+        brisk::Files::shared().setWritablePath(savedWritable_);
+    }
+    GamePlayPlayer(const GamePlayPlayer&) = delete;
+    GamePlayPlayer& operator=(const GamePlayPlayer&) = delete;
+
+    // Builds the level's gameplay view and starts it (its per-frame step scheduled). False when the
+    // level cannot be built.
+    bool open(const std::string& levelName) { return start(GamePlayView::create(levelName)); }
+    bool open(ResourceLevel* level) { return start(GamePlayView::create(level)); }
+    // A level tree from JSON text (the level file's form), kept alive by the caller's reference.
+    static brisk::Retained<ResourceLevel> levelFromText(const std::string& text) {
+        rapidjson::Document document;
+        document.Parse(text.c_str());
+        brisk::Retained<ResourceLevel> level;
+        if (document.HasParseError() || !document.IsObject()) return level;
+        level.reset(new ResourceLevel(document));
+        level->release();
+        return level;
+    }
+
+    // Writes a level file "Level/<name>" into the writable data root, where the level loader looks first.
+    bool writeLevel(const std::string& name, const std::string& json) {
+        const std::string folder = GameIOTools::getInstance()->getDataRootPath() + "Data/Res/Level/";
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        return GameIOTools::zipSecretToFullPath(json, folder + name + ".res");
+    }
+
+    // A script in the runner's format; false with the reason in `error`.
+    bool setScript(const std::string& text, std::string& error) { return script_.parse(text, error); }
+    bool loadScript(const std::string& path, std::string& error) { return script_.load(path, error); }
+
+    // Runs `count` frames: each frame first delivers the script's touches of that frame number.
+    void run(long count) {
+        for (long i = 0; i < count; ++i) {
+            for (const ScriptEvent& event : script_.eventsAt(frame_)) deliver(event);
+            brisk::Stage::shared().runFrame(kStep);
+            ++frame_;
+        }
+    }
+    // Runs until the goal was reached or the ball died, or `limit` frames passed.
+    void runUntilOver(long limit) {
+        while (frame_ < limit && !goalReached() && deaths == 0) run(1);
+    }
+    void touch(brisk::Vec2 scenePoint, int finger = 0) {
+        auto& router = brisk::Stage::shared().inputRouter();
+        const brisk::Vec2 at = brisk::Stage::shared().sceneToView(scenePoint);
+        router.handleTouchesBegin({finger}, {at});
+        router.handleTouchesEnd({finger}, {at});
+    }
+
+    // Draws one frame without advancing time and returns it (empty when not drawn).
+    brisk::Image picture() {
+        brisk::Stage::shared().runFrame(0.0f);
+        brisk::Image image;
+        if (frames_) frames_->captureFrame(image);
+        return image;
+    }
+    bool canDraw() const { return frames_ != nullptr; }
+    // Where a scene point shows in a picture (rows from the top).
+    static brisk::Vec2 pixelOf(brisk::Vec2 scenePoint) {
+        const brisk::Vec2 view = brisk::Stage::shared().sceneToView(scenePoint);
+        return view;
+    }
+
+    GamePlayView* view() const { return view_; }
+    BallView* ball() const { return view_ != nullptr ? view_->getBallView() : nullptr; }
+    brisk::Scene* scene() const { return scene_; }
+    long frame() const { return frame_; }
+    bool goalReached() const { return goalCaught || finished; }
+
+    // A hash of the world: every body's position and angle and the ball's state, bit for bit.
+    std::uint64_t worldHash() const {
+        std::uint64_t hash = 1469598103934665603ull;
+        auto mix = [&hash](const void* data, std::size_t size) {
+            const auto* bytes = static_cast<const unsigned char*>(data);
+            for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+        };
+        if (view_ == nullptr) return hash;
+        for (const b2Body* body = view_->getPhysicsWorld()->box2d().GetBodyList(); body != nullptr; body = body->GetNext()) {
+            const b2Vec2 p = body->GetPosition();
+            const float angle = body->GetAngle();
+            const b2Vec2 v = body->GetLinearVelocity();
+            mix(&p, sizeof p);
+            mix(&angle, sizeof angle);
+            mix(&v, sizeof v);
+        }
+        if (BallView* b = ball()) {
+            const std::uint8_t state[] = {b->isDying(), b->isHeld(), b->isShieldOn(), b->isVisible(), b->isIgnoringLastBucket()};
+            mix(state, sizeof state);
+            const brisk::Vec2 at = b->position();
+            mix(&at, sizeof at);
+        }
+        const brisk::Vec2 camera = view_->position();
+        mix(&camera, sizeof camera);
+        return hash;
+    }
+
+    // What the views reported through the hooks.
+    std::vector<int> progress;
+    int deaths = 0;
+    bool goalCaught = false;  // the goal bucket (progress 100) caught the ball
+    bool finished = false;    // the goal's finishing hook ran
+
+private:
+    bool start(GamePlayView* view) {
+        if (view == nullptr) return false;
+        camera_ = brisk::Node::create();
+        camera_->setPosition(360.0f, 640.0f);
+        scene_->addChild(camera_);
+        view_ = view;
+        camera_->addChild(view_);
+        view_->scheduleUpdate();
+        return true;
+    }
+    void recordHooks() {
+        GamePlayCache::onProgress = [this](int p) {
+            progress.push_back(p);
+            if (p >= 100) goalCaught = true;
+        };
+        GamePlayCache::onPlayerDie = [this] { ++deaths; };
+        GamePlayCache::onFinishGame = [this](const brisk::Vec2&) { finished = true; };
+    }
+    void deliver(const ScriptEvent& event) {
+        auto& router = brisk::Stage::shared().inputRouter();
+        const brisk::Vec2 at = brisk::Stage::shared().sceneToView({event.x, event.y});
+        switch (event.kind) {
+            case ScriptEvent::Kind::TouchDown: router.handleTouchesBegin({event.finger}, {at}); break;
+            case ScriptEvent::Kind::TouchMove: router.handleTouchesMove({event.finger}, {at}); break;
+            case ScriptEvent::Kind::TouchUp: router.handleTouchesEnd({event.finger}, {at}); break;
+            case ScriptEvent::Kind::TouchCancel: router.handleTouchesCancel({event.finger}, {at}); break;
+            default: break;
+        }
+    }
+    static void resetCaches() {
+        GamePlayCache::getInstance()->clearAssets();
+        GamePlayCache::getInstance()->resetHooks();
+        brisk::FrameCatalog::shared().removeAll();
+        brisk::TextureStore::shared().removeAll();
+        FrameResource::clearCachedAnimation();
+        AudioEffect::clearEffects();
+        UserPropertyData::destroyInstance();
+        BallSkinPool::destroyInstance();
+    }
+
+    TempFolder writable_;
+    std::vector<std::string> savedSearch_;
+    std::string savedWritable_;
+    std::unique_ptr<brisk::StageRenderer> frames_;
+    brisk::Scene* scene_ = nullptr;
+    brisk::Node* camera_ = nullptr;
+    GamePlayView* view_ = nullptr;
+    InputScript script_;
+    long frame_ = 0;
+};
+
+}  // namespace testsupport
