@@ -23,6 +23,7 @@
 #include "engine/render/FrameCatalog.h"
 #include "engine/render/TextureStore.h"
 #include "level/ResourceLevel.h"
+#include "tests/src/support/ServiceReset.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/package/PackageTestSupport.h"
 #include "tools/package/LevelChecker.h"
@@ -52,15 +53,7 @@ protected:
     }
     static void dropSingletons() {
         // Monster records fetch their animations into the kit's cache.
-        FrameResource::clearCachedAnimation();
-        brisk::FrameCatalog::shared().removeAll();
-        brisk::TextureStore::shared().removeAll();
-        LevelListPool::destroyInstance();
-        LevelPool::destroyInstance();
-        LevelSPool::destroyInstance();
-        ShopPool::destroyInstance();
-        TextController::destoryInstance();
-        GameIOTools::destoryInstance();
+        testsupport::resetAll();
     }
     static GameIOTools& io() { return *GameIOTools::getInstance(); }
 
