@@ -9,24 +9,15 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 
-namespace {
-
-std::atomic<DataCoder*> g_instance{nullptr};
-
-}  // namespace
+ServiceInstance<DataCoder, AtExit::Destroy> DataCoder::_instance;
 
 DataCoder* DataCoder::getInstance() {
-    if (DataCoder* existing = g_instance.load(std::memory_order_acquire)) return existing;
-    // The first caller may be a Java query thread or the GL thread: the function-local static makes
-    // construction and `_init` run exactly once, and everyone else waits for it.
-    static std::unique_ptr<DataCoder> owner = [] {
-        std::unique_ptr<DataCoder> coder(new (std::nothrow) DataCoder());
-        if (coder) coder->_init();
-        return coder;
-    }();
-    g_instance.store(owner.get(), std::memory_order_release);
-    return owner.get();
+    // The first caller may be a Java query thread or the GL thread: construction and `_init` run once,
+    // and everyone else waits for them.
+    return _instance.get([] { return new (std::nothrow) DataCoder(); }, [](DataCoder& coder) { coder._init(); });
 }
+
+void DataCoder::destroyInstance() { _instance.destroy(); }
 
 DataCoder::~DataCoder() {
     if (m_writer != nullptr) std::fclose(m_writer);

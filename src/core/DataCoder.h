@@ -12,6 +12,7 @@
 #include <rapidjson/document.h>
 
 #include "core/DataIO.h"
+#include "core/ServiceInstance.h"
 #include "engine/base/Value.h"
 #include "engine/math/Color.h"
 
@@ -40,8 +41,10 @@ public:
     static constexpr int kMaxFloatPrecision = 20;
     static constexpr const char* kBatchListFile = "tables/inputFilesList.txt";
 
-    // Created on the first call, from whichever thread comes first; creation runs exactly once.
+    // Created on the first call, from whichever thread comes first; creation runs exactly once. Deleted
+    // (closing the key store's files) by destroyInstance or when the process exits.
     static DataCoder* getInstance();
+    static void destroyInstance();
 
     ~DataCoder();
     DataCoder(const DataCoder&) = delete;
@@ -249,6 +252,8 @@ public:
     std::string readStringFromNonGameResPackFile(const std::string& path) const;
 
 private:
+    static ServiceInstance<DataCoder, AtExit::Destroy> _instance;
+
     DataCoder() = default;
     void _init();
 

@@ -49,22 +49,17 @@ bool readAll(const std::string& path, std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
-GameIOTools* GameIOTools::_instance = nullptr;
+ServiceInstance<GameIOTools> GameIOTools::_instance;
 
 GameIOTools* GameIOTools::getInstance() {
-    if (_instance == nullptr) {
+    return _instance.get([] {
         GameIOTools* created = new (std::nothrow) GameIOTools();
-        if (created == nullptr) return nullptr;
-        created->initialise();
-        _instance = created;
-    }
-    return _instance;
+        if (created != nullptr) created->initialise();
+        return created;
+    });
 }
 
-void GameIOTools::destoryInstance() {
-    delete _instance;
-    _instance = nullptr;
-}
+void GameIOTools::destroyInstance() { _instance.destroy(); }
 
 void GameIOTools::initialise() {
     const std::string writable = Files::shared().writablePath();

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ServiceInstance.h"
+
 namespace brisk {
 class Node;
 }
@@ -34,9 +36,11 @@ public:
     // temporary files of saves cut off by a crash), and reads the device code from SystemManager. Null
     // only when memory runs out.
     static GameIOTools* getInstance();
-    // Spelled so by the game's callers. Destroys the instance; the next getInstance makes a fresh one.
-    static void destoryInstance();
-    static GameIOTools* _instance;
+    // Destroys the instance; the next getInstance makes a fresh one.
+    static void destroyInstance();
+    // The same, spelled so by the game's callers.
+    static void destoryInstance() { destroyInstance(); }
+    static ServiceInstance<GameIOTools> _instance;
 
     const std::string& getDataRootPath() const { return dataRoot_; }
     const std::string& getDeviceCode() const { return deviceCode_; }

@@ -107,7 +107,7 @@ void GameUtils::takeWebTime(std::int64_t webMilliseconds, std::int64_t arrivalNa
 
 void GameUtils::refreshWebTime(const WebTimeDone& done, float timeoutSeconds) {
     m_refreshing = true;
-    std::weak_ptr<GameUtils> self = s_owner;
+    std::weak_ptr<GameUtils> self = weak_from_this();
     HttpSender* sender = HttpSender::getInstance();
     if (sender == nullptr) {
         m_refreshing = false;

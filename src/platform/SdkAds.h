@@ -13,6 +13,8 @@
 class SdkAds {
 public:
     static SdkAds* getInstance();
+    // Drops the instance; the next getInstance makes a fresh one (tests; the process exit does it too).
+    static void destroyInstance();
 
     // The base shows ads through the in-house mediation, which is not part of this library yet: until it
     // is, the base requests do nothing.
