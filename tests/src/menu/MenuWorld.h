@@ -118,7 +118,7 @@ protected:
     static std::string keep(const brisk::Image& frame, const std::string& name) {
         const std::string path = std::string(TEST_BINARY_DIR) + "/menu-shots/" + name + ".png";
         std::filesystem::create_directories(std::string(TEST_BINARY_DIR) + "/menu-shots");
-        frame.savePng(path, false);
+        EXPECT_TRUE(frame.savePng(path, false)) << path;
         return path;
     }
 
