@@ -14,6 +14,7 @@
 #include "menu/MenuPage.h"
 #include "menu/MenuPageOption.h"
 #include "menu/MenuPageSelectLevel.h"
+#include "menu/MenuPageShop.h"
 #include "ui/ShiningSprite.h"
 #include "ui/SmartLabel.h"
 
@@ -166,7 +167,7 @@ bool GameMenuScene::BottomBar::onTouchBegan(brisk::Touch* touch, brisk::Event*) 
     if (_buttons[kStore]->checkTouched(point)) {
         selectOnly(kStore);
         if (scene != nullptr) {
-            scene->exchangePage(makePage<MenuPage>());
+            scene->exchangePage(makePage<MenuPageShop>());
             scene->switchBottom(true);
         }
     } else if (_buttons[kLevel]->checkTouched(point)) {

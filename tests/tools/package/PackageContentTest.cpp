@@ -168,8 +168,11 @@ TEST_F(PackageContentTest, PoolsLoadAndPointAtRealAssets) {
     ASSERT_FALSE(rows.empty());
     for (int id : rows) {
         auto* row = static_cast<InfoShop*>(ShopPool::getInstance()->findUnit(id));
+        EXPECT_TRUE(hasText(row->title)) << id;
+        if (row->type == 0) continue;  // a section title: its title is all it shows
+        // The row text is shown as it stands, not looked up.
+        EXPECT_FALSE(row->text.empty()) << id;
         EXPECT_EQ(names_.frames.count("ui/home/shop/" + row->icon + ".png"), 1u) << row->icon;
-        EXPECT_TRUE(hasText(row->title) && hasText(row->text)) << id;
         EXPECT_GT(row->itemNumber.getValue(), 0) << id;
     }
 }
