@@ -20,6 +20,7 @@ TEST_F(CheckPointViewTest, ReachingItMovesTheRestartPointReportsItsProgressAndRe
     ASSERT_NE(twin, nullptr);
     level->addChild(first, 1);
     level->addChild(twin, 1);
+    brisk::Retained<CheckPointView> keepFirst(first), keepTwin(twin);  // looked at after they left
     EXPECT_FLOAT_EQ(first->getBody()->GetFixtureList()->GetShape()->m_radius, 64.0f / 96.0f);
     ballAt(600, 900);
     EXPECT_EQ(reports, std::vector<int>{40});

@@ -44,6 +44,7 @@ TEST_F(ChestViewTest, TouchPausesTheSceneWithinTheStepAndOpensTheOverlayWhereThe
     level->setPosition(-100, -200);
     ChestView* chest = addChest(R"({"id": 7, "position": {"x": 500, "y": 600}})");
     ASSERT_NE(chest, nullptr);
+    brisk::Retained<ChestView> keep(chest);  // looked at after it left
     EXPECT_FLOAT_EQ(chest->scale(), 0.25f);
     ballAt(500, 600);
     EXPECT_EQ(scene.journal, (std::vector<std::string>{"pause", "open 7 at 400,400"}));

@@ -31,6 +31,7 @@ TEST_F(FoodViewTest, TwoFoodsTouchedInOneStepEachReportAndEachSendACopyToTheIcon
     FoodView* b = addFood(R"({"position": {"x": 340, "y": 300}})");
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
+    brisk::Retained<FoodView> keepA(a), keepB(b);  // looked at after they left
     EXPECT_FLOAT_EQ(a->getBody()->GetFixtureList()->GetShape()->m_radius, 56.0f / 96.0f);
     ballAt(320, 300);
     EXPECT_EQ(reports, (std::vector<int>{1, 1}));
