@@ -36,17 +36,17 @@ public:
     bool exists(const std::string& nameOrPath) const;
     bool directoryExists(const std::string& path) const;
 
-    bool readBytes(const std::string& nameOrPath, std::vector<std::uint8_t>& out) const;
+    [[nodiscard]] bool readBytes(const std::string& nameOrPath, std::vector<std::uint8_t>& out) const;
     // "" when missing or unreadable.
     std::string readText(const std::string& nameOrPath) const;
 
     // Replaces the file atomically: a temporary file in the same folder is written, synced and renamed
     // over the old one; on any failure the old file is kept and false is returned.
-    bool writeBytes(const std::string& path, const void* data, std::size_t size) const;
-    bool writeText(const std::string& path, const std::string& text) const;
+    [[nodiscard]] bool writeBytes(const std::string& path, const void* data, std::size_t size) const;
+    [[nodiscard]] bool writeText(const std::string& path, const std::string& text) const;
 
     // Creates the folder and its missing parents.
-    bool createDirectory(const std::string& path, mode_t mode = 0700) const;
+    [[nodiscard]] bool createDirectory(const std::string& path, mode_t mode = 0700) const;
     bool removeFile(const std::string& path) const;
     // Removes a folder and everything under it; symbolic links are removed, never followed.
     bool removeDirectory(const std::string& path) const;

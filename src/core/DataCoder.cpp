@@ -30,7 +30,8 @@ void DataCoder::_init() {
                        kUserDataFolder);
     }
     m_userDataPath = brisk::Files::shared().writablePath() + kUserDataFolder;
-    brisk::Files::shared().createDirectory(m_userDataPath, 0700);
+    // Without the folder every key write fails and says so; nothing more to do here.
+    static_cast<void>(brisk::Files::shared().createDirectory(m_userDataPath, 0700));
 }
 
 bool DataCoder::isStorableKey(const std::string& key) {
@@ -136,7 +137,8 @@ void DataCoder::saveKey(const std::string& key) {
     const std::string name = getAndCreateUserFileNameByKey(key);
     if (name.empty()) return;
     const std::string path = m_userDataPath + name;
-    if (!brisk::Files::shared().exists(path)) brisk::Files::shared().writeBytes(path, "", 0);
+    if (!brisk::Files::shared().exists(path) && !brisk::Files::shared().writeBytes(path, "", 0))
+        BRISK_LOG_WARN("DataCoder: the file of key \"%s\" could not be made", key.c_str());
 }
 
 void DataCoder::deleteUserFileDefault(const std::string& key) {
@@ -149,7 +151,7 @@ void DataCoder::deleteUserFileDefault(const std::string& key) {
     if (at == std::string::npos) return;
     // Drop the key and one of its two separators, so the text keeps its "/a/b/" shape.
     index.erase(at + 1, key.size() + 1);
-    writeIndexText(index);
+    if (!writeIndexText(index)) BRISK_LOG_WARN("DataCoder: the key index still lists \"%s\"", key.c_str());
 }
 
 void DataCoder::getAllKeys(std::vector<std::string>& keys) const {

@@ -103,7 +103,8 @@ brisk::Texture* GameIOTools::loadFrameRes(const std::string& name) const {
     }
     if (texture == nullptr) return nullptr;
     const std::string frames = getCorrectFilePath(name + kFrameListExtension);
-    if (!frames.empty()) brisk::FrameCatalog::shared().addAtlas(frames, texture);
+    // The texture is still of use without its frame list; the catalog has said what was wrong with it.
+    if (!frames.empty()) static_cast<void>(brisk::FrameCatalog::shared().addAtlas(frames, texture));
     return texture;
 }
 

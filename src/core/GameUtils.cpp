@@ -38,7 +38,8 @@ void GameUtils::_init() {
     refreshWebTime(
         [self](std::int64_t answer) {
             std::shared_ptr<GameUtils> utils = self.lock();
-            if (utils && answer == 0) utils->refreshWebTimeFromSaveData();
+            // Without a saved time either, the clock simply stays unset until the next answer.
+            if (utils && answer == 0) static_cast<void>(utils->refreshWebTimeFromSaveData());
         },
         kStartWebTimeTimeoutSeconds);
 }

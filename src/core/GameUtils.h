@@ -113,9 +113,9 @@ public:
     // Asks the web-time service; `done` gets the answer in milliseconds, or 0.
     void refreshWebTime(const WebTimeDone& done, float timeoutSeconds);
     // Takes the web time saved in the file, when the clocks allow it.
-    bool refreshWebTimeFromSaveData();
+    [[nodiscard]] bool refreshWebTimeFromSaveData();
     void _saveWebTimeData();
-    bool _loadWebTimeData();
+    [[nodiscard]] bool _loadWebTimeData();
     std::string webTimeFilePath() const;
 
 

@@ -212,7 +212,8 @@ void GameUtils::screenShot(const std::string& fileName, const CaptureDone& done,
 
 void GameUtils::addImageToTextureCache(const std::string& sheetFile, const std::string& imageFile) {
     brisk::Texture* texture = brisk::TextureStore::shared().addImage(imageFile);
-    if (texture != nullptr) brisk::FrameCatalog::shared().addAtlas(sheetFile, texture);
+    // Nothing to report back: the catalog logs a sheet it cannot read, and lookups then find no frame.
+    if (texture != nullptr) static_cast<void>(brisk::FrameCatalog::shared().addAtlas(sheetFile, texture));
 }
 
 void GameUtils::addPVRToTextureCache(const std::string& baseName) {

@@ -155,7 +155,8 @@ void GameUtils::_saveWebTimeData() {
     const std::string folder = path.substr(0, path.rfind('/') + 1);
     if (!brisk::Files::shared().directoryExists(folder)) return;
     // Replaced atomically: a crash while saving leaves the previous file.
-    brisk::Files::shared().writeBytes(path, bytes.data(), bytes.size());
+    if (!brisk::Files::shared().writeBytes(path, bytes.data(), bytes.size()))
+        BRISK_LOG_WARN("GameUtils: the web time was not saved to %s", path.c_str());
 }
 
 bool GameUtils::_loadWebTimeData() {

@@ -131,7 +131,7 @@ const std::string& TextController::getTextByTag(const std::string& tag) {
 
     scratch_.clear();
     std::vector<std::uint8_t> bytes;
-    Files::shared().readBytes(path, bytes);
+    if (!Files::shared().readBytes(path, bytes)) return scratch_;
     auto start = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
     if (start != bytes.end()) {
         ++start;

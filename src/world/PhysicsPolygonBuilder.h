@@ -43,7 +43,7 @@ public:
                               const std::string& source) const;
 
     // "{x,y}" with optional blanks around the numbers; false for anything else or a non-finite number.
-    static bool parsePoint(const std::string& text, b2Vec2& out);
+    [[nodiscard]] static bool parsePoint(const std::string& text, b2Vec2& out);
     // Whether the physics engine makes a proper convex polygon of these points (see above).
     static bool isUsablePolygon(const PhysicsPolygon& points);
     // Sets `shape` from the points; false (shape untouched) when they are not usable.

@@ -131,7 +131,7 @@ int run(const std::string& command, const std::string& input, const std::string&
     if (command == "save") {
         if (!checkJson(in, input, true)) return kBadInput;
         rapidjson::Document document;
-        brisk::JsonReader::parse(document, in);  // checked just above
+        if (!brisk::JsonReader::parse(document, in)) return fail("not JSON:", input);
         std::vector<std::uint8_t> bytes;
         if (!SaveFileFormat::encode(document, device, bytes)) return fail("cannot encode", input);
         return writeOutput(output, bytes) ? kDone : fail("cannot write", output);

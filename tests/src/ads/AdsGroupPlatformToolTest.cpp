@@ -69,6 +69,8 @@ TEST_F(AdsBridge, ClosesCountTheRewardOnlyForTheTextOne) {
 
 TEST_F(AdsBridge, SceneRequestsShowOnlyAReadyUnit) {
     ads().cancelAdsSceneLoading("main");
+    frame();  // the loads the started queue posted before it stopped
+    forgetJavaCalls();
     brisk::LogCapture log;
     fromJavaThread([] { PlatformBridge::callNativeVoid("showAdsScene", 0, "idle"); });
     frame();

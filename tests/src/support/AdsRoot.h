@@ -39,6 +39,9 @@ class AdsRoot : public GameDataRoot {
 protected:
     static constexpr std::int64_t kStartSecond = 1000 * 60;  // minute 1000
 
+    // A stage that draws through the GL renderer (256 x 256) instead of the undrawn design canvas.
+    virtual bool drawn() const { return false; }
+
     void SetUp() override {
         // Process-wide services that outlive the test (made first, so they are not counted as leaks):
         // the key store, whose folder an earlier test's temporary root may have taken away, and the job
@@ -51,7 +54,7 @@ protected:
         brisk::FrameQueue::shared().setFrameThread(std::this_thread::get_id());
         AdsGroupController::destroyInstance();
         PlatformBridge::resetForTesting();
-        stage_ = std::make_unique<kittest::KitStage>();
+        stage_ = std::make_unique<kittest::KitStage>(drawn());
         clearKeyStore();
         AdsGroupController::setNowSecondsForTesting(kStartSecond);
         AdsGroupPlatformTool::setJavaCallsForTesting([this](const std::string& method, const AdsUnit& unit) {

@@ -164,7 +164,7 @@ TEST(GamePlayPicture, LevelInPlayShowsBallBucketAndBackground) {
     const brisk::Image frame = player.picture();
     const std::string folder = std::string(TEST_BINARY_DIR) + "/gameplay/";
     std::filesystem::create_directories(folder);
-    frame.savePng(folder + "level_01_play.png", false);
+    EXPECT_TRUE(frame.savePng(folder + "level_01_play.png", false));
 
     auto pixelAt = [](const brisk::Image& image, brisk::Node* node) {
         const brisk::Vec2 view = brisk::Stage::shared().sceneToView(node->nodeToWorldSpace({0, 0}));
