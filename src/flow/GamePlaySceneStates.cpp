@@ -16,6 +16,7 @@
 #include "flow/GamePlayResult.h"
 #include "flow/GamePlayScene.h"
 #include "menu/GameMenuScene.h"
+#include "menu/GamePlaySkin.h"
 #include "platform/SdkScreenRecorder.h"
 #include "platform/SdkStatistics.h"
 #include "platform/SystemManager.h"
@@ -53,8 +54,9 @@ void GamePlayScene::pauseWithPage(Node* page) {
 
 void GamePlayScene::pauseGame() { pauseWithPage(GamePlayPause::create()); }
 
-// The ball-skin picker is a page of the menus; until it is built the skin button opens nothing.
-void GamePlayScene::openSkinSwitch() {}
+void GamePlayScene::openSkinSwitch() {
+    if (GamePlaySkin* picker = GamePlaySkin::create()) pauseWithPage(picker);
+}
 
 void GamePlayScene::cameraHideDelayStep(float) {
     cameraNode->setVisible(false);

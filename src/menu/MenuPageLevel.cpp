@@ -20,7 +20,9 @@
 #include "engine/render/ColorLayer.h"
 #include "engine/render/TextureStore.h"
 #include "engine/scene/Scene.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Stage.h"
+#include "flow/GamePlayScene.h"
 #include "menu/GameMenuBack.h"
 #include "menu/GameMenuScene.h"
 #include "menu/MenuPageSelectLevel.h"
@@ -528,5 +530,20 @@ void MenuPageLevel::onExit() {
 }
 
 void MenuPageLevel::enterGameFinal() {
+    if (_currentLevel == nullptr) return;
     recordOf(_currentLevel);
+    GamePlayScene* scene = GamePlayScene::create();
+    if (scene == nullptr) {
+        // Without a gameplay scene the page comes back, so the home scene stays usable.
+        BRISK_LOG_ERROR("level page: the gameplay scene cannot be made");
+        stopAllActions();
+        setPosition(0.0f, 0.0f);
+        setRotation3D(brisk::Vec3(0.0f, 0.0f, 0.0f));
+        setBlocking(false);
+        return;
+    }
+    // The replacement lands at the next frame; the level is prepared on the new scene at once.
+    brisk::Retained<InfoLevel> level(_currentLevel);
+    brisk::Stage::shared().replaceScene(scene);
+    scene->prepareGame(level.get(), true);
 }

@@ -70,4 +70,41 @@ wait $game_pid
     EXPECT_EQ(log.find("[E]"), std::string::npos) << log;
 }
 
+// Hiding the window sends the application to the background (no frames), showing it brings it back.
+TEST(GameWindow, HidingTheWindowStopsFramesUntilItIsShown) {
+    if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are installed by tools/install-deps";
+    testsupport::TempFolder folder;
+    const std::string script = folder.write("hide.sh", R"SH(set -u
+dir=$1; game=$2; package=$3
+Xvfb -displayfd 3 -screen 0 1024x1400x24 -nolisten tcp 3> "$dir/display" 2> "$dir/xvfb.log" &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null' EXIT
+for i in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$dir/display")
+"$game" --frames 300 --no-host --data-dir "$dir/data" --assets "$package" > "$dir/game.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --class game | head -1)
+[ -n "$window" ] || exit 3
+sleep 1
+xdotool windowunmap --sync "$window"
+sleep 1.5
+xdotool windowmap --sync "$window"
+wait $game_pid
+)SH");
+    const std::string command = "bash " + script + " " + folder.path() + " " + GAME_EXECUTABLE + " " + PACKAGE_DIR;
+    ASSERT_EQ(shell(command), 0) << testsupport::TempFolder::read(folder.file("game.log"));
+    const std::string log = testsupport::TempFolder::read(folder.file("game.log"));
+    const std::size_t hidden = log.find("goes to the background");
+    const std::size_t shown = log.find("returns to the foreground");
+    ASSERT_NE(hidden, std::string::npos) << log;
+    ASSERT_NE(shown, std::string::npos) << log;
+    EXPECT_LT(hidden, shown);
+    // 300 passes of the loop, of which about 90 (1.5 s) in the background drew nothing.
+    const std::size_t ran = log.find("ran ");
+    ASSERT_NE(ran, std::string::npos) << log;
+    const long frames = std::strtol(log.c_str() + ran + 4, nullptr, 10);
+    EXPECT_GT(frames, 0) << log;
+    EXPECT_LT(frames, 270) << log;
+}
+
 }  // namespace
