@@ -5,59 +5,52 @@
 #include <filesystem>
 #include <string>
 
-#include "data/BallSkinPool.h"
 #include "data/InfoLevel.h"
 #include "data/LevelData.h"
-#include "data/LevelListPool.h"
 #include "data/LevelPool.h"
 #include "data/LevelSPool.h"
-#include "data/SaveClock.h"
 #include "data/UserPropertyData.h"
-#include "engine/input/InputRouter.h"
+#include "engine/platform/OffscreenRenderView.h"
 #include "engine/scene/Stage.h"
 #include "flow/GamePlayResult.h"
 #include "flow/GamePlayScene.h"
-#include "tests/src/support/GameWorldRoot.h"
-#include "ui/TextController.h"
+#include "tests/src/support/GameScene.h"
 
 namespace flowtest {
 
-// The game flow's test ground: the sample package with fresh pools, save documents and texts, on a
-// fixed wall clock, and the gameplay world's caches and stage. `openLevel` opens a level as the level
-// page does: a new scene replaces the running one, then prepareGame.
-class FlowSceneRoot : public testsupport::GameWorldRoot {
+// The game flow's test ground: the gameplay-scene fixture on the shipped sample package with the JVM
+// host, plus what the flow's tests share. `openLevel` opens a level as the level page does: a new scene
+// replaces the running one, then prepareGame.
+class FlowSceneRoot : public testsupport::GameSceneTest {
 protected:
-    static constexpr std::int64_t kNoon = 20000LL * SaveClock::kSecondsPerDay + 43200;
+    testsupport::GameSceneOptions options() const override {
+        testsupport::GameSceneOptions options;
+        options.drawn = drawn();
+        options.javaHost = true;
+        options.shippedPackage = true;
+        return options;
+    }
+    virtual bool drawn() const { return false; }
 
     void SetUp() override {
-        SaveClock::setSecondsForTesting(kNoon);
-        resetData();
-        GameWorldRoot::SetUp();
+        // The scene's camera node and blur mask draw into textures: a GL context must exist, drawn or not.
+        ASSERT_NE(brisk::OffscreenRenderView::sharedForTests(), nullptr);
+        GameSceneTest::SetUp();
         GamePlayScene::gameResult = GamePlayScene::GameResult();
         GamePlayScene::gotDoubleReward = false;
     }
-    void TearDown() override {
-        GameWorldRoot::TearDown();
-        resetData();
-        SaveClock::setForTesting(nullptr);
-    }
-    static void resetData() {
-        LevelData::destroyInstance();
-        UserPropertyData::destroyInstance();
-        LevelListPool::destroyInstance();
-        LevelPool::destroyInstance();
-        LevelSPool::destroyInstance();
-        BallSkinPool::destroyInstance();
-        TextController::destoryInstance();
-    }
 
+    kittest::KitStage& stage() { return game().kit(); }
+    // The documents as a new process reads them back from their files.
+    void resetData() { game().reloadData(); }
     // A new player on this device: the saves are gone and the documents start afresh.
     void forgetSaves() {
-        resetData();
-        const std::filesystem::path saves = std::filesystem::path(dataRoot()) / GameIOTools::kSaveFolder;
+        const std::filesystem::path saves = std::filesystem::path(game().dataRoot()) / GameIOTools::kSaveFolder;
         std::filesystem::remove_all(saves);
         std::filesystem::create_directories(saves);
+        game().reloadData();
     }
+    testsupport::TempFolder& package() { return game().package_; }
 
     static UserPropertyData& player() { return *UserPropertyData::getInstance(); }
     static InfoLevel* normalLevel(int id) { return static_cast<InfoLevel*>(LevelPool::getInstance()->findUnit(id)); }

@@ -109,7 +109,7 @@ TEST_F(GameDebugSceneTest, ListsTheNamesOfTheDeveloperFile) {
         std::size_t names;
     } cases[] = {{R"({"levels":["level_01","level_02","level_s1"]})", 3}, {R"({"other":[]})", 0}, {"not json", 0}};
     for (const Case& c : cases) {
-        package_.write(GameDebugScene::kLevelFile, c.file);
+        package().write(GameDebugScene::kLevelFile, c.file);
         GameDebugScene* debug = GameDebugScene::create();
         ASSERT_NE(debug, nullptr);
         EXPECT_EQ(GameDebugScene::_nameList.size(), c.names) << c.file;

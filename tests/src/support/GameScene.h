@@ -48,10 +48,11 @@ struct GameSceneOptions {
 // - the 720 x 1280 design canvas on a fresh stage running one empty `scene()`, frames of a fixed 1/60 s
 //   step (frames(n), runFor(seconds)) and touches in scene points through the real input router.
 //
-// Drawn scenes show the whole design canvas on the 256 x 256 offscreen view (144 x 256 pixels, the bars
-// stay the clear colour): atScene(frame, point) reads a pixel by scene point, screenshot(name) saves the
-// next frame as "<name>.png" in the screenshot folder ($GAME_SCENE_SHOTS, else "screenshots/" under the
-// test's working folder, the build tree) and returns its path.
+// Drawn scenes draw the design canvas one point per pixel on a 720 x 1280 offscreen view (on the one GL
+// context of the tests, so the caches' textures and programs stay valid): atScene(frame, point) reads a
+// pixel by scene point, screenshot(name) saves the next frame as "<name>.png" in the screenshot folder
+// ($GAME_SCENE_SHOTS, else "screenshots/" under the test's working folder, the build tree) and returns
+// its path.
 //
 // Use it as a member or through the fixture GameSceneTest:
 //

@@ -22,18 +22,19 @@ using testsupport::GameSceneOptions;
 
 constexpr std::uint32_t kRed = 0xff0000ffu;
 
-TEST(GameSceneTest, DrawnSceneShowsTheWholePortraitCanvasAndSavesScreenshots) {
+TEST(GameSceneTest, DrawnSceneShowsThePortraitCanvasPointForPixelAndSavesScreenshots) {
     GameScene game(GameSceneOptions{/*drawn*/ true});
     ASSERT_TRUE(game.canDraw());
     // Red over the upper half of the design canvas.
     game.scene()->addChild(brisk::ColorLayer::create({255, 0, 0, 255}, 720.0f, 640.0f));
     game.scene()->children().back()->setPosition({0.0f, 640.0f});
     const brisk::Image frame = game.draw();
+    ASSERT_EQ(frame.width(), 720);
+    ASSERT_EQ(frame.height(), 1280);
     EXPECT_EQ(GameScene::atScene(frame, {360.0f, 1200.0f}), kRed);
-    EXPECT_EQ(GameScene::atScene(frame, {20.0f, 700.0f}), kRed);
+    EXPECT_EQ(GameScene::atScene(frame, {1.0f, 641.0f}), kRed);
+    EXPECT_NE(GameScene::atScene(frame, {1.0f, 638.0f}), kRed);
     EXPECT_NE(GameScene::atScene(frame, {360.0f, 300.0f}), kRed);
-    // Outside the canvas (the bars of a portrait canvas on a square view) nothing is drawn.
-    EXPECT_NE(frame.rgbaAt(2, 2), kRed);
 
     testsupport::TempFolder shots;
     ::setenv("GAME_SCENE_SHOTS", shots.path().c_str(), 1);

@@ -18,8 +18,8 @@ namespace kittest {
 // A fresh stage running one empty scene, with frames of a fixed step and touches given in scene points
 // through the real input router. By default the 720 x 1280 design canvas with no drawing; `drawn`
 // stages draw through the GL renderer on the 256 x 256 offscreen test view, one point per pixel. A
-// drawn stage with a design size of its own shows that canvas whole on the test view (ShowAll); read
-// its pixels by scene point with `atScene`.
+// drawn stage with a design size of its own draws on a test view of that size (the same GL context),
+// also one point per pixel.
 class KitStage {
 public:
     static constexpr float kStep = 1.0f / 60.0f;
@@ -31,13 +31,12 @@ public:
         brisk::Stage::resetShared();
         brisk::Stage& stage = brisk::Stage::shared();
         if (drawn) {
-            brisk::OffscreenRenderView* view = brisk::OffscreenRenderView::sharedForTests();
+            brisk::OffscreenRenderView* view = brisk::OffscreenRenderView::sharedForTests(
+                static_cast<int>(design.width), static_cast<int>(design.height));
             if (view != nullptr) frames_ = brisk::StageRenderer::create(*view);
-            stage.setFrameSize({kDrawnSize, kDrawnSize});
             stage.setFrameRenderer(frames_.get());
-        } else {
-            stage.setFrameSize(design);
         }
+        stage.setFrameSize(design);
         stage.setDesignResolution(design, brisk::ResolutionPolicy::ShowAll);
         stage.setFixedStep(kStep);
         scene_ = brisk::Scene::create();
@@ -67,7 +66,7 @@ public:
         return frame;
     }
     static std::uint32_t at(const brisk::Image& frame, int x, int y) { return frame.rgbaAt(x, frame.height() - 1 - y); }
-    // The colour of the frame's pixel under a scene point, whatever the canvas's scale.
+    // The colour of the frame's pixel under a scene point.
     static std::uint32_t atScene(const brisk::Image& frame, brisk::Vec2 scenePoint) {
         const brisk::Vec2 pixel = toView(scenePoint);
         return frame.rgbaAt(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
