@@ -29,6 +29,7 @@
 #include "engine/scene/Stage.h"
 #include "engine/input/InputRouter.h"
 #include "tests/host/HostTestSupport.h"
+#include "tests/src/support/ServiceReset.h"
 #include "tests/support/TempFolder.h"
 #include "engine/host/JavaMethod.h"
 #include "engine/host/JavaString.h"
@@ -82,17 +83,7 @@ protected:
         brisk::Files::shared().setWritablePath(savedWritable_);
     }
 
-    static void resetServices() {
-        LevelData::destroyInstance();
-        UserPropertyData::destroyInstance();
-        LevelListPool::destroyInstance();
-        LevelPool::destroyInstance();
-        LevelSPool::destroyInstance();
-        ShopPool::destroyInstance();
-        BallSkinPool::destroyInstance();
-        TextController::destoryInstance();
-        GameIOTools::destoryInstance();
-    }
+    static void resetServices() { testsupport::resetAll(); }
 
     void run(brisk::Scene* scene) {
         brisk::Stage::shared().runScene(scene);
@@ -163,10 +154,9 @@ protected:
     testsupport::TempFolder writable_;
 
 private:
-    static brisk::OffscreenRenderView* sharedView() {
-        static std::unique_ptr<brisk::OffscreenRenderView> view = brisk::OffscreenRenderView::create(kWidth, kHeight);
-        return view.get();
-    }
+    // On the tests' one GL context: a context of its own would not see the textures and programs that
+    // the caches keep from other tests of the process.
+    static brisk::OffscreenRenderView* sharedView() { return brisk::OffscreenRenderView::sharedForTests(kWidth, kHeight); }
     brisk::OffscreenRenderView* view_ = nullptr;
     std::unique_ptr<brisk::StageRenderer> frames_;
     std::vector<std::string> savedSearch_;
