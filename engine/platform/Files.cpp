@@ -86,6 +86,37 @@ void Files::setWritablePath(const std::string& path) { writablePath_ = withTrail
 
 bool Files::isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
+namespace {
+
+// Whether the folded `path` lies strictly inside the folder `root`.
+bool liesInside(const std::string& path, const std::string& root) {
+    if (!Files::isAbsolute(root)) return false;
+    std::string folder = Files::normalize(root);
+    if (folder != "/") folder += '/';
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
+}
+
+}  // namespace
+
+bool Files::insideWritableRoot(const std::string& path) const {
+    if (!isAbsolute(path)) return false;
+    const std::string full = normalize(path);
+    if (liesInside(full, writablePath_)) return true;
+    for (const std::string& root : outputRoots_) {
+        if (liesInside(full, root)) return true;
+    }
+    return false;
+}
+
+void Files::addOutputRoot(const std::string& folder) {
+    if (isAbsolute(folder)) outputRoots_.push_back(folder);
+}
+
+void Files::removeOutputRoot(const std::string& folder) {
+    const auto found = std::find(outputRoots_.begin(), outputRoots_.end(), folder);
+    if (found != outputRoots_.end()) outputRoots_.erase(found);
+}
+
 bool Files::staysInsideRoot(const std::string& relativeName) {
     int depth = 0;
     for (const std::string& part : splitComponents(relativeName)) {
@@ -163,8 +194,8 @@ std::string Files::readText(const std::string& nameOrPath) const {
 }
 
 bool Files::writeBytes(const std::string& path, const void* data, std::size_t size) const {
-    if (path.empty() || (!isAbsolute(path) && !staysInsideRoot(path))) {
-        BRISK_LOG_WARN("Files: refused write to %s", path.c_str());
+    if (!insideWritableRoot(path)) {
+        BRISK_LOG_WARN("Files: refused write outside the writable folder: %s", path.c_str());
         return false;
     }
     std::string temporary = path + ".tmp" + std::to_string(::getpid());

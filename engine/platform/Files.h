@@ -40,8 +40,18 @@ public:
     // "" when missing or unreadable.
     std::string readText(const std::string& nameOrPath) const;
 
+    // Whether `path` (absolute, after folding "." and "..") lies inside the writable folder or one of
+    // the output folders. Every write of the file layer checks it, as do the callers that write by
+    // other means (zip extraction, downloads), so no name from outside can reach other files.
+    bool insideWritableRoot(const std::string& path) const;
+    // Folders outside the writable one that the process itself writes into: the runner's screenshot
+    // folder, the folders of test fixtures. Only code sets them, never a name read from outside.
+    void addOutputRoot(const std::string& folder);
+    void removeOutputRoot(const std::string& folder);
+
     // Replaces the file atomically: a temporary file in the same folder is written, synced and renamed
-    // over the old one; on any failure the old file is kept and false is returned.
+    // over the old one; on any failure the old file is kept and false is returned. Refused (false, with
+    // a log line) outside the writable folder.
     bool writeBytes(const std::string& path, const void* data, std::size_t size) const;
     bool writeText(const std::string& path, const std::string& text) const;
 
@@ -58,6 +68,7 @@ public:
 private:
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    std::vector<std::string> outputRoots_;
 };
 
 }  // namespace brisk
