@@ -108,6 +108,32 @@ bool Files::insideWritableRoot(const std::string& path) const {
     return false;
 }
 
+std::string Files::resolveBeside(const std::string& folder, const std::string& name) const {
+    const std::string joined = folder + name;
+    bool inside = false;
+    if (name.empty() || isAbsolute(name)) {
+        inside = false;
+    } else if (!isAbsolute(folder)) {
+        inside = staysInsideRoot(joined);  // resolved through the search paths later
+    } else {
+        const std::string probe = normalize(withTrailingSlash(folder) + "x");
+        std::string root = folder;
+        for (const std::string& candidate : searchPaths_) {
+            if (liesInside(probe, candidate)) {
+                root = candidate;
+                break;
+            }
+        }
+        if (root == folder && liesInside(probe, writablePath_)) root = writablePath_;
+        inside = liesInside(normalize(joined), root);
+    }
+    if (!inside) {
+        BRISK_LOG_WARN("Files: refused name '%s' beside %s: it leaves its root", name.c_str(), folder.c_str());
+        return std::string();
+    }
+    return joined;
+}
+
 void Files::addOutputRoot(const std::string& folder) {
     if (isAbsolute(folder)) outputRoots_.push_back(folder);
 }

@@ -30,6 +30,12 @@ public:
     // The name with "." and empty components removed and "a/.." pairs folded.
     static std::string normalize(const std::string& path);
 
+    // `folder` + `name` for a file that a package file names beside itself (an atlas's pictures): the
+    // name must be relative, and the result must stay inside the root that holds `folder` (a search
+    // path or the writable folder; `folder` itself when none does). "" with a log line otherwise, so a
+    // crafted name cannot load files from elsewhere through "..".
+    std::string resolveBeside(const std::string& folder, const std::string& name) const;
+
     // Absolute: the path itself when it exists. Relative: the first search path holding it.
     // "" when absent or refused.
     std::string fullPathFor(const std::string& name) const;
