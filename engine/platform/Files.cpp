@@ -134,6 +134,19 @@ std::string Files::resolveBeside(const std::string& folder, const std::string& n
     return joined;
 }
 
+std::string Files::moveAside(const std::string& path, const std::string& suffix, int maxKept) const {
+    for (int n = 1; n <= maxKept; ++n) {
+        const std::string candidate = path + suffix + std::to_string(n);
+        struct stat info {};
+        if (::lstat(candidate.c_str(), &info) == 0) continue;
+        if (::rename(path.c_str(), candidate.c_str()) == 0) return candidate;
+        BRISK_LOG_WARN("Files: cannot move %s aside: %s", path.c_str(), std::strerror(errno));
+        return std::string();
+    }
+    BRISK_LOG_WARN("Files: cannot move %s aside: %d copies are kept already", path.c_str(), maxKept);
+    return std::string();
+}
+
 void Files::addOutputRoot(const std::string& folder) {
     if (isAbsolute(folder)) outputRoots_.push_back(folder);
 }

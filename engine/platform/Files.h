@@ -61,6 +61,11 @@ public:
     bool writeBytes(const std::string& path, const void* data, std::size_t size) const;
     bool writeText(const std::string& path, const std::string& text) const;
 
+    // Keeps an unreadable file for inspection: renames `path` to `path + suffix + n` under the first
+    // free n in 1..maxKept, so an earlier copy is never replaced. The new path, or "" (logged) when no
+    // name is free or the rename fails (the file then stays where it is).
+    std::string moveAside(const std::string& path, const std::string& suffix, int maxKept) const;
+
     // Creates the folder and its missing parents.
     bool createDirectory(const std::string& path, mode_t mode = 0700) const;
     bool removeFile(const std::string& path) const;

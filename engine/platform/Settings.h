@@ -12,6 +12,9 @@ namespace brisk {
 class Settings {
 public:
     static constexpr const char* kFileName = "settings.plist";
+    // An unreadable file is kept as "settings.plist.corrupt-<n>", each one under the next free n.
+    static constexpr const char* kCorruptSuffix = ".corrupt-";
+    static constexpr int kMaxCorruptKept = 20;
 
     // Follows the writable path of `Files`: when it changes, the settings are read again from there.
     static Settings& shared();
