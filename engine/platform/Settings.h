@@ -8,7 +8,7 @@ namespace brisk {
 
 // Stored settings: small named values kept in "settings.plist" in the writable folder. Values are
 // written by `flush` (atomically). A file that cannot be read as settings is moved aside to
-// "settings.plist.corrupt" (never overwritten in place) and the defaults apply.
+// "settings.plist.corrupt-<n>" (never overwritten in place) and the defaults apply.
 class Settings {
 public:
     static constexpr const char* kFileName = "settings.plist";
