@@ -219,12 +219,14 @@ bool GameRunner::start(const RunnerOptions& options) {
 void GameRunner::enterBackground() {
     if (inBackground_ || application_ == nullptr) return;
     inBackground_ = true;
+    BRISK_LOG_INFO("game: the window is hidden; the application goes to the background");
     application_->onEnterBackground();
 }
 
 void GameRunner::enterForeground() {
     if (!inBackground_ || application_ == nullptr) return;
     inBackground_ = false;
+    BRISK_LOG_INFO("game: the window is shown; the application returns to the foreground");
     application_->onEnterForeground();
 }
 

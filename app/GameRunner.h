@@ -42,7 +42,7 @@ public:
 private:
     void applyScript(long frame);
     void requestScreenshot(long frame);
-    bool openLog(const std::string& path);
+    [[nodiscard]] bool openLog(const std::string& path);
 
     ApplicationFactory makeApplication_;
     RunnerOptions options_;

@@ -26,8 +26,8 @@ struct ScriptEvent {
 class InputScript {
 public:
     // False with "line N: reason" in `error` on the first bad line; nothing is kept then.
-    bool parse(const std::string& text, std::string& error);
-    bool load(const std::string& path, std::string& error);
+    [[nodiscard]] bool parse(const std::string& text, std::string& error);
+    [[nodiscard]] bool load(const std::string& path, std::string& error);
 
     // Events of one frame, in file order (events are kept sorted by frame, stable).
     std::vector<ScriptEvent> eventsAt(long frame) const;

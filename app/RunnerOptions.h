@@ -27,7 +27,7 @@ struct RunnerOptions {
     static constexpr long kDefaultHeadlessFrames = 600;
 
     // Parses argv; false with a reason in `error` on an unknown flag or a bad value.
-    bool parse(int argc, const char* const* argv, std::string& error);
+    [[nodiscard]] bool parse(int argc, const char* const* argv, std::string& error);
     // Decides the kind of view once the environment is known: without a display and without --window the
     // run is headless. A headless run without --frames stops after the default count.
     void settleHeadless(bool displayAvailable);

@@ -26,6 +26,12 @@ if(SANITIZE_FLAGS)
   add_link_options(${SANITIZE_FLAGS})
 endif()
 
+# Engine asserts (engine/base/Assert.h) abort on programmer errors in the builds made to find them:
+# debug, asan and fuzz. Every target sees the same value, so tests know whether a misuse aborts.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug" OR BUCKETBALL_SANITIZE STREQUAL "address" OR BUCKETBALL_SANITIZE STREQUAL "fuzzer")
+  add_compile_definitions(BRISK_ASSERTS=1)
+endif()
+
 # Glob the sources of one folder (recursively) into a list variable.
 function(project_glob_sources out_var dir)
   file(GLOB_RECURSE found CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "physics/ShapeDistance.h"
 
@@ -322,19 +323,21 @@ void ParticleSystem::destroyParticle(int index, bool callDestructionListener) {
 }
 
 void ParticleSystem::destroyGroupParticles(ParticleGroup* group, bool callDestructionListener) {
-    if (group == nullptr || group->system_ != this) {
-        BRISK_LOG_WARN("Particle system: destruction of a group it does not own refused");
+    if (group == nullptr) {
+        BRISK_LOG_WARN("Particle system: destruction of a null group refused");
         return;
     }
+    if (!BRISK_ASSERT(group->system_ == this, "Particle system: destruction of a group it does not own refused")) return;
     for (int i = group->first_; i < group->last_; ++i) markDoomed(i, callDestructionListener);
     if (!stepping_) compact();
 }
 
 void ParticleSystem::destroyGroup(ParticleGroup* group, bool callDestructionListener) {
-    if (group == nullptr || group->system_ != this) {
-        BRISK_LOG_WARN("Particle system: destruction of a group it does not own refused");
+    if (group == nullptr) {
+        BRISK_LOG_WARN("Particle system: destruction of a null group refused");
         return;
     }
+    if (!BRISK_ASSERT(group->system_ == this, "Particle system: destruction of a group it does not own refused")) return;
     for (int i = group->first_; i < group->last_; ++i) {
         markDoomed(i, callDestructionListener);
         groupOfParticle_[static_cast<std::size_t>(i)] = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "physics/PolygonBuilder.h"
 
@@ -78,10 +79,8 @@ bool PhysicsWorld::ownsBody(const b2Body* body, const char* what) const {
         BRISK_LOG_WARN("Physics world: %s of a null body refused", what);
         return false;
     }
-    if (body->GetWorld() != world_.get()) {
-        BRISK_LOG_WARN("Physics world: %s of a body of another world refused", what);
+    if (!BRISK_ASSERT(body->GetWorld() == world_.get(), "Physics world: %s of a body of another world refused", what))
         return false;
-    }
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/actions/Action.h"
+#include "engine/base/Assert.h"
+#include "engine/base/FrameQueue.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
@@ -22,10 +24,10 @@ void ActionRunner::addAction(Action* action, Node* target, bool paused) {
         BRISK_LOG_ERROR("ActionRunner: addAction without an action or a target");
         return;
     }
-    if (action->target() != nullptr) {
-        BRISK_LOG_ERROR("ActionRunner: the action already runs on a node; clone it to run it twice");
+    if (!BRISK_ASSERT(action->target() == nullptr, "ActionRunner: the action already runs on a node; clone it to run it twice"))
         return;
-    }
+    if (!BRISK_ASSERT(!FrameQueue::shared().isOffFrameThread(), "ActionRunner: addAction outside the frame thread refused"))
+        return;
     TargetActions* record = recordFor(target);
     if (record == nullptr) {
         records_.push_back(std::make_unique<TargetActions>());

@@ -28,14 +28,13 @@ std::size_t FrameQueue::pendingCount() const {
     return jobs_.size();
 }
 
-void FrameQueue::setFrameThread(std::thread::id id) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    frameThread_ = id;
-}
+void FrameQueue::setFrameThread(std::thread::id id) { frameThread_.store(id); }
 
-bool FrameQueue::isFrameThread() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return frameThread_ == std::this_thread::get_id();
+bool FrameQueue::isFrameThread() const { return frameThread_.load() == std::this_thread::get_id(); }
+
+bool FrameQueue::isOffFrameThread() const {
+    std::thread::id frames = frameThread_.load(std::memory_order_relaxed);
+    return frames != std::thread::id() && frames != std::this_thread::get_id();
 }
 
 }  // namespace brisk

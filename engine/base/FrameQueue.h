@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -25,11 +26,14 @@ public:
     // The thread that runs frames; set by the stage (or a test) once, before frames start.
     void setFrameThread(std::thread::id id);
     bool isFrameThread() const;
+    // True when frames have a thread and the caller is another one: frame-thread-only calls assert on it.
+    // Lock-free, for checks on busy paths.
+    bool isOffFrameThread() const;
 
 private:
     mutable std::mutex mutex_;
     std::vector<Job> jobs_;
-    std::thread::id frameThread_;
+    std::atomic<std::thread::id> frameThread_{};
 };
 
 }  // namespace brisk

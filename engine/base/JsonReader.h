@@ -20,9 +20,9 @@ public:
     // Parses `text` into `document`. On failure the document reports `HasParseError()` (a too-deep
     // document is a parse error at the bracket that crosses the limit) and `reason` (when given)
     // says why.
-    static bool parse(rapidjson::Document& document, const char* text, std::size_t size,
+    [[nodiscard]] static bool parse(rapidjson::Document& document, const char* text, std::size_t size,
                       std::string* reason = nullptr);
-    static bool parse(rapidjson::Document& document, std::string_view text, std::string* reason = nullptr) {
+    [[nodiscard]] static bool parse(rapidjson::Document& document, std::string_view text, std::string* reason = nullptr) {
         return parse(document, text.data(), text.size(), reason);
     }
 

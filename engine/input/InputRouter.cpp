@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/input/AccelerationListener.h"
 #include "engine/input/CustomListener.h"
@@ -54,10 +55,7 @@ void InputRouter::registerListener(Listener* listener, Node* node, int fixedPrio
         BRISK_LOG_ERROR("InputRouter: null listener refused");
         return;
     }
-    if (listener->registered_) {
-        BRISK_LOG_ERROR("InputRouter: listener already registered");
-        return;
-    }
+    if (!BRISK_ASSERT(!listener->registered_, "InputRouter: listener already registered")) return;
     listener->retain();
     listener->registered_ = true;
     listener->node_ = node;

@@ -1,6 +1,6 @@
 #include "engine/platform/Application.h"
 
-#include "engine/base/Log.h"
+#include "engine/base/Assert.h"
 
 namespace brisk {
 
@@ -9,8 +9,7 @@ Application* g_application = nullptr;
 }  // namespace
 
 Application::Application() {
-    if (g_application != nullptr)
-        BRISK_LOG_ERROR("Application: a second application replaces the live one");
+    BRISK_ASSERT(g_application == nullptr, "Application: a second application replaces the live one");
     g_application = this;
 }
 

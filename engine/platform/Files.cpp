@@ -147,6 +147,24 @@ std::string Files::moveAside(const std::string& path, const std::string& suffix,
     return std::string();
 }
 
+int Files::removeLeftoverTemporaries(const std::string& folder) const {
+    std::vector<std::string> names;
+    if (!listFolder(folder, names)) return 0;
+    const std::string own = ".tmp" + std::to_string(::getpid());
+    int removed = 0;
+    for (const std::string& name : names) {
+        const std::size_t at = name.rfind(".tmp");
+        if (at == std::string::npos || at == 0 || at + 4 == name.size()) continue;
+        if (name.find_first_not_of("0123456789", at + 4) != std::string::npos) continue;
+        if (name.compare(at, std::string::npos, own) == 0) continue;  // a write of ours may be running
+        const std::string path = withTrailingSlash(folder) + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
 void Files::addOutputRoot(const std::string& folder) {
     if (isAbsolute(folder)) outputRoots_.push_back(folder);
 }

@@ -42,7 +42,7 @@ public:
     bool exists(const std::string& nameOrPath) const;
     bool directoryExists(const std::string& path) const;
 
-    bool readBytes(const std::string& nameOrPath, std::vector<std::uint8_t>& out) const;
+    [[nodiscard]] bool readBytes(const std::string& nameOrPath, std::vector<std::uint8_t>& out) const;
     // "" when missing or unreadable.
     std::string readText(const std::string& nameOrPath) const;
 
@@ -58,16 +58,21 @@ public:
     // Replaces the file atomically: a temporary file in the same folder is written, synced and renamed
     // over the old one; on any failure the old file is kept and false is returned. Refused (false, with
     // a log line) outside the writable folder.
-    bool writeBytes(const std::string& path, const void* data, std::size_t size) const;
-    bool writeText(const std::string& path, const std::string& text) const;
+    [[nodiscard]] bool writeBytes(const std::string& path, const void* data, std::size_t size) const;
+    [[nodiscard]] bool writeText(const std::string& path, const std::string& text) const;
 
     // Keeps an unreadable file for inspection: renames `path` to `path + suffix + n` under the first
     // free n in 1..maxKept, so an earlier copy is never replaced. The new path, or "" (logged) when no
     // name is free or the rename fails (the file then stays where it is).
     std::string moveAside(const std::string& path, const std::string& suffix, int maxKept) const;
 
+    // Removes the temporaries of writes cut off by a kill ("<name>.tmp<pid>" files that `writeBytes`
+    // leaves only when the process dies mid-write) from one folder; this process's own are kept.
+    // Returns how many were removed.
+    int removeLeftoverTemporaries(const std::string& folder) const;
+
     // Creates the folder and its missing parents.
-    bool createDirectory(const std::string& path, mode_t mode = 0700) const;
+    [[nodiscard]] bool createDirectory(const std::string& path, mode_t mode = 0700) const;
     bool removeFile(const std::string& path) const;
     // Removes a folder and everything under it; symbolic links are removed, never followed.
     bool removeDirectory(const std::string& path) const;

@@ -4,6 +4,9 @@
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
+#include <map>
+#include <utility>
+
 #include "engine/base/Log.h"
 
 namespace brisk {
@@ -60,6 +63,7 @@ bool OffscreenRenderView::init(int width, int height) {
         return false;
     }
     context_ = context;
+    config_ = config;
     const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
     if (surface == EGL_NO_SURFACE) {
@@ -72,8 +76,37 @@ bool OffscreenRenderView::init(int width, int height) {
     return makeCurrent();
 }
 
+bool OffscreenRenderView::initOnContextOf(const OffscreenRenderView& base, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        BRISK_LOG_ERROR("offscreen view: bad size %dx%d", width, height);
+        return false;
+    }
+    display_ = base.display_;
+    config_ = base.config_;
+    context_ = base.context_;
+    ownsContext_ = false;
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(display_, config_, surfaceAttributes);
+    if (surface == EGL_NO_SURFACE) {
+        BRISK_LOG_ERROR("offscreen view: cannot create a %dx%d pbuffer (error 0x%x)", width, height, eglGetError());
+        return false;
+    }
+    surface_ = surface;
+    width_ = width;
+    height_ = height;
+    return makeCurrent();
+}
+
 OffscreenRenderView::~OffscreenRenderView() {
     if (display_ == nullptr) return;
+    if (!ownsContext_) {
+        // The context stays for its owner; only this view's pbuffer goes.
+        if (eglGetCurrentSurface(EGL_DRAW) == surface_) {
+            eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        }
+        if (surface_ != nullptr) eglDestroySurface(display_, surface_);
+        return;
+    }
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (surface_ != nullptr) eglDestroySurface(display_, surface_);
     if (context_ != nullptr) eglDestroyContext(display_, context_);
@@ -100,6 +133,26 @@ OffscreenRenderView* OffscreenRenderView::sharedForTests() {
     // Lives until the process ends: GL objects in caches may outlive every test.
     static OffscreenRenderView* view = create(kTestViewWidth, kTestViewHeight).release();
     if (view != nullptr) view->makeCurrent();
+    return view;
+}
+
+OffscreenRenderView* OffscreenRenderView::sharedForTests(int width, int height) {
+    OffscreenRenderView* base = sharedForTests();
+    if (base == nullptr) return nullptr;
+    if (width == base->width_ && height == base->height_) return base;
+    // Kept until the process ends, like the context they draw with.
+    static std::map<std::pair<int, int>, OffscreenRenderView*>* views = new std::map<std::pair<int, int>, OffscreenRenderView*>();
+    OffscreenRenderView*& view = (*views)[{width, height}];
+    if (view == nullptr) {
+        std::unique_ptr<OffscreenRenderView> made(new OffscreenRenderView());
+        if (!made->initOnContextOf(*base, width, height)) {
+            views->erase({width, height});
+            base->makeCurrent();
+            return nullptr;
+        }
+        view = made.release();
+    }
+    view->makeCurrent();
     return view;
 }
 

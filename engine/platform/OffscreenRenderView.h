@@ -21,13 +21,21 @@ public:
 
     // One process-wide offscreen context for tests: created on first use, current afterwards.
     static OffscreenRenderView* sharedForTests();
+    // A view of another size on that same context (a pbuffer of its own, the same textures, programs
+    // and buffers), made on first use per size and current afterwards. A second context would not see
+    // the GL objects the caches hold from the first, so tests that need a bigger frame take this one.
+    static OffscreenRenderView* sharedForTests(int width, int height);
 
 private:
     OffscreenRenderView() = default;
     bool init(int width, int height);
+    // A pbuffer of this size on `base`'s display, config and context.
+    bool initOnContextOf(const OffscreenRenderView& base, int width, int height);
 
     void* display_ = nullptr;
+    void* config_ = nullptr;
     void* context_ = nullptr;
+    bool ownsContext_ = true;
     void* surface_ = nullptr;
     int width_ = 0;
     int height_ = 0;

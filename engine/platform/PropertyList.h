@@ -11,12 +11,12 @@ namespace brisk {
 // <string>, <date> and <data> String (data stays base64 text), <dict> Map and <array> List.
 class PropertyList {
 public:
-    static bool parse(const std::string& xml, ValueMap& out);
+    [[nodiscard]] static bool parse(const std::string& xml, ValueMap& out);
     // Reads a file by name (through the search paths) or by absolute path.
-    static bool readFile(const std::string& nameOrPath, ValueMap& out);
+    [[nodiscard]] static bool readFile(const std::string& nameOrPath, ValueMap& out);
     // Keys are written sorted, so the same map always gives the same text.
     static std::string toText(const ValueMap& map);
-    static bool writeFile(const std::string& path, const ValueMap& map);
+    [[nodiscard]] static bool writeFile(const std::string& path, const ValueMap& map);
 };
 
 }  // namespace brisk

@@ -36,7 +36,7 @@ public:
     void remove(const std::string& key);
 
     // Writes the values to disk; false (and a log line) when that failed, the old file then stays.
-    bool flush();
+    [[nodiscard]] bool flush();
     const std::string& filePath() const { return filePath_; }
 
 private:

@@ -20,12 +20,12 @@ public:
     static FrameCatalog& shared();
 
     // The texture named by the atlas's metadata, next to the description.
-    bool addAtlas(const std::string& plistNameOrPath);
+    [[nodiscard]] bool addAtlas(const std::string& plistNameOrPath);
     // Binds the frames to a given texture (the caller picked ".pvr.ccz" or ".png").
-    bool addAtlas(const std::string& plistNameOrPath, Texture* texture);
-    bool addAtlas(const std::string& plistNameOrPath, const std::string& textureNameOrPath);
+    [[nodiscard]] bool addAtlas(const std::string& plistNameOrPath, Texture* texture);
+    [[nodiscard]] bool addAtlas(const std::string& plistNameOrPath, const std::string& textureNameOrPath);
     // From an already read description; `sourceKey` names it for `removeAtlas`.
-    bool addAtlas(const ValueMap& description, Texture* texture, const std::string& sourceKey);
+    [[nodiscard]] bool addAtlas(const ValueMap& description, Texture* texture, const std::string& sourceKey);
 
     // Removes the frames the description lists.
     void removeAtlas(const std::string& plistNameOrPath);

@@ -15,8 +15,8 @@ class Image {
 public:
     // Reads a file (a full path, or a name found through the search paths). False and a log line on
     // any error; the image is then empty.
-    bool loadFile(const std::string& nameOrPath);
-    bool loadBytes(const std::uint8_t* data, std::size_t size, const std::string& nameForLog = "memory");
+    [[nodiscard]] bool loadFile(const std::string& nameOrPath);
+    [[nodiscard]] bool loadBytes(const std::uint8_t* data, std::size_t size, const std::string& nameForLog = "memory");
     // Takes tightly packed pixels as they are.
     bool setPixels(int width, int height, PixelFormat format, std::vector<std::uint8_t> pixels, bool premultiplied);
 
@@ -39,8 +39,8 @@ public:
 
     // Writes an RGBA8888 or RGB888 image as PNG; `withAlpha` false drops the alpha channel. Premultiplied
     // colours are divided back out first so the file holds straight alpha.
-    bool savePng(const std::string& path, bool withAlpha) const;
-    bool encodePng(std::vector<std::uint8_t>& out, bool withAlpha) const;
+    [[nodiscard]] bool savePng(const std::string& path, bool withAlpha) const;
+    [[nodiscard]] bool encodePng(std::vector<std::uint8_t>& out, bool withAlpha) const;
 
     // Whether PNG loading multiplies colours by alpha (default true, matching the premultiplied blend
     // the engine draws textures with).
@@ -48,9 +48,9 @@ public:
     static bool premultiplyOnLoad();
 
 private:
-    bool loadPng(const std::uint8_t* data, std::size_t size, const std::string& name);
-    bool loadPvr(const std::uint8_t* data, std::size_t size, const std::string& name);
-    bool loadCcz(const std::uint8_t* data, std::size_t size, const std::string& name);
+    [[nodiscard]] bool loadPng(const std::uint8_t* data, std::size_t size, const std::string& name);
+    [[nodiscard]] bool loadPvr(const std::uint8_t* data, std::size_t size, const std::string& name);
+    [[nodiscard]] bool loadCcz(const std::uint8_t* data, std::size_t size, const std::string& name);
 
     int width_ = 0;
     int height_ = 0;

@@ -43,10 +43,10 @@ public:
     PixelFormat pixelFormat() const;
 
     // The canvas's pixels, RGBA8888, rows from the top.
-    bool readPixels(Image& out) const;
+    [[nodiscard]] bool readPixels(Image& out) const;
     // Writes the pixels as PNG (with or without alpha); a relative name goes under the writable path.
     // Returns whether saving could start; `done` gets the full path once the file is written.
-    bool saveToPng(const std::string& nameOrPath, bool withAlpha = true, SaveDone done = nullptr);
+    [[nodiscard]] bool saveToPng(const std::string& nameOrPath, bool withAlpha = true, SaveDone done = nullptr);
 
     RenderCanvas() = default;
 

@@ -1,5 +1,6 @@
 #include "engine/render/RenderTarget.h"
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
@@ -100,10 +101,7 @@ void RenderTarget::beginWithClear(Renderer& renderer, RgbaF color, const Mat4& p
 }
 
 void RenderTarget::end(Renderer& renderer) {
-    if (depth_ == 0) {
-        BRISK_LOG_WARN("render target: end without begin");
-        return;
-    }
+    if (!BRISK_ASSERT(depth_ > 0, "render target: end without begin")) return;
     --depth_;
     renderer.endSurface();
 }

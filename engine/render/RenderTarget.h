@@ -45,7 +45,7 @@ public:
     Mat4 defaultProjection() const;
 
     // The texture's pixels as RGBA8888, rows from the top (as a PNG would hold them).
-    bool readPixels(Image& out) const;
+    [[nodiscard]] bool readPixels(Image& out) const;
 
     RenderTarget() = default;
 
@@ -63,6 +63,6 @@ private:
 
 // Reads a framebuffer (0: the view's) into an RGBA8888 image, rows from the top. The pixels are what
 // the last frame left there; capture after the frame was drawn and before the buffers are swapped.
-bool readFramebuffer(GLuint framebuffer, int width, int height, Image& out);
+[[nodiscard]] bool readFramebuffer(GLuint framebuffer, int width, int height, Image& out);
 
 }  // namespace brisk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/ShaderState.h"
@@ -83,8 +84,7 @@ Renderer::Queue* Renderer::currentQueue() {
 }
 
 void Renderer::beginFrame(const Mat4& projection, int pixelWidth, int pixelHeight, GLuint framebuffer, int x, int y) {
-    if (frameOpen_) {
-        BRISK_LOG_WARN("renderer: beginFrame while a frame is open; the open frame is dropped");
+    if (!BRISK_ASSERT(!frameOpen_, "renderer: beginFrame while a frame is open; the open frame is dropped")) {
         open_.clear();
         resetArenasIfIdle();
     }
@@ -104,12 +104,9 @@ void Renderer::beginFrame(const Mat4& projection, int pixelWidth, int pixelHeigh
 }
 
 void Renderer::endFrame() {
-    if (!frameOpen_) {
-        BRISK_LOG_WARN("renderer: endFrame without beginFrame");
-        return;
-    }
+    if (!BRISK_ASSERT(frameOpen_, "renderer: endFrame without beginFrame")) return;
     while (open_.size() > 1 && !open_.back().isSurface) {
-        BRISK_LOG_WARN("renderer: a group was left open at the end of the frame");
+        BRISK_ASSERT(false, "renderer: a group was left open at the end of the frame");
         open_.pop_back();
     }
     endSurface();
@@ -138,10 +135,7 @@ DrawMaterial Renderer::resolve(const DrawMaterial& material) {
 void Renderer::addQuads(float globalZ, const Mat4& transform, const Quad* quads, std::size_t count,
                         const DrawMaterial& material) {
     Queue* queue = currentQueue();
-    if (queue == nullptr) {
-        BRISK_LOG_WARN("renderer: a draw was queued outside any frame or surface; dropped");
-        return;
-    }
+    if (!BRISK_ASSERT(queue != nullptr, "renderer: a draw was queued outside any frame or surface; dropped")) return;
     if (count == 0) return;
     DrawMaterial resolved = resolve(material);
     for (std::size_t first = 0; first < count; first += kQuadsPerChunk) {
@@ -184,10 +178,7 @@ void Renderer::addQuads(float globalZ, const Mat4& transform, const Quad* quads,
 void Renderer::addTriangles(float globalZ, const Mat4& transform, const Vertex* vertices, std::size_t vertexCount,
                             const std::uint16_t* indices, std::size_t indexCount, const DrawMaterial& material) {
     Queue* queue = currentQueue();
-    if (queue == nullptr) {
-        BRISK_LOG_WARN("renderer: a draw was queued outside any frame or surface; dropped");
-        return;
-    }
+    if (!BRISK_ASSERT(queue != nullptr, "renderer: a draw was queued outside any frame or surface; dropped")) return;
     if (vertexCount == 0 || indexCount == 0) return;
     if (vertexCount > kMaxBatchVertices) {
         BRISK_LOG_ERROR("renderer: %zu vertices in one draw; at most %zu", vertexCount, kMaxBatchVertices);
@@ -221,10 +212,7 @@ void Renderer::addTriangles(float globalZ, const Mat4& transform, const Vertex* 
 
 void Renderer::addCallback(float globalZ, std::function<void(Renderer&)> run) {
     Queue* queue = currentQueue();
-    if (queue == nullptr) {
-        BRISK_LOG_WARN("renderer: a callback was queued outside any frame or surface; dropped");
-        return;
-    }
+    if (!BRISK_ASSERT(queue != nullptr, "renderer: a callback was queued outside any frame or surface; dropped")) return;
     Command command{};
     command.kind = CommandKind::Callback;
     command.globalZ = globalZ;
@@ -236,10 +224,7 @@ void Renderer::addCallback(float globalZ, std::function<void(Renderer&)> run) {
 
 void Renderer::beginGroup(float globalZ) {
     Queue* queue = currentQueue();
-    if (queue == nullptr) {
-        BRISK_LOG_WARN("renderer: a group was opened outside any frame or surface");
-        return;
-    }
+    if (!BRISK_ASSERT(queue != nullptr, "renderer: a group was opened outside any frame or surface")) return;
     std::uint32_t child = newQueue();
     queue = currentQueue();  // newQueue may have moved the queues
     Command command{};
@@ -252,10 +237,7 @@ void Renderer::beginGroup(float globalZ) {
 }
 
 void Renderer::endGroup() {
-    if (open_.empty() || open_.back().isSurface) {
-        BRISK_LOG_WARN("renderer: endGroup without an open group");
-        return;
-    }
+    if (!BRISK_ASSERT(!open_.empty() && !open_.back().isSurface, "renderer: endGroup without an open group")) return;
     open_.pop_back();
 }
 
@@ -266,13 +248,10 @@ void Renderer::beginSurface(const RenderSurface& surface) {
 
 void Renderer::endSurface() {
     while (!open_.empty() && !open_.back().isSurface) {
-        BRISK_LOG_WARN("renderer: a group was left open in a surface");
+        BRISK_ASSERT(false, "renderer: a group was left open in a surface");
         open_.pop_back();
     }
-    if (open_.empty()) {
-        BRISK_LOG_WARN("renderer: endSurface without an open surface");
-        return;
-    }
+    if (!BRISK_ASSERT(!open_.empty(), "renderer: endSurface without an open surface")) return;
     OpenQueue finished = open_.back();
     open_.pop_back();
     executeSurface(finished.queue, finished.surface);
@@ -454,10 +433,7 @@ void Renderer::pushScissor(const Rect& sceneRect) {
 
 void Renderer::popScissor() {
     flush();
-    if (scissors_.empty()) {
-        BRISK_LOG_WARN("renderer: popScissor without pushScissor");
-        return;
-    }
+    if (!BRISK_ASSERT(!scissors_.empty(), "renderer: popScissor without pushScissor")) return;
     scissors_.pop_back();
     if (scissors_.empty()) {
         glDisable(GL_SCISSOR_TEST);
@@ -519,10 +495,7 @@ void Renderer::beginStencilContent() {
 
 void Renderer::endStencil() {
     flush();
-    if (stencil_.empty()) {
-        BRISK_LOG_WARN("renderer: endStencil without beginStencilMask");
-        return;
-    }
+    if (!BRISK_ASSERT(!stencil_.empty(), "renderer: endStencil without beginStencilMask")) return;
     stencil_.pop_back();
     if (writingMask_) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     writingMask_ = false;

@@ -86,7 +86,7 @@ private:
         mutable unsigned generation = ~0u;
     };
 
-    bool store(const std::string& name, const UniformValue& value);
+    [[nodiscard]] bool store(const std::string& name, const UniformValue& value);
     std::string nameAt(GLint location) const;
 
     Retained<ShaderProgram> program_;

@@ -48,7 +48,7 @@ public:
     void requestScreenshot(const std::string& path, bool withAlpha = false, ScreenshotDone done = nullptr);
     // The frame last drawn, read now (offscreen views keep it until the next frame).
     bool captureFrame(Image& out) const;
-    bool saveFrame(const std::string& path, bool withAlpha = false) const;
+    [[nodiscard]] bool saveFrame(const std::string& path, bool withAlpha = false) const;
 
 private:
     explicit StageRenderer(RenderView& view);

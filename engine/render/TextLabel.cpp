@@ -86,6 +86,16 @@ void TextLabel::setAlignment(TextAlignment alignment) {
     layout();
 }
 
+void TextLabel::setVerticalAlignment(TextVAlignment alignment) {
+    verticalAlignment_ = alignment;
+    layout();
+}
+
+void TextLabel::setDimensions(Size box) {
+    dimensions_ = {std::max(0.0f, box.width), std::max(0.0f, box.height)};
+    layout();
+}
+
 void TextLabel::setMaxLineWidth(float width) {
     maxLineWidth_ = std::max(0.0f, width);
     layout();
@@ -167,12 +177,20 @@ void TextLabel::layout() {
     float boxWidth = std::max(widest, maxWidth) + outline * 2.0f;
     if (maxWidth <= 0.0f) boxWidth = widest + outline * 2.0f;
     float lineHeight = face_->lineHeight();
-    float boxHeight = lineHeight * static_cast<float>(lines.size()) + outline * 2.0f;
+    const float textHeight = lineHeight * static_cast<float>(lines.size()) + outline * 2.0f;
+    float boxHeight = textHeight;
+    if (dimensions_.width > 0.0f) boxWidth = dimensions_.width * scale;
+    if (dimensions_.height > 0.0f) boxHeight = dimensions_.height * scale;
+    // The room above the lines in the box (negative when they do not fit).
+    const float freeHeight = boxHeight - textHeight;
+    const float top = verticalAlignment_ == TextVAlignment::Top      ? 0.0f
+                      : verticalAlignment_ == TextVAlignment::Centre ? freeHeight * 0.5f
+                                                                     : freeHeight;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const Line& line = lines[n];
         float free = boxWidth - outline * 2.0f - line.width;
         float penX = outline + (alignment_ == TextAlignment::Left ? 0.0f : alignment_ == TextAlignment::Centre ? free * 0.5f : free);
-        float baseline = boxHeight - outline - face_->ascender() - lineHeight * static_cast<float>(n);
+        float baseline = boxHeight - top - outline - face_->ascender() - lineHeight * static_cast<float>(n);
         char32_t previous = 0;
         for (std::size_t i = line.begin; i < line.end; ++i) {
             if (previous != 0) penX += face_->kerning(previous, text[i]);

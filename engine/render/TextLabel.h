@@ -12,11 +12,14 @@
 namespace brisk {
 
 enum class TextAlignment { Left, Centre, Right };
+enum class TextVAlignment { Top, Centre, Bottom };
 
 // Text in a TrueType font. Lines break at '\n' and, with a maximum line width, between words (a word
 // longer than the width breaks between letters). The content size comes from the font's metrics: the
 // widest line's advance by the number of lines times the line height (plus the outline on each side).
-// Anchored at its centre. An outline (a stroke around each glyph) and a shadow (the glyphs again, moved,
+// A fixed box (`setDimensions`) replaces either side of that size: the lines are then placed in the box by
+// the horizontal and the vertical alignment, and text that does not fit runs over its edges. Anchored
+// at its centre. An outline (a stroke around each glyph) and a shadow (the glyphs again, moved,
 // optionally blurred) draw under the text; their colours can be read and changed at any time.
 class TextLabel : public Node {
 public:
@@ -37,6 +40,12 @@ public:
     float fontSize() const { return fontSize_; }
     void setAlignment(TextAlignment alignment);
     TextAlignment alignment() const { return alignment_; }
+    void setVerticalAlignment(TextVAlignment alignment);
+    TextVAlignment verticalAlignment() const { return verticalAlignment_; }
+    // The fixed box in points; a side of 0 (or less) follows the text. The width does not wrap lines by
+    // itself: set the maximum line width too for that.
+    void setDimensions(Size box);
+    Size dimensions() const { return dimensions_; }
     // 0: no wrapping.
     void setMaxLineWidth(float width);
     float maxLineWidth() const { return maxLineWidth_; }
@@ -77,6 +86,8 @@ private:
     float fontSize_ = 0.0f;
     std::string text_;
     TextAlignment alignment_ = TextAlignment::Left;
+    TextVAlignment verticalAlignment_ = TextVAlignment::Top;
+    Size dimensions_;
     float maxLineWidth_ = 0.0f;
     Rgba8 textColor_ = Rgba8::white();
     Rgba8 outlineColor_ = Rgba8::black();

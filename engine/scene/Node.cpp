@@ -4,6 +4,8 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionRunner.h"
+#include "engine/base/Assert.h"
+#include "engine/base/FrameQueue.h"
 #include "engine/base/Log.h"
 #include "engine/input/InputRouter.h"
 #include "engine/input/Touch.h"
@@ -43,10 +45,10 @@ void Node::addChild(Node* child, int localZ) {
         BRISK_LOG_ERROR("Node: addChild with a null child refused");
         return;
     }
-    if (child->parent_ != nullptr || child == this) {
-        BRISK_LOG_ERROR("Node: addChild of a node that already has a parent (or of itself) refused");
+    if (!BRISK_ASSERT(child != this, "Node: addChild of a node to itself refused")) return;
+    if (!BRISK_ASSERT(child->parent_ == nullptr, "Node: addChild of a node that already has a parent refused")) return;
+    if (!BRISK_ASSERT(!FrameQueue::shared().isOffFrameThread(), "Node: addChild outside the frame thread refused"))
         return;
-    }
     insertChild(child, localZ);
 }
 

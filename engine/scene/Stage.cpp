@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/actions/ActionRunner.h"
+#include "engine/base/Assert.h"
 #include "engine/base/DrainPool.h"
 #include "engine/base/FrameQueue.h"
 #include "engine/base/Log.h"
@@ -62,6 +63,7 @@ void Stage::runScene(Scene* scene) {
         BRISK_LOG_ERROR("Stage: runScene with a null scene refused");
         return;
     }
+    if (!BRISK_ASSERT(!FrameQueue::shared().isOffFrameThread(), "Stage: runScene outside the frame thread refused")) return;
     if (running_ || !stack_.empty()) {
         replaceScene(scene);
         return;
@@ -75,6 +77,7 @@ void Stage::replaceScene(Scene* scene) {
         BRISK_LOG_ERROR("Stage: replaceScene with a null scene refused");
         return;
     }
+    if (!BRISK_ASSERT(!FrameQueue::shared().isOffFrameThread(), "Stage: replaceScene outside the frame thread refused")) return;
     if (stack_.empty()) {
         stack_.emplace_back(scene);
     } else {
@@ -87,10 +90,12 @@ void Stage::pushScene(Scene* scene) {
         BRISK_LOG_ERROR("Stage: pushScene with a null scene refused");
         return;
     }
+    if (!BRISK_ASSERT(!FrameQueue::shared().isOffFrameThread(), "Stage: pushScene outside the frame thread refused")) return;
     stack_.emplace_back(scene);
 }
 
 void Stage::popScene() {
+    if (!BRISK_ASSERT(!FrameQueue::shared().isOffFrameThread(), "Stage: popScene outside the frame thread refused")) return;
     if (stack_.empty()) return;
     stack_.pop_back();
 }
@@ -128,7 +133,10 @@ void Stage::end() {
 
 void Stage::runFrame(float dt) {
     // Whoever drives frames is the frame thread; jobs posted from elsewhere wait for it.
-    if (frameCount_ == 0) FrameQueue::shared().setFrameThread(std::this_thread::get_id());
+    if (frameCount_ == 0)
+        FrameQueue::shared().setFrameThread(std::this_thread::get_id());
+    else if (!BRISK_ASSERT(!FrameQueue::shared().isOffFrameThread(), "Stage: runFrame outside the frame thread refused"))
+        return;
     FrameQueue::shared().runPending();
     if (animating_) {
         applySceneSwitch();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/base/Assert.h"
+#include "engine/base/FrameQueue.h"
 #include "engine/base/Log.h"
 
 namespace brisk {
@@ -18,10 +20,7 @@ Ticker::Ticker() = default;
 Ticker::~Ticker() = default;
 
 void Ticker::update(float dt) {
-    if (ticking_) {
-        BRISK_LOG_ERROR("Ticker: update called from inside a step; ignored");
-        return;
-    }
+    if (!BRISK_ASSERT(!ticking_, "Ticker: update called from inside a step; ignored")) return;
     dt *= timeScale_;
     compact();
     ticking_ = true;
@@ -69,10 +68,9 @@ void Ticker::run(Entry& entry, float dt) {
 }
 
 void Ticker::scheduleUpdate(Counted* target, int priority, bool paused, StepFunction step) {
-    if (target == nullptr || !step) {
-        BRISK_LOG_ERROR("Ticker: scheduleUpdate without a target or a step");
+    if (!BRISK_ASSERT(target != nullptr && step, "Ticker: scheduleUpdate without a target or a step")) return;
+    if (!BRISK_ASSERT(!FrameQueue::shared().isOffFrameThread(), "Ticker: scheduleUpdate outside the frame thread refused"))
         return;
-    }
     if (Entry* old = find(target, kUpdateKey)) remove(old);
     auto entry = std::make_unique<Entry>();
     entry->target = target;
@@ -90,10 +88,10 @@ bool Ticker::isUpdateScheduled(Counted* target) const { return isScheduled(targe
 
 void Ticker::schedule(StepFunction step, Counted* target, const std::string& key, float interval,
                       std::uint32_t times, float delay, bool paused) {
-    if (target == nullptr || !step || key.empty()) {
-        BRISK_LOG_ERROR("Ticker: schedule needs a target, a step and a key");
+    if (!BRISK_ASSERT(target != nullptr && step && !key.empty(), "Ticker: schedule needs a target, a step and a key"))
         return;
-    }
+    if (!BRISK_ASSERT(!FrameQueue::shared().isOffFrameThread(), "Ticker: schedule outside the frame thread refused"))
+        return;
     if (times == 0) return;
     if (Entry* old = find(target, key)) remove(old);
     auto entry = std::make_unique<Entry>();

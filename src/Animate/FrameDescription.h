@@ -14,5 +14,5 @@ struct FrameDescription {
     // Parses `text`. A document that does not parse, or whose root is not an object, has no members;
     // array elements and members of the wrong type are skipped. Returns false when the text was not a
     // JSON object (the description is then empty).
-    static bool parse(const std::string& text, FrameDescription& out);
+    [[nodiscard]] static bool parse(const std::string& text, FrameDescription& out);
 };

@@ -36,7 +36,8 @@ FrameResource* FrameResource::getAnimationByName(const std::string& name) {
     std::string text;
     GameIOTools::getInstance()->readJsonBuffer(text, std::string(kFolder) + name);
     FrameDescription description;
-    FrameDescription::parse(text, description);  // a bad document is simply empty
+    // A bad document is simply empty: the resource then has no atlases and no frames.
+    static_cast<void>(FrameDescription::parse(text, description));
     for (const std::string& atlas : description.atlases) {
         GameIOTools::getInstance()->loadFrameRes(std::string(kFolder) + atlas);
     }

@@ -9,14 +9,14 @@ using brisk::JavaMethod;
 AudioMusic* AudioMusic::instance = nullptr;
 
 void AudioMusic::rebuildInstance(const std::string& name) {
-    releaseInstance();
+    destroyInstance();
     instance = create(name);
     if (instance != nullptr) instance->retain();
 }
 
 AudioMusic* AudioMusic::getInstance() { return instance; }
 
-void AudioMusic::releaseInstance() {
+void AudioMusic::destroyInstance() {
     AudioMusic* old = instance;
     instance = nullptr;
     if (old != nullptr) old->release();

@@ -18,7 +18,7 @@ public:
     // The current track; null before the first rebuildInstance.
     static AudioMusic* getInstance();
     // Drops the current track, leaving none (nothing in the game does; tests and shutdown do).
-    static void releaseInstance();
+    static void destroyInstance();
     // A track for "Audio/Music/<name>" with the file lookup of AudioEffect::getPreloadPath; autoreleased.
     static AudioMusic* create(const std::string& name);
     // A track for an already resolved path (possibly ""); autoreleased; null only when memory runs out.

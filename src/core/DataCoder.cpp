@@ -11,24 +11,15 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 
-namespace {
-
-std::atomic<DataCoder*> g_instance{nullptr};
-
-}  // namespace
+ServiceInstance<DataCoder, AtExit::Destroy> DataCoder::_instance;
 
 DataCoder* DataCoder::getInstance() {
-    if (DataCoder* existing = g_instance.load(std::memory_order_acquire)) return existing;
-    // The first caller may be a Java query thread or the GL thread: the function-local static makes
-    // construction and `_init` run exactly once, and everyone else waits for it.
-    static std::unique_ptr<DataCoder> owner = [] {
-        std::unique_ptr<DataCoder> coder(new (std::nothrow) DataCoder());
-        if (coder) coder->_init();
-        return coder;
-    }();
-    g_instance.store(owner.get(), std::memory_order_release);
-    return owner.get();
+    // The first caller may be a Java query thread or the GL thread: construction and `_init` run once,
+    // and everyone else waits for them.
+    return _instance.get([] { return new (std::nothrow) DataCoder(); }, [](DataCoder& coder) { coder._init(); });
 }
+
+void DataCoder::destroyInstance() { _instance.destroy(); }
 
 DataCoder::~DataCoder() {
     if (m_writer != nullptr) std::fclose(m_writer);
@@ -41,7 +32,8 @@ void DataCoder::_init() {
                        kUserDataFolder);
     }
     m_userDataPath = brisk::Files::shared().writablePath() + kUserDataFolder;
-    brisk::Files::shared().createDirectory(m_userDataPath, 0700);
+    // Without the folder every key write fails and says so; nothing more to do here.
+    static_cast<void>(brisk::Files::shared().createDirectory(m_userDataPath, 0700));
 }
 
 bool DataCoder::isStorableKey(const std::string& key) {
@@ -100,7 +92,10 @@ std::string DataCoder::readIndexText() const {
     text = rebuildIndexFromKeyFiles();
     BRISK_LOG_WARN("DataCoder: the key index was damaged; kept as %s and rebuilt from the key files: %s", aside.c_str(),
                    text.c_str());
-    brisk::Files::shared().writeText(path, deepEncodeString(text));
+    // When the rebuilt index cannot be written, the next read rebuilds it again from the same files.
+    if (!brisk::Files::shared().writeText(path, deepEncodeString(text))) {
+        BRISK_LOG_ERROR("DataCoder: the rebuilt key index could not be written");
+    }
     return text;
 }
 
@@ -188,7 +183,8 @@ void DataCoder::saveKey(const std::string& key) {
     const std::string name = getAndCreateUserFileNameByKey(key);
     if (name.empty()) return;
     const std::string path = m_userDataPath + name;
-    if (!brisk::Files::shared().exists(path)) brisk::Files::shared().writeBytes(path, "", 0);
+    if (!brisk::Files::shared().exists(path) && !brisk::Files::shared().writeBytes(path, "", 0))
+        BRISK_LOG_WARN("DataCoder: the file of key \"%s\" could not be made", key.c_str());
 }
 
 void DataCoder::deleteUserFileDefault(const std::string& key) {
@@ -199,7 +195,7 @@ void DataCoder::deleteUserFileDefault(const std::string& key) {
     if (at == std::string::npos) return;
     // Drop the key and one of its two separators, so the text keeps its "/a/b/" shape.
     index.erase(at + 1, key.size() + 1);
-    writeIndexText(index);
+    if (!writeIndexText(index)) BRISK_LOG_WARN("DataCoder: the key index still lists \"%s\"", key.c_str());
 }
 
 void DataCoder::getAllKeys(std::vector<std::string>& keys) const {

@@ -12,6 +12,7 @@
 #include <rapidjson/document.h>
 
 #include "core/DataIO.h"
+#include "core/ServiceInstance.h"
 #include "engine/base/Value.h"
 #include "engine/math/Color.h"
 
@@ -42,8 +43,10 @@ public:
     static constexpr int kMaxFloatPrecision = 20;
     static constexpr const char* kBatchListFile = "tables/inputFilesList.txt";
 
-    // Created on the first call, from whichever thread comes first; creation runs exactly once.
+    // Created on the first call, from whichever thread comes first; creation runs exactly once. Deleted
+    // (closing the key store's files) by destroyInstance or when the process exits.
     static DataCoder* getInstance();
+    static void destroyInstance();
 
     ~DataCoder();
     DataCoder(const DataCoder&) = delete;
@@ -83,38 +86,38 @@ public:
     // Paths are used as they are; checksummed file names are relative to the user data path.
     // Every writer replaces its file atomically (temporary file, then rename), so a crash leaves the
     // old file or the new one, never a cut one.
-    bool writeDataToEncodeBinFile(const std::string& path, const void* data, unsigned int size,
+    [[nodiscard]] bool writeDataToEncodeBinFile(const std::string& path, const void* data, unsigned int size,
                                   bool withDeviceCode, bool encode);
-    bool readDataFromEncodeBinFile(const std::string& path, DataIO& out, bool withDeviceCode, bool decode);
+    [[nodiscard]] bool readDataFromEncodeBinFile(const std::string& path, DataIO& out, bool withDeviceCode, bool decode);
 
-    bool startWriteDataToEncodeBinFile(const std::string& path, bool withDeviceCode, bool encode);
+    [[nodiscard]] bool startWriteDataToEncodeBinFile(const std::string& path, bool withDeviceCode, bool encode);
     void continueWriteDataToEncodeBinFile(const void* data, unsigned int size);
     // Closes the writer and puts the file in place; false when any write failed (the old file stays).
-    bool endWriteDataToEncodeBinFile();
+    [[nodiscard]] bool endWriteDataToEncodeBinFile();
 
     // Answers the number of payload bytes; 0 when nothing can be read (and no reader is left open).
     unsigned int startReadDataFromEncodeBinFile(const std::string& path, bool withDeviceCode, bool decode);
     // Reads `size` bytes; bytes the file does not hold (past the payload) are zeros, never stale memory.
     void continueReadDataFromEncodeBinFile(void* buffer, unsigned int size);
     void continueReadDataFromEncodeBinFile(DataIO& out, unsigned int size);
-    bool endReadDataFromEncodeBinFile();
+    [[nodiscard]] bool endReadDataFromEncodeBinFile();
 
     void startGenIntChecksum();
     void continueGenIntChecksum(int value);
     DataIO endGenIntChecksum();
 
-    bool startWriteIntWithChecksum(const std::string& name);
+    [[nodiscard]] bool startWriteIntWithChecksum(const std::string& name);
     void continueWriteIntWithChecksum(int value);
-    bool endWriteIntWithChecksum();
-    bool writeIntVecWithChecksum(const std::string& name, const std::vector<int>& values);
-    bool writeFloatVecWithChecksum(const std::string& name, const std::vector<float>& values);
-    bool writeIntSetWithChecksum(const std::string& name, const std::set<int>& values);
+    [[nodiscard]] bool endWriteIntWithChecksum();
+    [[nodiscard]] bool writeIntVecWithChecksum(const std::string& name, const std::vector<int>& values);
+    [[nodiscard]] bool writeFloatVecWithChecksum(const std::string& name, const std::vector<float>& values);
+    [[nodiscard]] bool writeIntSetWithChecksum(const std::string& name, const std::set<int>& values);
     // The number of values read; 0 for a missing or empty file or one whose length is 1 or 2 modulo 4;
     // -1 when the trailer is wrong or missing. `out` is empty on every failure.
     int readIntVecWithChecksum(const std::string& name, std::vector<int>& out);
     int readFloatVecWithChecksum(const std::string& name, std::vector<float>& out);
     int readIntSetWithChecksum(const std::string& name, std::set<int>& out);
-    bool deleteIntVecWithChecksum(const std::string& name);
+    [[nodiscard]] bool deleteIntVecWithChecksum(const std::string& name);
 
     const std::string& refreshDeviceID() const { return m_deviceCode; }
 
@@ -144,16 +147,16 @@ public:
     const std::string& getUserDataPath() const { return m_userDataPath; }
 
     // ---- Encoded text files and batch conversion ---------------------------------------------------
-    bool writeStringToEncodeFile(const std::string& path, const std::string& text, bool withDeviceCode);
+    [[nodiscard]] bool writeStringToEncodeFile(const std::string& path, const std::string& text, bool withDeviceCode);
     // Resolves `name` through the engine's files; false when it is missing or fails the device code.
-    bool readStringFromEncodeFile(const std::string& name, std::string& text, bool withDeviceCode, bool coded);
+    [[nodiscard]] bool readStringFromEncodeFile(const std::string& name, std::string& text, bool withDeviceCode, bool coded);
     // The coded reader: line feeds take no position. False for a missing file.
-    bool _readStringFromCodedZipFile(const std::string& path, std::string& text, bool withDeviceCode);
+    [[nodiscard]] bool _readStringFromCodedZipFile(const std::string& path, std::string& text, bool withDeviceCode);
     void readStringLinesFromEncodeFile(const std::string& name, std::vector<std::string>& lines,
                                        bool withDeviceCode);
     void readStringLinesFromDecodeFile(const std::string& path, std::vector<std::string>& lines);
-    bool writeStringToFile(const std::string& text, const std::string& path);
-    bool copyTextFile(const std::string& source, const std::string& target);
+    [[nodiscard]] bool writeStringToFile(const std::string& text, const std::string& path);
+    [[nodiscard]] bool copyTextFile(const std::string& source, const std::string& target);
     void startEncode();
     void startDecode();
 
@@ -235,14 +238,14 @@ public:
     int loadMap(const std::string& key, std::unordered_map<std::string, std::string>& values);
 
     // ---- JSON and value-map helpers ----------------------------------------------------------------
-    bool readJsonDocFromEncodeFile(const std::string& path, rapidjson::Document& document, bool withDeviceCode,
+    [[nodiscard]] bool readJsonDocFromEncodeFile(const std::string& path, rapidjson::Document& document, bool withDeviceCode,
                                    bool encoded, bool fromPackage);
     bool getJsonDocFromString(const char* text, rapidjson::Document& document) const;
     bool getJsonMapFromStringByKey(const char* text, rapidjson::Document* document,
                                    const rapidjson::Value** result, ...) const;
     bool convertJsonMapToValueMap(const rapidjson::Value& value, brisk::ValueMap& map) const;
     std::string writeValueMapToJsonString(const brisk::ValueMap& map) const;
-    bool writeValueMapToEncodeFile(const std::string& path, const brisk::ValueMap& map, bool withDeviceCode,
+    [[nodiscard]] bool writeValueMapToEncodeFile(const std::string& path, const brisk::ValueMap& map, bool withDeviceCode,
                                    bool encoded);
     void saveValueMap(const std::string& key, const brisk::ValueMap& map);
     // The key state; 3 also when the stored text is not a JSON document (the document then holds the
@@ -251,6 +254,8 @@ public:
     std::string readStringFromNonGameResPackFile(const std::string& path) const;
 
 private:
+    static ServiceInstance<DataCoder, AtExit::Destroy> _instance;
+
     DataCoder() = default;
     void _init();
 
@@ -262,16 +267,16 @@ private:
     std::string readIndexText() const;
     static bool isIndexShaped(const std::string& text);
     std::string rebuildIndexFromKeyFiles() const;
-    bool writeIndexText(const std::string& text);
+    [[nodiscard]] bool writeIndexText(const std::string& text);
     // Reads the key's byte record when its state is 0; otherwise (or when it cannot be read) `record`
     // is empty and the code says why.
     int readKeyRecord(const std::string& key, DataIO& record);
-    bool writeKeyRecord(const std::string& key, const void* bytes, std::size_t size);
+    [[nodiscard]] bool writeKeyRecord(const std::string& key, const void* bytes, std::size_t size);
 
     enum class ChecksumRead { Ok, Empty, BadLength, BadTrailer };
     ChecksumRead readChecksummedWords(const std::string& name, std::vector<std::uint32_t>& words);
-    bool writeChecksummedWords(const std::string& name, const std::vector<std::uint32_t>& words);
-    bool saveKeyWords(const std::string& key, const std::vector<std::uint32_t>& words);
+    [[nodiscard]] bool writeChecksummedWords(const std::string& name, const std::vector<std::uint32_t>& words);
+    [[nodiscard]] bool saveKeyWords(const std::string& key, const std::vector<std::uint32_t>& words);
     int loadKeyWords(const std::string& key, std::vector<std::uint32_t>& words);
 
     std::string encodePositional(const std::string& text, std::size_t firstPosition) const;

@@ -275,13 +275,13 @@ DataCoder::ChecksumRead DataCoder::readChecksummedWords(const std::string& name,
     startGenIntChecksum();
     if (remaining == 0) return ChecksumRead::Empty;
     if (remaining % kWordSize == 1 || remaining % kWordSize == 2) {
-        endReadDataFromEncodeBinFile();
+        static_cast<void>(endReadDataFromEncodeBinFile());  // refused already; this only closes the file
         return ChecksumRead::BadLength;
     }
     // Every file this service writes ends in the 3-byte trailer; one whose length is a multiple of 4
     // lost it and cannot be trusted.
     if (remaining % kWordSize == 0) {
-        endReadDataFromEncodeBinFile();
+        static_cast<void>(endReadDataFromEncodeBinFile());  // refused already; this only closes the file
         return ChecksumRead::BadTrailer;
     }
     unsigned char word[kWordSize];
@@ -294,7 +294,8 @@ DataCoder::ChecksumRead DataCoder::readChecksummedWords(const std::string& name,
     }
     unsigned char stored[kTrailerSize];
     continueReadDataFromEncodeBinFile(stored, kTrailerSize);
-    endReadDataFromEncodeBinFile();
+    // Opened without a device code, so closing checks nothing: the trailer below decides.
+    static_cast<void>(endReadDataFromEncodeBinFile());
     DataIO expected = endGenIntChecksum();
     if (expected.size != kTrailerSize || std::memcmp(expected.data, stored, kTrailerSize) != 0) {
         words.clear();

@@ -8,6 +8,7 @@
 
 #include "core/DataCoder.h"
 #include "engine/base/JsonReader.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 
 namespace {
@@ -55,7 +56,7 @@ bool DataCoder::readJsonDocFromEncodeFile(const std::string& path, rapidjson::Do
                                           bool withDeviceCode, bool encoded, bool fromPackage) {
     std::string text;
     if (encoded) {
-        readStringFromEncodeFile(path, text, withDeviceCode, fromPackage);
+        if (!readStringFromEncodeFile(path, text, withDeviceCode, fromPackage)) return false;
     } else {
         text = brisk::Files::shared().readText(path);
     }
@@ -107,7 +108,8 @@ bool DataCoder::writeValueMapToEncodeFile(const std::string& path, const brisk::
 void DataCoder::saveValueMap(const std::string& key, const brisk::ValueMap& map) {
     const std::string name = getAndCreateUserFileNameByKey(key);
     if (name.empty()) return;
-    writeValueMapToEncodeFile(m_userDataPath + name, map, false, true);
+    if (!writeValueMapToEncodeFile(m_userDataPath + name, map, false, true))
+        BRISK_LOG_WARN("DataCoder: key \"%s\" was not saved", key.c_str());
 }
 
 int DataCoder::loadJsonDoc(const std::string& key, rapidjson::Document& document) {

@@ -128,7 +128,8 @@ void DataCoder::startEncode() {
     std::vector<std::string> lines;
     if (!readBatchList(*this, lines)) return;
     for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
-        writeStringToEncodeFile(lines[i + 1], brisk::Files::shared().readText(lines[i]), false);
+        if (!writeStringToEncodeFile(lines[i + 1], brisk::Files::shared().readText(lines[i]), false))
+            BRISK_LOG_WARN("DataCoder: batch encode of %s into %s failed", lines[i].c_str(), lines[i + 1].c_str());
     }
 }
 
@@ -137,7 +138,10 @@ void DataCoder::startDecode() {
     if (!readBatchList(*this, lines)) return;
     for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
         std::string text;
-        readStringFromEncodeFile(lines[i], text, false, true);
-        writeStringToFile(text, lines[i + 1]);
+        if (!readStringFromEncodeFile(lines[i], text, false, true))
+            BRISK_LOG_WARN("DataCoder: batch decode cannot read %s; %s is written empty", lines[i].c_str(),
+                           lines[i + 1].c_str());
+        if (!writeStringToFile(text, lines[i + 1]))
+            BRISK_LOG_WARN("DataCoder: batch decode cannot write %s", lines[i + 1].c_str());
     }
 }

@@ -8,6 +8,15 @@
 
 #include "core/DataCoder.h"
 #include "core/EncodeNum.h"
+#include "engine/base/Log.h"
+
+namespace {
+
+// The key store's setters return nothing, as its callers expect; a record that could not be written
+// (the folder is gone or full) is at least reported, once the file layer has said why.
+void reportUnsaved(const std::string& key) { BRISK_LOG_WARN("DataCoder: key \"%s\" was not saved", key.c_str()); }
+
+}  // namespace
 
 namespace {
 
@@ -131,13 +140,13 @@ void DataCoder::saveValue(const std::string& key, const EncodeNum& value) { valu
 void DataCoder::saveValue(const std::string& key, std::int64_t value) {
     Bytes bytes;
     putWide(bytes, static_cast<std::uint64_t>(value));
-    writeKeyRecord(key, bytes.data(), bytes.size());
+    if (!writeKeyRecord(key, bytes.data(), bytes.size())) reportUnsaved(key);
 }
 
 void DataCoder::saveValue(const std::string& key, double value) {
     Bytes bytes;
     putWide(bytes, wideBitsOf(value));
-    writeKeyRecord(key, bytes.data(), bytes.size());
+    if (!writeKeyRecord(key, bytes.data(), bytes.size())) reportUnsaved(key);
 }
 
 void DataCoder::saveValue(const std::string& key, const std::string& value) {
@@ -264,13 +273,27 @@ void pairsFromWords(const std::vector<std::uint32_t>& words, Map& values) {
 
 }  // namespace
 
-void DataCoder::saveSet(const std::string& key, const std::set<int>& values) { saveKeyWords(key, wordsOf(values)); }
-void DataCoder::saveVector(const std::string& key, const std::vector<int>& values) { saveKeyWords(key, wordsOf(values)); }
-void DataCoder::saveVector(const std::string& key, const std::vector<float>& values) { saveKeyWords(key, wordsOf(values)); }
-void DataCoder::saveVector(const std::string& key, const std::vector<EncodeNum>& values) { saveKeyWords(key, wordsOf(values)); }
-void DataCoder::saveMap(const std::string& key, const std::map<int, int>& values) { saveKeyWords(key, pairWordsOf(values)); }
-void DataCoder::saveMap(const std::string& key, const std::map<int, float>& values) { saveKeyWords(key, pairWordsOf(values)); }
-void DataCoder::saveMap(const std::string& key, const std::map<int, EncodeNum>& values) { saveKeyWords(key, pairWordsOf(values)); }
+void DataCoder::saveSet(const std::string& key, const std::set<int>& values) {
+    if (!saveKeyWords(key, wordsOf(values))) reportUnsaved(key);
+}
+void DataCoder::saveVector(const std::string& key, const std::vector<int>& values) {
+    if (!saveKeyWords(key, wordsOf(values))) reportUnsaved(key);
+}
+void DataCoder::saveVector(const std::string& key, const std::vector<float>& values) {
+    if (!saveKeyWords(key, wordsOf(values))) reportUnsaved(key);
+}
+void DataCoder::saveVector(const std::string& key, const std::vector<EncodeNum>& values) {
+    if (!saveKeyWords(key, wordsOf(values))) reportUnsaved(key);
+}
+void DataCoder::saveMap(const std::string& key, const std::map<int, int>& values) {
+    if (!saveKeyWords(key, pairWordsOf(values))) reportUnsaved(key);
+}
+void DataCoder::saveMap(const std::string& key, const std::map<int, float>& values) {
+    if (!saveKeyWords(key, pairWordsOf(values))) reportUnsaved(key);
+}
+void DataCoder::saveMap(const std::string& key, const std::map<int, EncodeNum>& values) {
+    if (!saveKeyWords(key, pairWordsOf(values))) reportUnsaved(key);
+}
 
 int DataCoder::loadSet(const std::string& key, std::set<int>& values) {
     std::vector<std::uint32_t> words;
@@ -388,18 +411,18 @@ void textToTextFrom(const DataIO& record, Map& values) {
 
 void DataCoder::saveVector(const std::string& key, const std::vector<std::int64_t>& values) {
     const Bytes bytes = wideListOf(values);
-    writeKeyRecord(key, bytes.data(), bytes.size());
+    if (!writeKeyRecord(key, bytes.data(), bytes.size())) reportUnsaved(key);
 }
 
 void DataCoder::saveVector(const std::string& key, const std::vector<double>& values) {
     const Bytes bytes = wideListOf(values);
-    writeKeyRecord(key, bytes.data(), bytes.size());
+    if (!writeKeyRecord(key, bytes.data(), bytes.size())) reportUnsaved(key);
 }
 
 void DataCoder::saveVector(const std::string& key, const std::vector<std::string>& values) {
     Bytes bytes;
     for (const std::string& value : values) putText(bytes, value);
-    writeKeyRecord(key, bytes.data(), bytes.size());
+    if (!writeKeyRecord(key, bytes.data(), bytes.size())) reportUnsaved(key);
 }
 
 int DataCoder::loadVector(const std::string& key, std::vector<std::int64_t>& values) {
@@ -431,7 +454,7 @@ int DataCoder::loadVector(const std::string& key, std::vector<std::string>& valu
 #define BRISK_BYTE_RECORD_MAP(MapType, Write, Read)                              \
     void DataCoder::saveMap(const std::string& key, const MapType& values) {      \
         const Bytes bytes = Write(values);                                        \
-        writeKeyRecord(key, bytes.data(), bytes.size());                          \
+        if (!writeKeyRecord(key, bytes.data(), bytes.size())) reportUnsaved(key); \
     }                                                                             \
     int DataCoder::loadMap(const std::string& key, MapType& values) {             \
         DataIO record;                                                            \
@@ -465,7 +488,7 @@ void DataCoder::saveMap(const std::string& key, const std::map<int, std::string>
         putWord(bytes, static_cast<std::uint32_t>(entry.first));
         putText(bytes, entry.second);
     }
-    writeKeyRecord(key, bytes.data(), bytes.size());
+    if (!writeKeyRecord(key, bytes.data(), bytes.size())) reportUnsaved(key);
 }
 
 int DataCoder::loadMap(const std::string& key, std::map<int, std::string>& values) {

@@ -59,10 +59,13 @@ void start(const std::string& url, std::shared_ptr<DownloadTask> task) {
 
 }  // namespace
 
+ServiceInstance<DownloadManager, AtExit::Destroy> DownloadManager::_instance;
+
 DownloadManager* DownloadManager::getInstance() {
-    static DownloadManager instance;
-    return &instance;
+    return _instance.get([] { return new DownloadManager(); });
 }
+
+void DownloadManager::destroyInstance() { _instance.destroy(); }
 
 void DownloadManager::downloadFile(const std::string& url, const std::string& storagePath,
                                    const std::function<void()>& onSuccess, const std::function<void()>& onError) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ServiceInstance.h"
+
 // Starts downloads of one URL into a file or into memory through the engine's HTTP client and reports
 // the outcome through callbacks on the GL thread (at the start of the frame after the answer came).
 // Each download owns a small task that holds its callbacks; the task is released as soon as it has
@@ -12,6 +14,8 @@
 class DownloadManager {
 public:
     static DownloadManager* getInstance();
+    // Downloads already started keep their tasks and still report.
+    static void destroyInstance();
 
     // Downloads `url` into the file at `storagePath`, replacing it atomically; a failed answer, a non-2xx
     // status or a file that cannot be written reports `onError` and leaves any previous file whole.
@@ -23,4 +27,7 @@ public:
 
     // Downloads started and not yet reported (their tasks are alive).
     static std::size_t liveTaskCount();
+
+private:
+    static ServiceInstance<DownloadManager, AtExit::Destroy> _instance;
 };

@@ -53,7 +53,8 @@ EncodeNum::EncodeNum(int value) { store(static_cast<std::uint32_t>(value)); }
 
 EncodeNum::EncodeNum(const std::string& text) {
     store(0);
-    loadNumString(text);
+    // Text that does not check out leaves the number 0.
+    static_cast<void>(loadNumString(text));
 }
 
 void EncodeNum::store(std::uint32_t bits) {

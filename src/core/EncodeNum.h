@@ -31,13 +31,13 @@ public:
     virtual bool gainFloat(float delta);
     virtual int get() const;
     virtual float getFloat() const;
-    virtual bool loadNumString(const std::string& text);
+    [[nodiscard]] virtual bool loadNumString(const std::string& text);
     virtual std::string exportNumString() const;
     // Releases what `out` held and fills it with a new owned 12-byte record.
     virtual void exportNumDataIO(DataIO& out) const;
     // Takes a 12-byte record. Another size: refused, value unchanged. A wrong check word: refused and
     // the value becomes 0.
-    virtual bool loadNumDataIO(const DataIO& in);
+    [[nodiscard]] virtual bool loadNumDataIO(const DataIO& in);
 
     void setDefaultKeyName(const std::string& name) { defaultKeyName_ = name; }
     const std::string& getDefaultKeyName() const { return defaultKeyName_; }

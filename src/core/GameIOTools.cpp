@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "core/DataCoder.h"
 #include "core/SaveFileFormat.h"
 #include "core/SecretCodec.h"
 #include "engine/base/Random.h"
@@ -36,51 +37,41 @@ bool isPlainFileName(const std::string& name) {
 
 // The temporary file of a save replaced atomically ("<name>.sav.tmp<pid>"); one is left behind only when
 // the process died in the middle of a save.
-bool isLeftoverSaveTemporary(const std::string& name) {
-    const std::string marker = std::string(GameIOTools::kSaveExtension) + ".tmp";
-    const std::size_t at = name.rfind(marker);
-    if (at == std::string::npos || at == 0 || at + marker.size() == name.size()) return false;
-    return name.find_first_not_of("0123456789", at + marker.size()) == std::string::npos;
-}
-
 bool readAll(const std::string& path, std::vector<std::uint8_t>& bytes) {
     return Files::shared().readBytes(path, bytes);
 }
 
 }  // namespace
 
-GameIOTools* GameIOTools::_instance = nullptr;
+ServiceInstance<GameIOTools> GameIOTools::_instance;
 
 GameIOTools* GameIOTools::getInstance() {
-    if (_instance == nullptr) {
+    return _instance.get([] {
         GameIOTools* created = new (std::nothrow) GameIOTools();
-        if (created == nullptr) return nullptr;
-        created->initialise();
-        _instance = created;
-    }
-    return _instance;
+        if (created != nullptr) created->initialise();
+        return created;
+    });
 }
 
-void GameIOTools::destoryInstance() {
-    delete _instance;
-    _instance = nullptr;
-}
+void GameIOTools::destroyInstance() { _instance.destroy(); }
 
 void GameIOTools::initialise() {
     const std::string writable = Files::shared().writablePath();
     dataRoot_ = writable + kDataFolder + "/";
     createFolder(writable + kDataFolder);  // present from an earlier run: no error
     createFolderInDataRoot(kSaveFolder);
-    removeLeftoverSaveTemporaries();
+    removeLeftoverTemporaries();
     deviceCode_ = SystemManager::usableDeviceCode(SystemManager::getInstance()->getDeviceCode());
 }
 
-void GameIOTools::removeLeftoverSaveTemporaries() const {
-    const std::string folder = dataRoot_ + kSaveFolder + "/";
-    std::vector<std::string> names;
-    if (!Files::shared().listFolder(folder, names)) return;
-    for (const std::string& name : names)
-        if (isLeftoverSaveTemporary(name)) Files::shared().removeFile(folder + name);
+void GameIOTools::removeLeftoverTemporaries() const {
+    // Every folder the game writes into: settings in the writable folder, the key store and the web
+    // time in its user-data folder, copies and extractions in the data root, the saves.
+    const std::string writable = Files::shared().writablePath();
+    for (const std::string& folder :
+         {writable, writable + DataCoder::kUserDataFolder, dataRoot_, dataRoot_ + kSaveFolder + "/"}) {
+        Files::shared().removeLeftoverTemporaries(folder);
+    }
 }
 
 std::string GameIOTools::getCorrectFilePath(const std::string& name) const {
@@ -108,7 +99,8 @@ brisk::Texture* GameIOTools::loadFrameRes(const std::string& name) const {
     }
     if (texture == nullptr) return nullptr;
     const std::string frames = getCorrectFilePath(name + kFrameListExtension);
-    if (!frames.empty()) brisk::FrameCatalog::shared().addAtlas(frames, texture);
+    // The texture is still of use without its frame list; the catalog has said what was wrong with it.
+    if (!frames.empty()) static_cast<void>(brisk::FrameCatalog::shared().addAtlas(frames, texture));
     return texture;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ServiceInstance.h"
+
 namespace brisk {
 class Node;
 }
@@ -34,9 +36,11 @@ public:
     // temporary files of saves cut off by a crash), and reads the device code from SystemManager. Null
     // only when memory runs out.
     static GameIOTools* getInstance();
-    // Spelled so by the game's callers. Destroys the instance; the next getInstance makes a fresh one.
-    static void destoryInstance();
-    static GameIOTools* _instance;
+    // Destroys the instance; the next getInstance makes a fresh one.
+    static void destroyInstance();
+    // The same, spelled so by the game's callers.
+    static void destoryInstance() { destroyInstance(); }
+    static ServiceInstance<GameIOTools> _instance;
 
     const std::string& getDataRootPath() const { return dataRoot_; }
     const std::string& getDeviceCode() const { return deviceCode_; }
@@ -68,9 +72,9 @@ public:
     // `path` is a full path; the package is not searched.
     static void readSecretFromFullPath(std::string& out, const std::string& path);
     // Writes a random seed and the encoded text; false when the file cannot be written.
-    static bool writeSecretToFullPath(const std::string& text, const std::string& path);
+    [[nodiscard]] static bool writeSecretToFullPath(const std::string& text, const std::string& path);
     // Reads data root + "UIS/" + name with each '.' as a folder + ".xua"; true when the text is not empty.
-    bool readSecretScript(std::string& out, const std::string& name) const;
+    [[nodiscard]] bool readSecretScript(std::string& out, const std::string& name) const;
 
     // A JSON document stored encoded ("<name>.xson") or plain ("<name>.json"); the encoded one wins.
     // Empty when neither exists.
@@ -78,7 +82,7 @@ public:
 
     // Compressed encoding (level files ".res", save files). The writer reports false when compression
     // or the write fails, and then leaves the previous file as it was.
-    static bool zipSecretToFullPath(const std::string& text, const std::string& path);
+    [[nodiscard]] static bool zipSecretToFullPath(const std::string& text, const std::string& path);
     // A relative path is searched in the package too. Empty text for a missing or damaged file.
     static void unzipSecretFromFullPath(std::string& out, const std::string& path);
     static void unzipSecretFromBytes(std::string& out, const unsigned char* data, long size);
@@ -87,10 +91,10 @@ public:
 
     // Save files. `name` is a plain file name ("Level", "Property"). The writer appends "user device"
     // to the document and replaces the file atomically; false (old file kept) on any failure.
-    bool writeSavingData(const std::string& name, rapidjson::Document& doc) const;
+    [[nodiscard]] bool writeSavingData(const std::string& name, rapidjson::Document& doc) const;
     // True when the save exists, inflates, parses as a non-empty object and carries this device's code.
     // A missing file leaves `doc` untouched. Never changes the file.
-    bool readSavingData(const std::string& name, rapidjson::Document& doc) const;
+    [[nodiscard]] bool readSavingData(const std::string& name, rapidjson::Document& doc) const;
     // Where the save of `name` lives ("" for a name that is not a plain file name).
     std::string savePath(const std::string& name) const;
 
@@ -109,11 +113,11 @@ public:
     // beyond `kMaxUnzipTotalBytes`, stops the extraction: what it wrote is removed, false.
     static constexpr std::uint64_t kMaxUnzipEntryBytes = std::uint64_t{32} << 20;
     static constexpr std::uint64_t kMaxUnzipTotalBytes = std::uint64_t{64} << 20;
-    bool unzipFile(const std::string& zipName, const std::string& folder, const std::string& password) const;
+    [[nodiscard]] bool unzipFile(const std::string& zipName, const std::string& folder, const std::string& password) const;
     // Copies `from` to `to` and removes `from` only once the copy is complete and flushed.
-    bool moveFile(const std::string& from, const std::string& to) const;
+    [[nodiscard]] bool moveFile(const std::string& from, const std::string& to) const;
     // Reads `from` (the package is searched too) into data root + `toName`; true when bytes were written.
-    bool copyFileToDataRoot(const std::string& from, const std::string& toName) const;
+    [[nodiscard]] bool copyFileToDataRoot(const std::string& from, const std::string& toName) const;
     static void readBufferFromFullPath(std::string& out, const std::string& path);
     static void writeBufferToFullPath(const std::string& bytes, const std::string& path);
     static bool isCharInStr(char c, const std::string& text);
@@ -133,7 +137,7 @@ public:
 private:
     GameIOTools() = default;
     void initialise();
-    void removeLeftoverSaveTemporaries() const;
+    void removeLeftoverTemporaries() const;
 
     std::string deviceCode_;
     std::string dataRoot_;

@@ -277,7 +277,8 @@ bool GameIOTools::moveFile(const std::string& from, const std::string& to) const
 
 bool GameIOTools::copyFileToDataRoot(const std::string& from, const std::string& toName) const {
     std::vector<std::uint8_t> bytes;
-    brisk::Files::shared().readBytes(from, bytes);
+    // A source that cannot be read is no empty file: nothing is written and the copy fails.
+    if (!brisk::Files::shared().readBytes(from, bytes)) return false;
     FILE* out = std::fopen((dataRoot_ + toName).c_str(), "w+");
     if (out == nullptr) return false;
     const std::size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), out);

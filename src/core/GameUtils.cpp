@@ -15,41 +15,15 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Stage.h"
 
-std::shared_ptr<GameUtils> GameUtils::s_owner;
-std::atomic<GameUtils*> GameUtils::m_instance{nullptr};
-
-namespace {
-
-// Guards creation and destruction, so that a Java thread and the GL thread asking first at the same
-// time make one service between them.
-std::mutex& creationLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-}  // namespace
+ServiceInstance<GameUtils, AtExit::Destroy> GameUtils::_instance;
 
 GameUtils* GameUtils::getInstance() {
-    if (GameUtils* existing = m_instance.load(std::memory_order_acquire)) return existing;
-    std::lock_guard<std::mutex> lock(creationLock());
-    if (GameUtils* existing = m_instance.load(std::memory_order_acquire)) return existing;
-    std::shared_ptr<GameUtils> utils(new (std::nothrow) GameUtils());
-    if (!utils) return nullptr;
-    s_owner = utils;
     // Other threads see the service only once it is set up.
-    utils->_init();
-    m_instance.store(utils.get(), std::memory_order_release);
-    return utils.get();
+    return _instance.get([] { return new (std::nothrow) GameUtils(); }, [](GameUtils& utils) { utils._init(); });
 }
 
 void GameUtils::destroyInstance() {
-    std::shared_ptr<GameUtils> old;
-    {
-        std::lock_guard<std::mutex> lock(creationLock());
-        old.swap(s_owner);
-        m_instance.store(nullptr, std::memory_order_release);
-    }
-    if (old) old->closeMainThreadCheck();
+    _instance.destroy([](GameUtils& old) { old.closeMainThreadCheck(); });
 }
 
 GameUtils::~GameUtils() = default;
@@ -60,11 +34,12 @@ void GameUtils::_init() {
     m_pumpNode.reset();
     getTimeZone(true);
     // The reply finds the service through a weak handle: one destroyed meanwhile is not touched.
-    std::weak_ptr<GameUtils> self = s_owner;
+    std::weak_ptr<GameUtils> self = weak_from_this();
     refreshWebTime(
         [self](std::int64_t answer) {
             std::shared_ptr<GameUtils> utils = self.lock();
-            if (utils && answer == 0) utils->refreshWebTimeFromSaveData();
+            // Without a saved time either, the clock simply stays unset until the next answer.
+            if (utils && answer == 0) static_cast<void>(utils->refreshWebTimeFromSaveData());
         },
         kStartWebTimeTimeoutSeconds);
 }

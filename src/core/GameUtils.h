@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/ServiceInstance.h"
 #include "engine/base/Counted.h"
 #include "engine/input/CustomListener.h"
 #include "engine/input/KeyboardListener.h"
@@ -32,7 +33,7 @@ class MainThreadNode;
 // Threads: `getInstance`, `runOnMainThread`, `runOnMainThreadPerFrame` and the two stop calls may be used
 // from any thread; everything else runs on the GL thread. The queue lock and the web-time file lock are
 // never held together, and no job or event listener runs while either is held.
-class GameUtils {
+class GameUtils : public std::enable_shared_from_this<GameUtils> {
 public:
     using Job = std::function<void()>;
     using WebTimeDone = std::function<void(std::int64_t)>;
@@ -112,9 +113,9 @@ public:
     // Asks the web-time service; `done` gets the answer in milliseconds, or 0.
     void refreshWebTime(const WebTimeDone& done, float timeoutSeconds);
     // Takes the web time saved in the file, when the clocks allow it.
-    bool refreshWebTimeFromSaveData();
+    [[nodiscard]] bool refreshWebTimeFromSaveData();
     void _saveWebTimeData();
-    bool _loadWebTimeData();
+    [[nodiscard]] bool _loadWebTimeData();
     std::string webTimeFilePath() const;
 
 
@@ -202,8 +203,7 @@ private:
     void takeWebTime(std::int64_t webMilliseconds, std::int64_t arrivalNanoseconds);
     std::int64_t monotonicNanoseconds() const;
 
-    static std::shared_ptr<GameUtils> s_owner;
-    static std::atomic<GameUtils*> m_instance;
+    static ServiceInstance<GameUtils, AtExit::Destroy> _instance;
 
     int m_timeZone = 0;
     std::int64_t m_webBaseTime = 0;

@@ -107,7 +107,7 @@ void GameUtils::takeWebTime(std::int64_t webMilliseconds, std::int64_t arrivalNa
 
 void GameUtils::refreshWebTime(const WebTimeDone& done, float timeoutSeconds) {
     m_refreshing = true;
-    std::weak_ptr<GameUtils> self = s_owner;
+    std::weak_ptr<GameUtils> self = weak_from_this();
     HttpSender* sender = HttpSender::getInstance();
     if (sender == nullptr) {
         m_refreshing = false;
@@ -155,7 +155,8 @@ void GameUtils::_saveWebTimeData() {
     const std::string folder = path.substr(0, path.rfind('/') + 1);
     if (!brisk::Files::shared().directoryExists(folder)) return;
     // Replaced atomically: a crash while saving leaves the previous file.
-    brisk::Files::shared().writeBytes(path, bytes.data(), bytes.size());
+    if (!brisk::Files::shared().writeBytes(path, bytes.data(), bytes.size()))
+        BRISK_LOG_WARN("GameUtils: the web time was not saved to %s", path.c_str());
 }
 
 bool GameUtils::_loadWebTimeData() {

@@ -38,15 +38,13 @@ const rapidjson::Value* dataOf(const rapidjson::Value* answer) {
 
 }  // namespace
 
+ServiceInstance<HttpSender, AtExit::Destroy> HttpSender::_instance;
+
 HttpSender* HttpSender::getInstance() {
-    // A function-local static: made and initialised once, from whichever thread asks first.
-    static std::unique_ptr<HttpSender> owner = [] {
-        std::unique_ptr<HttpSender> sender(new (std::nothrow) HttpSender());
-        if (sender) sender->init();
-        return sender;
-    }();
-    return owner.get();
+    return _instance.get([] { return new (std::nothrow) HttpSender(); }, [](HttpSender& sender) { sender.init(); });
 }
+
+void HttpSender::destroyInstance() { _instance.destroy(); }
 
 std::string HttpSender::gameServerURLFor(const std::string& host) {
     if (host.empty()) return std::string();

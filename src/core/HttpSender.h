@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "core/HttpCallbackHolder.h"
+#include "core/ServiceInstance.h"
 
 // The process-wide game-server client: posts a text body to the base URL followed by a path through the
 // engine's HTTP client, and hands the answer or the failure to the caller's functions on the GL thread.
@@ -34,7 +35,10 @@ public:
     // The result code of an answer that is not JSON or has no integer "resultCode".
     static constexpr int kNotAnAnswer = -777;
 
+    // Made and initialised once, from whichever thread asks first; deleted by destroyInstance or when
+    // the process exits.
     static HttpSender* getInstance();
+    static void destroyInstance();
 
     // Time-outs of 3 seconds, base URL from the settings.
     void init();
@@ -65,6 +69,7 @@ public:
     static std::uint64_t webTimeFromAnswer(const char* text);
 
 private:
+    static ServiceInstance<HttpSender, AtExit::Destroy> _instance;
     HttpSender() = default;
     void setBothTimeouts(float seconds);
 

@@ -5,17 +5,14 @@
 
 #include "engine/platform/Files.h"
 
-LanguageManager* LanguageManager::m_instance = nullptr;
+ServiceInstance<LanguageManager, AtExit::Destroy> LanguageManager::_instance;
 
 LanguageManager* LanguageManager::getInstance() {
-    if (m_instance == nullptr) {
-        static std::unique_ptr<LanguageManager> owner;
-        owner.reset(new (std::nothrow) LanguageManager());
-        m_instance = owner.get();
-        if (m_instance != nullptr) m_instance->_init();
-    }
-    return m_instance;
+    return _instance.get([] { return new (std::nothrow) LanguageManager(); },
+                         [](LanguageManager& manager) { manager._init(); });
 }
+
+void LanguageManager::destroyInstance() { _instance.destroy(); }
 
 void LanguageManager::_init() {
     m_scratch.reserve(kScratchReserve);

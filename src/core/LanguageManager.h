@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/ServiceInstance.h"
+
 // A second text service beside the text controller: text ids map to the package files
 // "text/<language>/<id>.atx" ("text/<id>.atx" for no language), and resources have language variants
 // under "lang_<language>/" or "lang/". The device language is never filled in here, so the manager
@@ -13,9 +15,9 @@ public:
     static constexpr const char* kTextExtension = ".atx";
     static constexpr std::size_t kScratchReserve = 256;
 
-    // Created on the first call; deleted when the process exits.
+    // Created on the first call; deleted by destroyInstance or when the process exits.
     static LanguageManager* getInstance();
-    static LanguageManager* m_instance;
+    static void destroyInstance();
 
     void _init();
     // Keeps the system language as it is (empty).
@@ -39,6 +41,7 @@ public:
 
 private:
     LanguageManager() = default;
+    static ServiceInstance<LanguageManager, AtExit::Destroy> _instance;
     static bool packageFolderExists(const std::string& folder);
     const std::string& foundWithoutExtension(const std::string& extension);
 

@@ -19,13 +19,13 @@ public:
     // such member it already had, and encodes the document. False when the root is not an object or
     // compression fails; the document keeps its new member in either case only when the root was an
     // object.
-    static bool encode(rapidjson::Document& document, const std::string& deviceCode,
+    [[nodiscard]] static bool encode(rapidjson::Document& document, const std::string& deviceCode,
                        std::vector<std::uint8_t>& bytes);
 
     // True when the bytes inflate, parse as a non-empty JSON object, and carry "user device" as a string
     // equal to `deviceCode`. On true `document` holds the parsed object; on a parse failure it is left
     // as it was.
-    static bool decode(const std::uint8_t* data, std::size_t size, const std::string& deviceCode,
+    [[nodiscard]] static bool decode(const std::uint8_t* data, std::size_t size, const std::string& deviceCode,
                        rapidjson::Document& document);
 
     // The compact JSON text the file holds (exposed for the packer tool).

@@ -23,17 +23,17 @@ public:
 
     StaticInfo() = delete;
 
-    static bool loadStringsInfoToGroup(const std::string& text, const TextCallback& callback);
-    static bool loadStringsInfoToSubGroup(const std::string& text, const TextCallback& callback);
+    [[nodiscard]] static bool loadStringsInfoToGroup(const std::string& text, const TextCallback& callback);
+    [[nodiscard]] static bool loadStringsInfoToSubGroup(const std::string& text, const TextCallback& callback);
     static void loadStringInfoToIntVector(const std::string& text, std::vector<int>* out);
-    static bool loadStringInfoToShortVector(const std::string& text, std::vector<short>* out);
+    [[nodiscard]] static bool loadStringInfoToShortVector(const std::string& text, std::vector<short>* out);
     static void loadStringInfoToIntSet(const std::string& text, std::set<int>* out);
     static void loadStringInfoToShortSet(const std::string& text, std::set<short>* out);
     // The items go to the targets in order until the null pointer that closes the list; targets past
     // the last item keep their values.
-    static bool loadStringsInfoToInt(const char* text, ...);
-    static bool loadStringsInfoToFloat(const char* text, ...);
-    static bool loadStringsInfoToShort(const char* text, ...);
+    [[nodiscard]] static bool loadStringsInfoToInt(const char* text, ...);
+    [[nodiscard]] static bool loadStringsInfoToFloat(const char* text, ...);
+    [[nodiscard]] static bool loadStringsInfoToShort(const char* text, ...);
 
     static void loadBaseInfo(const std::string& name, const RecordCallback& callback);
     // Answers the id of the record after the one found, "" when it was the last or none was found.

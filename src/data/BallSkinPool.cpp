@@ -4,19 +4,15 @@
 
 #include "data/CsvRows.h"
 
-BallSkinPool* BallSkinPool::_instance = nullptr;
+ServiceInstance<BallSkinPool> BallSkinPool::_instance;
 
 BallSkinPool::BallSkinPool() { preloadStaticData(kPoolName); }
 
 BallSkinPool* BallSkinPool::getInstance() {
-    if (_instance == nullptr) _instance = new (std::nothrow) BallSkinPool();
-    return _instance;
+    return _instance.get([] { return new (std::nothrow) BallSkinPool(); });
 }
 
-void BallSkinPool::destroyInstance() {
-    delete _instance;
-    _instance = nullptr;
-}
+void BallSkinPool::destroyInstance() { _instance.destroy(); }
 
 bool BallSkinPool::createJasonUnitCSV(const std::vector<std::string>& row, rapidjson::Value& object,
                                       rapidjson::Document::AllocatorType& allocator) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceInstance.h"
 #include "data/DataPool.h"
 #include "data/InfoBallSkin.h"
 
@@ -19,5 +20,7 @@ public:
 
 private:
     BallSkinPool();
-    static BallSkinPool* _instance;
+    template <typename, AtExit>
+    friend class ServiceInstance;
+    static ServiceInstance<BallSkinPool> _instance;
 };

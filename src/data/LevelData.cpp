@@ -12,7 +12,7 @@
 #include "data/SaveClock.h"
 #include "platform/SdkStatistics.h"
 
-LevelData* LevelData::_instance = nullptr;
+ServiceInstance<LevelData> LevelData::_instance;
 
 namespace {
 
@@ -41,14 +41,10 @@ LevelData::LevelData() {
 }
 
 LevelData* LevelData::getInstance() {
-    if (_instance == nullptr) _instance = new (std::nothrow) LevelData();
-    return _instance;
+    return _instance.get([] { return new (std::nothrow) LevelData(); });
 }
 
-void LevelData::destroyInstance() {
-    delete _instance;
-    _instance = nullptr;
-}
+void LevelData::destroyInstance() { _instance.destroy(); }
 
 void LevelData::loadDataFromJson(rapidjson::Value& value) { readJson(value); }
 

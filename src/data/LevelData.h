@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/ServiceInstance.h"
 #include "data/LevelDataState.h"
 #include "data/LevelPlayData.h"
 #include "data/SavingData.h"
@@ -45,5 +46,7 @@ public:
 private:
     LevelData();
     ~LevelData() override = default;
-    static LevelData* _instance;
+    template <typename, AtExit>
+    friend class ServiceInstance;
+    static ServiceInstance<LevelData> _instance;
 };

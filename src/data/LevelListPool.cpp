@@ -4,19 +4,15 @@
 
 #include "data/CsvRows.h"
 
-LevelListPool* LevelListPool::_instance = nullptr;
+ServiceInstance<LevelListPool> LevelListPool::_instance;
 
 LevelListPool::LevelListPool() { preloadStaticData(kPoolName); }
 
 LevelListPool* LevelListPool::getInstance() {
-    if (_instance == nullptr) _instance = new (std::nothrow) LevelListPool();
-    return _instance;
+    return _instance.get([] { return new (std::nothrow) LevelListPool(); });
 }
 
-void LevelListPool::destroyInstance() {
-    delete _instance;
-    _instance = nullptr;
-}
+void LevelListPool::destroyInstance() { _instance.destroy(); }
 
 bool LevelListPool::createJasonUnitCSV(const std::vector<std::string>& row, rapidjson::Value& object,
                             rapidjson::Document::AllocatorType& allocator) {

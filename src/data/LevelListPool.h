@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceInstance.h"
 #include "data/DataPool.h"
 #include "data/InfoLevelList.h"
 
@@ -19,5 +20,7 @@ public:
 
 private:
     LevelListPool();
-    static LevelListPool* _instance;
+    template <typename, AtExit>
+    friend class ServiceInstance;
+    static ServiceInstance<LevelListPool> _instance;
 };

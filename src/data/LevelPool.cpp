@@ -4,19 +4,15 @@
 
 #include "data/CsvRows.h"
 
-LevelPool* LevelPool::_instance = nullptr;
+ServiceInstance<LevelPool> LevelPool::_instance;
 
 LevelPool::LevelPool() { preloadStaticData(kPoolName); }
 
 LevelPool* LevelPool::getInstance() {
-    if (_instance == nullptr) _instance = new (std::nothrow) LevelPool();
-    return _instance;
+    return _instance.get([] { return new (std::nothrow) LevelPool(); });
 }
 
-void LevelPool::destroyInstance() {
-    delete _instance;
-    _instance = nullptr;
-}
+void LevelPool::destroyInstance() { _instance.destroy(); }
 
 bool LevelPool::createJasonUnitCSV(const std::vector<std::string>& row, rapidjson::Value& object,
                             rapidjson::Document::AllocatorType& allocator) {

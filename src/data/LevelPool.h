@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceInstance.h"
 #include "data/DataPool.h"
 #include "data/InfoLevel.h"
 
@@ -19,5 +20,7 @@ public:
 
 private:
     LevelPool();
-    static LevelPool* _instance;
+    template <typename, AtExit>
+    friend class ServiceInstance;
+    static ServiceInstance<LevelPool> _instance;
 };

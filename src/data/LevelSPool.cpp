@@ -4,19 +4,15 @@
 
 #include "data/CsvRows.h"
 
-LevelSPool* LevelSPool::_instance = nullptr;
+ServiceInstance<LevelSPool> LevelSPool::_instance;
 
 LevelSPool::LevelSPool() { preloadStaticData(kPoolName); }
 
 LevelSPool* LevelSPool::getInstance() {
-    if (_instance == nullptr) _instance = new (std::nothrow) LevelSPool();
-    return _instance;
+    return _instance.get([] { return new (std::nothrow) LevelSPool(); });
 }
 
-void LevelSPool::destroyInstance() {
-    delete _instance;
-    _instance = nullptr;
-}
+void LevelSPool::destroyInstance() { _instance.destroy(); }
 
 bool LevelSPool::createJasonUnitCSV(const std::vector<std::string>& row, rapidjson::Value& object,
                             rapidjson::Document::AllocatorType& allocator) {

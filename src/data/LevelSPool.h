@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceInstance.h"
 #include "data/DataPool.h"
 #include "data/InfoLevelS.h"
 
@@ -19,5 +20,7 @@ public:
 
 private:
     LevelSPool();
-    static LevelSPool* _instance;
+    template <typename, AtExit>
+    friend class ServiceInstance;
+    static ServiceInstance<LevelSPool> _instance;
 };

@@ -44,6 +44,6 @@ protected:
 
 private:
     // False when a refused save could not be moved aside: saving then leaves the file alone.
-    bool keepRefusedSave();
+    [[nodiscard]] bool keepRefusedSave();
     bool refusedSaveInPlace_ = false;
 };

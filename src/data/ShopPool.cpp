@@ -4,19 +4,15 @@
 
 #include "data/CsvRows.h"
 
-ShopPool* ShopPool::_instance = nullptr;
+ServiceInstance<ShopPool> ShopPool::_instance;
 
 ShopPool::ShopPool() { preloadStaticData(kPoolName); }
 
 ShopPool* ShopPool::getInstance() {
-    if (_instance == nullptr) _instance = new (std::nothrow) ShopPool();
-    return _instance;
+    return _instance.get([] { return new (std::nothrow) ShopPool(); });
 }
 
-void ShopPool::destroyInstance() {
-    delete _instance;
-    _instance = nullptr;
-}
+void ShopPool::destroyInstance() { _instance.destroy(); }
 
 bool ShopPool::createJasonUnitCSV(const std::vector<std::string>& row, rapidjson::Value& object,
                             rapidjson::Document::AllocatorType& allocator) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceInstance.h"
 #include "data/DataPool.h"
 #include "data/InfoShop.h"
 
@@ -19,5 +20,7 @@ public:
 
 private:
     ShopPool();
-    static ShopPool* _instance;
+    template <typename, AtExit>
+    friend class ServiceInstance;
+    static ServiceInstance<ShopPool> _instance;
 };

@@ -9,7 +9,7 @@
 #include "data/SaveClock.h"
 #include "platform/SdkStatistics.h"
 
-UserPropertyData* UserPropertyData::_instance = nullptr;
+ServiceInstance<UserPropertyData> UserPropertyData::_instance;
 
 namespace {
 
@@ -27,14 +27,10 @@ UserPropertyData::UserPropertyData() {
 }
 
 UserPropertyData* UserPropertyData::getInstance() {
-    if (_instance == nullptr) _instance = new (std::nothrow) UserPropertyData();
-    return _instance;
+    return _instance.get([] { return new (std::nothrow) UserPropertyData(); });
 }
 
-void UserPropertyData::destroyInstance() {
-    delete _instance;
-    _instance = nullptr;
-}
+void UserPropertyData::destroyInstance() { _instance.destroy(); }
 
 void UserPropertyData::loadDataFromJson(rapidjson::Value& value) {
     readJson(value);

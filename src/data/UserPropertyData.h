@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceInstance.h"
 #include "data/SavingData.h"
 #include "data/UserPropertyState.h"
 
@@ -59,5 +60,7 @@ private:
     // Unfinished video counts of skins in the table start again at 0.
     void resetIncompleteSkinVideos();
 
-    static UserPropertyData* _instance;
+    template <typename, AtExit>
+    friend class ServiceInstance;
+    static ServiceInstance<UserPropertyData> _instance;
 };

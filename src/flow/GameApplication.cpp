@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/RenderView.h"
 #include "engine/scene/Stage.h"
-#include "flow/DemoScene.h"
+#include "flow/GameFrontScene.h"
 
 using namespace brisk;
 
@@ -48,7 +48,7 @@ bool GameApplication::onLaunched() {
         frame.width / frame.height > kDesignWidth / kDesignHeight ? ResolutionPolicy::ShowAll : ResolutionPolicy::FixedWidth;
     stage.setDesignResolution(Size{kDesignWidth, kDesignHeight}, policy);
 
-    if (Scene* first = createDemoScene())
+    if (Scene* first = GameFrontScene::create())
         stage.runScene(first);
     else
         BRISK_LOG_ERROR("GameApplication: the first scene could not be built");

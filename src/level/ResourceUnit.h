@@ -35,14 +35,14 @@ public:
     // through the compressed decoding (both extensions alike) and parses it into `document`. True when
     // the root is an object with at least one member. A missing, undecodable or unparsable file gives
     // false and leaves the document's root as it was.
-    static bool loadJson(rapidjson::Document& document, const std::string& type, const std::string& name);
+    [[nodiscard]] static bool loadJson(rapidjson::Document& document, const std::string& type, const std::string& name);
     // The parsing half of loadJson, on a decoded text.
-    static bool parseLevelText(rapidjson::Document& document, const std::string& text);
+    [[nodiscard]] static bool parseLevelText(rapidjson::Document& document, const std::string& text);
 
     // Writes the record under the data root as "Res/<type><name>.res" (compressed) and ".json" (plain).
     // Creates no folder. A name holding "/", ".." or a NUL is refused with a log line and writes nothing.
     // False when anything was refused or not written.
-    bool saveData() const;
+    [[nodiscard]] bool saveData() const;
     // The record's written form as compact JSON text.
     std::string toJsonText() const;
 

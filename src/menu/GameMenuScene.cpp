@@ -13,6 +13,8 @@
 #include "menu/GameMenuBack.h"
 #include "menu/MenuPage.h"
 #include "menu/MenuPageOption.h"
+#include "menu/MenuPageSelectLevel.h"
+#include "menu/MenuPageShop.h"
 #include "ui/ShiningSprite.h"
 #include "ui/SmartLabel.h"
 
@@ -165,15 +167,13 @@ bool GameMenuScene::BottomBar::onTouchBegan(brisk::Touch* touch, brisk::Event*) 
     if (_buttons[kStore]->checkTouched(point)) {
         selectOnly(kStore);
         if (scene != nullptr) {
-            scene->exchangePage(makePage<MenuPage>());
+            scene->exchangePage(makePage<MenuPageShop>());
             scene->switchBottom(true);
         }
     } else if (_buttons[kLevel]->checkTouched(point)) {
         selectOnly(kLevel);
-        if (scene != nullptr) {
-            scene->exchangePage(makePage<MenuPage>());
-            scene->switchBottom(true);
-        }
+        // The new carousel shows or hides the bar itself.
+        if (scene != nullptr) scene->exchangePage(makePage<MenuPageSelectLevel>());
     } else if (_buttons[kOption]->checkTouched(point)) {
         selectOnly(kOption);
         if (scene != nullptr) {
@@ -199,8 +199,7 @@ bool GameMenuScene::init() {
     if (GameMenuBack* back = GameMenuBack::create()) addChild(back, kBackZ);
     _bottomBar = BottomBar::create();
     if (_bottomBar != nullptr) addChild(_bottomBar, kBarZ);
-    exchangePage(makePage<MenuPage>());
-    switchBottom(true);
+    exchangePage(makePage<MenuPageSelectLevel>());
     return true;
 }
 

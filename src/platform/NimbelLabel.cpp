@@ -19,6 +19,14 @@ brisk::TextAlignment horizontal(int alignment) {
     }
 }
 
+brisk::TextVAlignment vertical(int alignment) {
+    switch (alignment) {
+        case 1: return brisk::TextVAlignment::Centre;
+        case 2: return brisk::TextVAlignment::Bottom;
+        default: return brisk::TextVAlignment::Top;
+    }
+}
+
 bool sameColour(const brisk::Rgba8& a, const brisk::Rgba8& b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
@@ -59,8 +67,7 @@ bool NimbelLabel::init() { return init(m_defaultSetting); }
 
 bool NimbelLabel::init(const NimbelLabelSetting& setting) {
     _init();
-    if (!TextLabel::init("", setting.fontFile, setting.fontSize, setting.dimensions.width,
-                         horizontal(setting.hAlignment))) {
+    if (!TextLabel::init("", setting.fontFile, setting.fontSize, 0.0f, brisk::TextAlignment::Left)) {
         return false;
     }
     _setWithSettingInInit(setting);
@@ -91,9 +98,16 @@ void NimbelLabel::_setWithSettingInInit(const NimbelLabelSetting& setting) {
     } else {
         enableOutline(setting.outlineColor, setting.outlineSize);
     }
-    // The engine label has no box height of its own: the width bounds the lines, the height is kept.
-    if (setting.dimensions.width != m_labelSetting.dimensions.width) setMaxLineWidth(setting.dimensions.width);
+    // Each side of the box changes only when the setting changes it; the width also bounds the lines.
+    if (setting.dimensions.width != m_labelSetting.dimensions.width) {
+        setDimensions({setting.dimensions.width, dimensions().height});
+        setMaxLineWidth(setting.dimensions.width);
+    }
+    if (setting.dimensions.height != m_labelSetting.dimensions.height) {
+        setDimensions({dimensions().width, setting.dimensions.height});
+    }
     setAlignment(horizontal(setting.hAlignment));
+    setVerticalAlignment(vertical(setting.vAlignment));
     m_labelSetting = setting;
 }
 

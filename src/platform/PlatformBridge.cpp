@@ -18,13 +18,20 @@ namespace {
 // The entries are the bridge's from the moment the library is loaded.
 const bool g_entriesInstalled = (PlatformBridge::installNativeEntries(), true);
 
+// A copy, so the callback runs outside the registry lock and a replacement meanwhile cannot free it.
 template <typename Map>
-typename Map::mapped_type const* lookUp(const Map& map, const std::string& name) {
+typename Map::mapped_type lookUp(const Map& map, const std::string& name) {
+    std::lock_guard<std::mutex> lock(PlatformBridge::registryMutex());
     const auto found = map.find(name);
-    return found == map.end() || !found->second ? nullptr : &found->second;
+    return found == map.end() ? typename Map::mapped_type() : found->second;
 }
 
 }  // namespace
+
+std::mutex& PlatformBridge::registryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 void PlatformBridge::addNativeEvent(const Job& job) {
     std::lock_guard<std::mutex> lock(m_mainThreadMutex);
@@ -57,43 +64,59 @@ std::size_t PlatformBridge::pendingNativeEvents() {
 }
 
 void PlatformBridge::regPlatformGetIntCallback(const std::string& name, const IntCallback& callback) {
+    std::lock_guard<std::mutex> lock(registryMutex());
     m_intCallbacks[name] = callback;
 }
 
 void PlatformBridge::regPlatformGetBoolCallback(const std::string& name, const BoolCallback& callback) {
+    std::lock_guard<std::mutex> lock(registryMutex());
     m_boolCallbacks[name] = callback;
 }
 
 void PlatformBridge::regPlatformGetStringCallback(const std::string& name, const StringCallback& callback) {
+    std::lock_guard<std::mutex> lock(registryMutex());
     m_stringCallbacks[name] = callback;
 }
 
 void PlatformBridge::regPlatformVoidCallback(const std::string& name, const VoidCallback& callback) {
+    std::lock_guard<std::mutex> lock(registryMutex());
     m_voidCallbacks[name] = callback;
 }
 
-void PlatformBridge::removePlatformGetIntCallback(const std::string& name) { m_intCallbacks.erase(name); }
-void PlatformBridge::removePlatformGetBoolCallback(const std::string& name) { m_boolCallbacks.erase(name); }
-void PlatformBridge::removePlatformGetStringCallback(const std::string& name) { m_stringCallbacks.erase(name); }
-void PlatformBridge::removePlatformVoidCallback(const std::string& name) { m_voidCallbacks.erase(name); }
+void PlatformBridge::removePlatformGetIntCallback(const std::string& name) {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    m_intCallbacks.erase(name);
+}
+void PlatformBridge::removePlatformGetBoolCallback(const std::string& name) {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    m_boolCallbacks.erase(name);
+}
+void PlatformBridge::removePlatformGetStringCallback(const std::string& name) {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    m_stringCallbacks.erase(name);
+}
+void PlatformBridge::removePlatformVoidCallback(const std::string& name) {
+    std::lock_guard<std::mutex> lock(registryMutex());
+    m_voidCallbacks.erase(name);
+}
 
 int PlatformBridge::getNativeInt(const std::string& name, int value, const std::string& detail) {
-    const IntCallback* callback = lookUp(m_intCallbacks, name);
-    return callback ? (*callback)(value, detail) : 0;
+    const IntCallback callback = lookUp(m_intCallbacks, name);
+    return callback ? callback(value, detail) : 0;
 }
 
 bool PlatformBridge::getNativeBool(const std::string& name, int value, const std::string& detail) {
-    const BoolCallback* callback = lookUp(m_boolCallbacks, name);
-    return callback ? (*callback)(value, detail) : false;
+    const BoolCallback callback = lookUp(m_boolCallbacks, name);
+    return callback ? callback(value, detail) : false;
 }
 
 std::string PlatformBridge::getNativeString(const std::string& name, int value, const std::string& detail) {
-    const StringCallback* callback = lookUp(m_stringCallbacks, name);
-    return callback ? (*callback)(value, detail) : std::string();
+    const StringCallback callback = lookUp(m_stringCallbacks, name);
+    return callback ? callback(value, detail) : std::string();
 }
 
 void PlatformBridge::callNativeVoid(const std::string& name, int value, const std::string& detail) {
-    if (const VoidCallback* callback = lookUp(m_voidCallbacks, name)) (*callback)(value, detail);
+    if (const VoidCallback callback = lookUp(m_voidCallbacks, name)) callback(value, detail);
 }
 
 void PlatformBridge::installNativeEntries() {
@@ -124,6 +147,7 @@ void PlatformBridge::resetForTesting() {
         std::lock_guard<std::mutex> lock(m_mainThreadMutex);
         m_callbackToBeRunOnMainThread.clear();
     }
+    std::lock_guard<std::mutex> lock(registryMutex());
     m_intCallbacks.clear();
     m_boolCallbacks.clear();
     m_stringCallbacks.clear();

@@ -12,8 +12,9 @@
 //   runs every queued job;
 // - four registries of named callbacks that Java asks by name for an int, a bool, a text or nothing.
 //
-// The queue may be used from any thread. The registries take no lock: they are filled while the ad
-// mediation starts and only read afterwards (Java calls the registry entries only after that start).
+// The queue and the registries may be used from any thread: Java asks the registries on its own threads
+// while a second start of the ad mediation registers its callbacks again. A callback runs outside the
+// registry lock, on a copy, so it may register or remove callbacks itself.
 class PlatformBridge {
 public:
     static constexpr const char* kJavaClass = "com/nimbelutils/lib/PlatformBridge";
@@ -57,6 +58,7 @@ public:
     static void installNativeEntries();
     // Empties the queue and the four registries (tests).
     static void resetForTesting();
+    static std::mutex& registryMutex();
 
 private:
     static std::deque<Job> m_callbackToBeRunOnMainThread;

@@ -2,11 +2,68 @@
 
 #include <algorithm>
 
-void SdkAds::displayScreenAds(const std::string&, int*) {}
+#include "ads/AdsGroupController.h"
+#include "data/UserPropertyData.h"
+#include "engine/scene/Stage.h"
+#include "platform/SdkStatistics.h"
+#include "platform/SystemManager.h"
+#include "platform/WaitingNode.h"
+
+namespace {
+
+constexpr int kWaitingZOrder = 2147483647;
+
+}  // namespace
+
+void SdkAds::displayScreenAds(const std::string& scene, int* out) {
+    if (videoPlaying) return;
+    SdkStatistics::getInstance()->logEvent("ads_interstitial_ask", {{"Page", "ask"}}, 0);
+    AdsGroupController* ads = AdsGroupController::getInstance();
+    ads->countAdsSceneRequire(scene, "");
+    if (ads->refreshAdsSceneReadyStatusSmartly(scene, true)) {
+        if (out != nullptr) *out = 0;
+        SdkStatistics::getInstance()->logEvent("ads_interstitial_open", {{"Page", "Open"}}, 0);
+        ads->showAdsScene(scene, "", nullptr);
+    } else {
+        ads->loadAdsScene(scene, false);
+    }
+}
 bool SdkAds::isVideoReady() { return true; }
 bool SdkAds::isVideoPlaying() { return videoPlaying; }
 bool SdkAds::isVideoAward() { return videoAward; }
-void SdkAds::displayVideoAds(const std::string&) {}
+void SdkAds::displayVideoAds(const std::string& scene) {
+    UserPropertyData::getInstance()->facebookLogVideoClick();
+    if (!SystemManager::getInstance()->isInternetOn()) {
+        videoPlaying = false;
+        videoAward = false;
+        SystemManager::getInstance()->pushInternetTip();
+        return;
+    }
+    SdkStatistics::getInstance()->logEvent("ads_video_ask", {{"Video", "Open"}}, 0);
+    videoPlaying = true;
+    brisk::Scene* running = brisk::Stage::shared().runningScene();
+    WaitingNode* waiting = running != nullptr ? WaitingNode::create() : nullptr;
+    if (waiting == nullptr) {
+        // Nothing can wait for the video: the request ends as a video that did not play.
+        videoPlaying = false;
+        videoAward = false;
+        return;
+    }
+    waiting->setVideoPlayFinishedCallback([this](bool rewarded) { onVideoFinished(rewarded); });
+    running->addChild(waiting, kWaitingZOrder);
+    waiting->checkVideoToShowUp(scene, "");
+}
+
+void SdkAds::onVideoFinished(bool rewarded) {
+    videoPlaying = false;
+    if (!rewarded) {
+        videoAward = false;
+        return;
+    }
+    videoAward = true;
+    SdkStatistics::getInstance()->logEvent("ads_video_finish", {{"Video", "complete"}}, 0);
+    displayScreenAds("Video Over", nullptr);
+}
 void SdkAds::blockScreenAdsOnce() {}
 void SdkAds::setNativeAdsView(bool) {}
 

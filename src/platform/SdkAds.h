@@ -13,9 +13,11 @@
 class SdkAds {
 public:
     static SdkAds* getInstance();
+    // Drops the instance; the next getInstance makes a fresh one (tests; the process exit does it too).
+    static void destroyInstance();
 
-    // The base shows ads through the in-house mediation, which is not part of this library yet: until it
-    // is, the base requests do nothing.
+    // The base shows ads through the in-house mediation (AdsGroupController): interstitials when a unit
+    // is ready (else it starts loading), rewarded videos through a WaitingNode over the running scene.
     virtual void displayScreenAds(const std::string& scene, int* out);
     virtual bool isVideoReady();
     virtual bool isVideoPlaying();
@@ -37,6 +39,8 @@ public:
 protected:
     SdkAds() = default;
     ~SdkAds() = default;
+    // The mediated video's end: a rewarded video is followed by an interstitial request.
+    void onVideoFinished(bool rewarded);
 
     bool videoReady = false;
     bool videoAward = false;

@@ -14,12 +14,14 @@ void command(const char* method) { JavaMethod::findStatic(SdkAdsAndroid::kJavaCl
 
 }  // namespace
 
+// Deleted at exit too, releasing the lock list.
+ServiceInstance<SdkAdsAndroid, AtExit::Destroy> SdkAdsAndroid::_instance;
+
 SdkAds* SdkAds::getInstance() { return SdkAdsAndroid::getInstanceAndroid(); }
+void SdkAds::destroyInstance() { SdkAdsAndroid::_instance.destroy(); }
 
 SdkAdsAndroid* SdkAdsAndroid::getInstanceAndroid() {
-    // Runs its destructor at exit, releasing the lock list.
-    static SdkAdsAndroid instance;
-    return &instance;
+    return _instance.get([] { return new SdkAdsAndroid(); });
 }
 
 void SdkAdsAndroid::displayScreenAds(const std::string&, int*) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceInstance.h"
 #include "platform/SdkAds.h"
 
 // Ads through the host's AdsManager: every request goes straight to Java on the caller's thread (the GL
@@ -22,4 +23,5 @@ public:
 private:
     SdkAdsAndroid() = default;
     friend class SdkAds;
+    static ServiceInstance<SdkAdsAndroid, AtExit::Destroy> _instance;
 };

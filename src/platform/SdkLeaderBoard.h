@@ -6,6 +6,8 @@
 class SdkLeaderBoard {
 public:
     static SdkLeaderBoard* getInstance();
+    // Drops the instance; the next getInstance makes a fresh one (tests; the process exit does it too).
+    static void destroyInstance();
 
     virtual void uploadScore(int score, const std::string& board);
     virtual void openBoards(const std::string& board);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/ServiceInstance.h"
 #include "platform/SdkLeaderBoard.h"
 
 // Leaderboards of the host's "sdk/group/leaderboard/LeaderBoard", called on the caller's thread; without
@@ -16,4 +17,5 @@ public:
 private:
     SdkLeaderBoardAndroid() = default;
     friend class SdkLeaderBoard;
+    static ServiceInstance<SdkLeaderBoardAndroid, AtExit::Destroy> _instance;
 };

@@ -2,10 +2,13 @@
 
 #include "platform/SdkScreenRecorderAndroid.h"
 
+ServiceInstance<SdkScreenRecorderAndroid, AtExit::Destroy> SdkScreenRecorderAndroid::_instance;
+
 SdkScreenRecorder* SdkScreenRecorder::getInstance() {
-    static SdkScreenRecorderAndroid instance;
-    return &instance;
+    return SdkScreenRecorderAndroid::_instance.get([] { return new SdkScreenRecorderAndroid(); });
 }
+
+void SdkScreenRecorder::destroyInstance() { SdkScreenRecorderAndroid::_instance.destroy(); }
 
 bool SdkScreenRecorder::isAvailable() { return true; }
 void SdkScreenRecorder::startRecorder() {}

@@ -5,6 +5,8 @@
 class SdkScreenRecorder {
 public:
     static SdkScreenRecorder* getInstance();
+    // Drops the instance; the next getInstance makes a fresh one (tests; the process exit does it too).
+    static void destroyInstance();
 
     virtual bool isAvailable();
     virtual void startRecorder();

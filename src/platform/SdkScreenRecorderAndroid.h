@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceInstance.h"
 #include "platform/SdkScreenRecorder.h"
 
 // Recording through the host's "sdk/group/screenrecorder/ScreenRecorderManager" ("startRecord",
@@ -18,4 +19,5 @@ public:
 private:
     SdkScreenRecorderAndroid() = default;
     friend class SdkScreenRecorder;
+    static ServiceInstance<SdkScreenRecorderAndroid, AtExit::Destroy> _instance;
 };

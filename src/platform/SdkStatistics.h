@@ -16,6 +16,8 @@ public:
 
     // The one SdkStatisticsAndroid (a function-local static, safe against concurrent first calls).
     static SdkStatistics* getInstance();
+    // Drops the instance; the next getInstance makes a fresh one (tests; the process exit does it too).
+    static void destroyInstance();
 
     virtual void logEvent(const std::string& name, const Params& params, std::int64_t value);
     virtual void levelStart(const std::string& level);

@@ -18,11 +18,13 @@ using brisk::JavaString;
 std::mutex SdkStatisticsAndroid::s_reportLock;
 std::atomic<int> SdkStatisticsAndroid::s_inFlight{0};
 
+ServiceInstance<SdkStatisticsAndroid, AtExit::Destroy> SdkStatisticsAndroid::_instance;
+
 SdkStatistics* SdkStatistics::getInstance() { return SdkStatisticsAndroid::getInstanceAndroid(); }
+void SdkStatistics::destroyInstance() { SdkStatisticsAndroid::_instance.destroy(); }
 
 SdkStatisticsAndroid* SdkStatisticsAndroid::getInstanceAndroid() {
-    static SdkStatisticsAndroid instance;
-    return &instance;
+    return _instance.get([] { return new SdkStatisticsAndroid(); });
 }
 
 int SdkStatisticsAndroid::reportsInFlight() { return s_inFlight.load(); }

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/ServiceInstance.h"
 #include "platform/SdkStatistics.h"
 
 // Analytics through the host's StatisticsManager. Each report copies its arguments into a new detached
@@ -32,6 +33,7 @@ public:
 private:
     SdkStatisticsAndroid() = default;
     friend class SdkStatistics;
+    static ServiceInstance<SdkStatisticsAndroid, AtExit::Destroy> _instance;
 
     // Starts the detached thread that runs `report` under the analytics lock.
     static void startReport(std::function<void()> report);

@@ -17,6 +17,8 @@ public:
 
     // The process-wide instance, a SystemManagerAndroid; never null.
     static SystemManager* getInstance();
+    // Drops the instance; the next getInstance makes a fresh one (tests; the process exit does it too).
+    static void destroyInstance();
 
     virtual std::string getDeviceCode();
     virtual std::string getLanguage();

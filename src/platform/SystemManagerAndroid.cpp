@@ -23,11 +23,13 @@ void callWithText(const char* method, const std::string& text) {
 
 }  // namespace
 
+ServiceInstance<SystemManagerAndroid, AtExit::Destroy> SystemManagerAndroid::_instance;
+
 SystemManager* SystemManager::getInstance() { return SystemManagerAndroid::getInstanceAndroid(); }
+void SystemManager::destroyInstance() { SystemManagerAndroid::_instance.destroy(); }
 
 SystemManagerAndroid* SystemManagerAndroid::getInstanceAndroid() {
-    static SystemManagerAndroid instance;
-    return &instance;
+    return _instance.get([] { return new SystemManagerAndroid(); });
 }
 
 std::string SystemManagerAndroid::getDeviceCode() {

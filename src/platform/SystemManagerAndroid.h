@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/ServiceInstance.h"
 #include "platform/SystemManager.h"
 
 // The device services as the host answers them: each request goes to a static method of the host's
@@ -14,7 +15,7 @@ class SystemManagerAndroid final : public SystemManager {
 public:
     static constexpr const char* kSystemToolClass = "tool/velbrook/system/SystemTool";
 
-    // The one instance (a function-local static, safe against concurrent first calls).
+    // The one instance (safe against concurrent first calls).
     static SystemManagerAndroid* getInstanceAndroid();
 
     // A null or empty answer of the host is the fallback code as well, so that saves stay readable.
@@ -42,4 +43,5 @@ public:
 private:
     SystemManagerAndroid() = default;
     friend class SystemManager;
+    static ServiceInstance<SystemManagerAndroid, AtExit::Destroy> _instance;
 };

@@ -8,20 +8,15 @@
 #include "engine/platform/Files.h"
 #include "ui/ArtFont.h"
 
-ArtFontCache* ArtFontCache::_instance = nullptr;
+ServiceInstance<ArtFontCache> ArtFontCache::_instance;
 
 ArtFontCache* ArtFontCache::getInstance() {
-    if (_instance == nullptr) _instance = new (std::nothrow) ArtFontCache();
-    return _instance;
+    return _instance.get([] { return new (std::nothrow) ArtFontCache(); });
 }
 
-void ArtFontCache::destroyInstance() {
-    if (_instance != nullptr) _instance->release();
-    _instance = nullptr;
-}
+void ArtFontCache::destroyInstance() { _instance.destroy(); }
 
 ArtFontCache::~ArtFontCache() {
-    if (_instance == this) _instance = nullptr;
     clearAllCachedFonts();
 }
 

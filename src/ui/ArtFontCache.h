@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "core/ServiceInstance.h"
 #include "engine/base/Counted.h"
 
 class ArtFont;
@@ -12,7 +13,7 @@ class ArtFontCache : public brisk::Counted {
 public:
     static ArtFontCache* getInstance();
     static void destroyInstance();
-    static ArtFontCache* _instance;
+    static ServiceInstance<ArtFontCache> _instance;
 
     bool init() { return true; }
     ~ArtFontCache() override;

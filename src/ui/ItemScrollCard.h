@@ -30,6 +30,10 @@ public:
 
     ItemScrollCard() = default;
 
+protected:
+    // Neighbours lie one spacing from the focus position, each under the one nearer the focus.
+    void placeStripCell(ItemScrollUnit* cell, int offset, int index) override;
+
 private:
     // Focused cell on top, its neighbours under it, the next ones under those.
     void stackOrder();

@@ -54,7 +54,7 @@ bool ItemScrollListX::initList(const brisk::Size& size, const brisk::Vec2& origi
     _vertical = vertical;
     const float spacing = vertical ? -step.y : step.x;
     if (!ItemScrollSwitcher::init(size, origin, spacing, 1.0f, plate, inset, innerBackground)) return false;
-    _unitsPerLine = _leftSlots = std::max(1, perLine);
+    _unitsPerLine = std::max(1, perLine);
     _viewLength = vertical ? -2.0f * origin.y : -2.0f * origin.x;
     int n = 0;
     if (vertical && step.y != 0.0f) {
@@ -64,13 +64,11 @@ bool ItemScrollListX::initList(const brisk::Size& size, const brisk::Vec2& origi
     }
     const int w = _unitsPerLine * (n + 1);
     _minUnitCount = w + 1;
-    _rightSlots = _unitsPerLine + w - 1;
+    setSlots(_unitsPerLine, _unitsPerLine + w - 1);
     _unitLayer = brisk::Node::create();
     if (_unitLayer == nullptr) return false;
     _content->addChild(_unitLayer);
     _unitStep = step;
-    _focusIndex = 0;
-    _unitCount = 0;
 
     // The scroll listener lets touches through to the cells' buttons and listens at the clipping area.
     brisk::InputRouter& router = brisk::Stage::shared().inputRouter();
@@ -117,55 +115,21 @@ void ItemScrollListX::placeCell(ItemScrollUnit* cell, int index) {
     cell->resetUnit(index);
 }
 
-void ItemScrollListX::buildCells(int count, const UnitFactory& factory) {
-    int before = 0;
-    int after = 0;
-    computeWindow(before, after);
-    const int e = _focusIndex;
-    auto makeCell = [&] { return addNewCell(factory, _unitLayer); };
-    ItemScrollUnit* focused = makeCell();
-    if (focused == nullptr) {
-        BRISK_LOG_ERROR("ItemScrollList: the cell factory made no cell, the list stays empty");
-        _unitCount = 0;
-        return;
-    }
-    focused->_prevUnit = focused->_nextUnit = nullptr;
-    _focusUnit = _leftUnit = _rightUnit = focused;
-    placeCell(focused, e);
-    for (int k = 0; k < before; ++k) {
-        ItemScrollUnit* cell = makeCell();
-        if (cell == nullptr) break;
-        linkLeft(cell);
-        placeCell(cell, e - k - 1);
-    }
-    for (int k = 0; k < after; ++k) {
-        ItemScrollUnit* cell = makeCell();
-        if (cell == nullptr) break;
-        linkRight(cell);
-        placeCell(cell, e + k + 1);
-    }
-    (void)count;
-}
+void ItemScrollListX::placeStripCell(ItemScrollUnit* cell, int, int index) { placeCell(cell, index); }
 
 float ItemScrollListX::layerStart(int f, int e) {
     const int p = _unitsPerLine;
     float x = -_spacing * std::ceil(static_cast<float>(f) / static_cast<float>(p));
-    for (int guard = 0; guard < _unitCount && x + _spacing * static_cast<float>(e / p) > _viewLength; ++guard) x -= _spacing;
+    for (int guard = 0; guard < getUnitCount() && x + _spacing * static_cast<float>(e / p) > _viewLength; ++guard) x -= _spacing;
     return x;
 }
 
 void ItemScrollListX::insertUnits(int count, const UnitFactory& factory) {
     const brisk::KeepAlive keep(this);
-    cancelScrollControl();
-    _focusUnit = _leftUnit = _rightUnit = nullptr;
-    _unitCount = std::max(0, count);
-    _unitLayer->removeAllChildren(true);
     _unitLayer->setPosition(0.0f, 0.0f);
-    if (count <= 0) return;
-    _scrollLimit = _viewLength - scroll_motion::along(getUnitPosition(count - 1), listAxis());
-    buildCells(count, factory);
-    if (_leftUnit == nullptr) return;
-    scroll_motion::setAlong(_unitLayer, listAxis(), layerStart(_leftUnit->getCurrentIndex(), _focusIndex));
+    if (count > 0) _scrollLimit = _viewLength - scroll_motion::along(getUnitPosition(count - 1), listAxis());
+    if (!buildStrip(count, factory, _unitLayer)) return;
+    scroll_motion::setAlong(_unitLayer, listAxis(), layerStart(getLeftUnit()->getCurrentIndex(), getFocusIndex()));
     shakeMotion();
 }
 
@@ -182,17 +146,17 @@ void ItemScrollListX::moveUnits(float d) {
         _bounceStarted = false;
     }
     _unitLayer->setPositionX(b);
-    if (_leftUnit == nullptr) return;
+    if (getLeftUnit() == nullptr) return;
     if (d > 0.0f) {
-        while (_rightUnit->positionX() > _viewLength - b + _spacing && _rightUnit->_prevUnit != nullptr &&
-               _leftUnit->getCurrentIndex() - 1 >= 0) {
-            const int index = _leftUnit->getCurrentIndex() - 1;
+        while (getRightUnit()->positionX() > _viewLength - b + _spacing && getRightUnit()->_prevUnit != nullptr &&
+               getLeftUnit()->getCurrentIndex() - 1 >= 0) {
+            const int index = getLeftUnit()->getCurrentIndex() - 1;
             placeCell(wrapRightToLeft(), index);
         }
     } else {
-        while (_leftUnit->positionX() < -b - _spacing && _leftUnit->_nextUnit != nullptr &&
-               _rightUnit->getCurrentIndex() + 1 < _unitCount) {
-            const int index = _rightUnit->getCurrentIndex() + 1;
+        while (getLeftUnit()->positionX() < -b - _spacing && getLeftUnit()->_nextUnit != nullptr &&
+               getRightUnit()->getCurrentIndex() + 1 < getUnitCount()) {
+            const int index = getRightUnit()->getCurrentIndex() + 1;
             placeCell(wrapLeftToRight(), index);
         }
     }
@@ -219,10 +183,10 @@ void ItemScrollListX::dragBySpeed(float) {
 
 void ItemScrollListX::confirmMotion(float) {
     unschedule(&ItemScrollSwitcher::confirmMotionStep);
-    if (_leftUnit == nullptr) return;
+    if (getLeftUnit() == nullptr) return;
     const brisk::Vec2 p = _unitLayer->position();
     brisk::Vec2 target(_spacing * std::trunc(p.x / _spacing), p.y);
-    if (_rightUnit->positionX() + p.x > _viewLength) {
+    if (getRightUnit()->positionX() + p.x > _viewLength) {
         const brisk::Vec2 other = target - brisk::Vec2(_spacing, 0.0f);
         if (!(p.distance(other) > p.distance(target))) target = other;
     }
@@ -238,18 +202,11 @@ void ItemScrollListX::shakeMotion() {
 void ItemScrollListX::selectUnit(int index) {
     const brisk::KeepAlive keep(this);
     cancelScrollControl();
-    if (_unitCount < _minUnitCount || _unitCount < 1 || _leftUnit == nullptr) {
+    if (getUnitCount() < _minUnitCount || getUnitCount() < 1 || getLeftUnit() == nullptr) {
         scroll_motion::setAlong(_unitLayer, listAxis(), 0.0f);
         return;
     }
-    _focusIndex = index;
-    int before = 0;
-    int after = 0;
-    computeWindow(before, after);
-    const int e = _focusIndex;
-    const int f = e - before;
-    scroll_motion::setAlong(_unitLayer, listAxis(), layerStart(f, e));
-    int i = f;
-    for (ItemScrollUnit* cell = _leftUnit; cell != nullptr; cell = cell->_nextUnit) placeCell(cell, i++);
+    refocusStrip(index);
+    scroll_motion::setAlong(_unitLayer, listAxis(), layerStart(getLeftUnit()->getCurrentIndex(), getFocusIndex()));
     shakeMotion();
 }

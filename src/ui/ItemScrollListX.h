@@ -51,8 +51,9 @@ protected:
     // Shared by both lists: the list's own setup after the switcher's plate, clip and strip node.
     bool initList(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step, int perLine,
                   brisk::ImageFrame* plate, int inset, brisk::ImageFrame* innerBackground, bool vertical);
-    // Builds the window of cells around the clamped focus index.
-    void buildCells(int count, const UnitFactory& factory);
+    // Every cell of the strip stands at its item's place in the grid, never scaled.
+    StripDirection stripDirection() const override { return {listAxis(), -1}; }
+    void placeStripCell(ItemScrollUnit* cell, int offset, int index) override;
     // The scroll-axis position of the layer for a first shown index `f` and focus `e`.
     virtual float layerStart(int f, int e);
     void runBounce(const brisk::Vec2& by);

@@ -50,7 +50,7 @@ const brisk::Vec2& ItemScrollListY::getUnitPosition(int index) {
 float ItemScrollListY::layerStart(int f, int e) {
     const int p = _unitsPerLine;
     float y = _spacing * std::ceil(static_cast<float>(f) / static_cast<float>(p));
-    for (int guard = 0; guard < _unitCount && y + _unitStep.y * static_cast<float>(e / p) < _viewLength; ++guard) {
+    for (int guard = 0; guard < getUnitCount() && y + _unitStep.y * static_cast<float>(e / p) < _viewLength; ++guard) {
         y += _spacing;
     }
     return y;
@@ -68,17 +68,17 @@ void ItemScrollListY::moveUnits(float d) {
         _bounceStarted = false;
     }
     _unitLayer->setPositionY(c);
-    if (_leftUnit == nullptr) return;
+    if (getLeftUnit() == nullptr) return;
     if (d < 0.0f) {
-        while (_rightUnit->positionY() < _viewLength - c - _spacing && _rightUnit->_prevUnit != nullptr &&
-               _leftUnit->getCurrentIndex() - 1 >= 0) {
-            const int index = _leftUnit->getCurrentIndex() - 1;
+        while (getRightUnit()->positionY() < _viewLength - c - _spacing && getRightUnit()->_prevUnit != nullptr &&
+               getLeftUnit()->getCurrentIndex() - 1 >= 0) {
+            const int index = getLeftUnit()->getCurrentIndex() - 1;
             placeCell(wrapRightToLeft(), index);
         }
     } else {
-        while (_leftUnit->positionY() > _spacing - c && _leftUnit->_nextUnit != nullptr &&
-               _rightUnit->getCurrentIndex() + 1 < _unitCount) {
-            const int index = _rightUnit->getCurrentIndex() + 1;
+        while (getLeftUnit()->positionY() > _spacing - c && getLeftUnit()->_nextUnit != nullptr &&
+               getRightUnit()->getCurrentIndex() + 1 < getUnitCount()) {
+            const int index = getRightUnit()->getCurrentIndex() + 1;
             placeCell(wrapLeftToRight(), index);
         }
     }
@@ -96,10 +96,10 @@ void ItemScrollListY::dragBySpeed(float) {
 
 void ItemScrollListY::confirmMotion(float) {
     unschedule(&ItemScrollSwitcher::confirmMotionStep);
-    if (_leftUnit == nullptr) return;
+    if (getLeftUnit() == nullptr) return;
     const brisk::Vec2 p = _unitLayer->position();
     brisk::Vec2 target(p.x, _spacing * std::trunc(p.y / _spacing));
-    if (_rightUnit->positionY() + p.y < _viewLength) {
+    if (getRightUnit()->positionY() + p.y < _viewLength) {
         const brisk::Vec2 other = target + brisk::Vec2(0.0f, _spacing);
         if (!(p.distance(other) > p.distance(target))) target = other;
     }

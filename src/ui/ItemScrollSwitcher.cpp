@@ -2,28 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/base/KeepAlive.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/render/RectClipNode.h"
 #include "ui/KitEngine.h"
-
-namespace {
-
-template <typename Make>
-ItemScrollSwitcher* make(Make&& initialise) {
-    ItemScrollSwitcher* switcher = new (std::nothrow) ItemScrollSwitcher();
-    if (switcher == nullptr) return nullptr;
-    if (!initialise(switcher)) {
-        switcher->release();
-        return nullptr;
-    }
-    switcher->autorelease();
-    return switcher;
-}
-
-}  // namespace
 
 ItemScrollSwitcher* ItemScrollSwitcher::create(const brisk::Size& size, const brisk::Vec2& focus, float spacing,
                                                float focusScale) {
@@ -34,7 +19,7 @@ ItemScrollSwitcher* ItemScrollSwitcher::create(const brisk::Size& size, const br
 ItemScrollSwitcher* ItemScrollSwitcher::create(const brisk::Size& size, const brisk::Vec2& focus, float spacing,
                                                float focusScale, brisk::ImageFrame* plate, int inset,
                                                brisk::ImageFrame* innerBackground) {
-    return make([&](ItemScrollSwitcher* s) { return s->init(size, focus, spacing, focusScale, plate, inset, innerBackground); });
+    return brisk::createInitialised<ItemScrollSwitcher>(size, focus, spacing, focusScale, plate, inset, innerBackground);
 }
 
 ItemScrollSwitcher* ItemScrollSwitcher::create(const brisk::Size& size, const brisk::Vec2& focus, float spacing,
@@ -118,8 +103,13 @@ void ItemScrollSwitcher::cancelScrollControl() {
 bool ItemScrollSwitcher::isGliding() const { return isScheduled(&ItemScrollSwitcher::slowDownStep); }
 bool ItemScrollSwitcher::isSettling() const { return isScheduled(&ItemScrollSwitcher::confirmMotionStep); }
 
-void ItemScrollSwitcher::computeWindow(int& before, int& after) {
-    computeWindowFor(_leftSlots, _rightSlots, before, after);
+void ItemScrollSwitcher::computeWindow(int& prevCount, int& nextCount) {
+    // The side that holds the earlier items fills up first at the start of the items.
+    if (stripDirection().prevIndexStep < 0) {
+        computeWindowFor(_leftSlots, _rightSlots, prevCount, nextCount);
+    } else {
+        computeWindowFor(_rightSlots, _leftSlots, nextCount, prevCount);
+    }
 }
 
 void ItemScrollSwitcher::computeWindowFor(int leadSlots, int trailSlots, int& lead, int& trail) {
@@ -198,48 +188,76 @@ void ItemScrollSwitcher::reportFocus() {
     if (_focusUnit != nullptr) _focusUnit->selectUnit();
 }
 
-void ItemScrollSwitcher::insertUnits(int count, const UnitFactory& factory) {
-    const brisk::KeepAlive keep(this);
+bool ItemScrollSwitcher::buildStrip(int count, const UnitFactory& factory, brisk::Node* layer) {
     cancelScrollControl();
     _focusUnit = _leftUnit = _rightUnit = nullptr;
-    _unitCount = count;
-    if (_content != nullptr) _content->removeAllChildren(true);
-    if (count <= 0 || _content == nullptr) {
-        _unitCount = std::max(0, count);
-        return;
-    }
-    int before = 0;
-    int after = 0;
-    computeWindow(before, after);
+    _unitCount = std::max(0, count);
+    if (layer != nullptr) layer->removeAllChildren(true);
+    if (_unitCount == 0 || layer == nullptr) return false;
+    int prevCount = 0;
+    int nextCount = 0;
+    computeWindow(prevCount, nextCount);
     const int e = _focusIndex;
+    const int prevIndexStep = stripDirection().prevIndexStep;
 
-    // A missing factory or a factory that makes no cell leaves the switcher empty.
-    auto makeCell = [&] { return addNewCell(factory, _content); };
-    ItemScrollUnit* focused = makeCell();
+    // A missing factory or a factory that makes no cell leaves the widget empty.
+    ItemScrollUnit* focused = addNewCell(factory, layer);
     if (focused == nullptr) {
-        BRISK_LOG_ERROR("ItemScrollSwitcher: the cell factory made no cell, the switcher stays empty");
+        BRISK_LOG_ERROR("ItemScrollSwitcher: the cell factory made no cell, the strip stays empty");
         _unitCount = 0;
-        return;
+        return false;
     }
-    _focusUnit = _leftUnit = _rightUnit = focused;
     focused->_prevUnit = focused->_nextUnit = nullptr;
-    focused->setScale(_focusScale);
-    focused->resetUnit(e);
-
-    for (int k = 0; k < before; ++k) {
-        ItemScrollUnit* cell = makeCell();
+    _focusUnit = _leftUnit = _rightUnit = focused;
+    placeStripCell(focused, 0, e);
+    for (int k = 1; k <= prevCount; ++k) {
+        ItemScrollUnit* cell = addNewCell(factory, layer);
         if (cell == nullptr) break;
         linkLeft(cell);
-        cell->setPositionX(-static_cast<float>(k) * _spacing - _halfStep);
-        cell->resetUnit(e - k - 1);
+        placeStripCell(cell, -k, e + prevIndexStep * k);
     }
-    for (int k = 0; k < after; ++k) {
-        ItemScrollUnit* cell = makeCell();
+    for (int k = 1; k <= nextCount; ++k) {
+        ItemScrollUnit* cell = addNewCell(factory, layer);
         if (cell == nullptr) break;
         linkRight(cell);
-        cell->setPositionX(static_cast<float>(k) * _spacing + _halfStep);
-        cell->resetUnit(e + k + 1);
+        placeStripCell(cell, k, e - prevIndexStep * k);
     }
+    return true;
+}
+
+bool ItemScrollSwitcher::refocusStrip(int index) {
+    cancelScrollControl();
+    _focusIndex = index;
+    if (_unitCount <= 0 || _leftUnit == nullptr) return false;
+    int prevCount = 0;
+    int nextCount = 0;
+    computeWindow(prevCount, nextCount);
+    const int e = _focusIndex;
+    const int prevIndexStep = stripDirection().prevIndexStep;
+    int offset = -prevCount;
+    for (ItemScrollUnit* cell = _leftUnit; cell != nullptr && offset <= nextCount; cell = cell->_nextUnit, ++offset) {
+        if (offset == 0) _focusUnit = cell;
+        placeStripCell(cell, offset, e - prevIndexStep * offset);
+    }
+    return true;
+}
+
+void ItemScrollSwitcher::placeStripCell(ItemScrollUnit* cell, int offset, int index) {
+    const scroll_motion::Axis axis = stripDirection().axis;
+    if (offset == 0) {
+        scroll_motion::setAlong(cell, axis, 0.0f);
+        cell->setScale(_focusScale);
+    } else {
+        const float beyond = static_cast<float>(std::abs(offset) - 1) * _spacing + _halfStep;
+        scroll_motion::setAlong(cell, axis, offset < 0 ? -beyond : beyond);
+        cell->setScale(1.0f);
+    }
+    cell->resetUnit(index);
+}
+
+void ItemScrollSwitcher::insertUnits(int count, const UnitFactory& factory) {
+    const brisk::KeepAlive keep(this);
+    if (!buildStrip(count, factory, _content)) return;
     reportFocus();
     shakeMotion();
 }
@@ -252,33 +270,14 @@ void ItemScrollSwitcher::selectUnit(int index) {
     shakeMotion();
 }
 
-bool ItemScrollSwitcher::refocusStrip(int index) {
-    cancelScrollControl();
-    _focusIndex = index;
-    if (_unitCount <= 0 || _leftUnit == nullptr) return false;
-    int before = 0;
-    int after = 0;
-    computeWindow(before, after);
-    const int e = _focusIndex;
-    ItemScrollUnit* cell = _leftUnit;
-    for (int k = 0; k <= before + after && cell != nullptr; ++k, cell = cell->_nextUnit) {
-        if (k == before) {
-            _focusUnit = cell;
-            cell->setPositionX(0.0f);
-            cell->setScale(_focusScale);
-        } else {
-            cell->setScale(1.0f);
-        }
-        cell->resetUnit(e - before + k);
-    }
-    return true;
-}
-
 void ItemScrollSwitcher::resetUnitPosition() {
-    scroll_motion::spreadFromFocus(_focusUnit, scroll_motion::Axis::X, _spacing, _halfStep, _focusScale);
+    scroll_motion::spreadFromFocus(_focusUnit, stripDirection().axis, _spacing, _halfStep, _focusScale);
 }
 
-void ItemScrollSwitcher::moveUnits(float step) { stepFocus(step, scroll_motion::Axis::X, -1); }
+void ItemScrollSwitcher::moveUnits(float step) {
+    const StripDirection direction = stripDirection();
+    stepFocus(step, direction.axis, direction.prevIndexStep);
+}
 
 void ItemScrollSwitcher::stepFocus(float step, scroll_motion::Axis axis, int prevIndexStep) {
     const brisk::KeepAlive keep(this);
@@ -401,7 +400,7 @@ void ItemScrollSwitcher::slowDownStep(float dt) {
 void ItemScrollSwitcher::confirmMotionStep(float dt) { confirmMotion(dt); }
 
 void ItemScrollSwitcher::confirmMotion(float) {
-    if (_focusUnit == nullptr || scroll_motion::settleFocus(_focusUnit, scroll_motion::Axis::X, kSettleFactor)) {
+    if (_focusUnit == nullptr || scroll_motion::settleFocus(_focusUnit, stripDirection().axis, kSettleFactor)) {
         unschedule(&ItemScrollSwitcher::confirmMotionStep);
     }
     if (_focusUnit != nullptr) resetUnitPosition();
@@ -409,5 +408,5 @@ void ItemScrollSwitcher::confirmMotion(float) {
 
 void ItemScrollSwitcher::shakeMotion() {
     if (_content == nullptr) return;
-    scroll_motion::shake(_content, _origin, scroll_motion::Axis::X);
+    scroll_motion::shake(_content, _origin, stripDirection().axis);
 }

@@ -98,11 +98,37 @@ public:
     ItemScrollSwitcher() = default;
 
 protected:
-    // How many cells stand before (`before`) and after (`after`) the focused one for the current items;
-    // clamps the focus index into the items.
-    void computeWindow(int& before, int& after);
+    // Which way the strip runs: the axis its cells stand along, and the change in data index from a cell
+    // to its `_prevUnit` (-1 when earlier items lie on the negative side, +1 when later ones do).
+    struct StripDirection {
+        scroll_motion::Axis axis;
+        int prevIndexStep;
+    };
+    virtual StripDirection stripDirection() const { return {scroll_motion::Axis::X, -1}; }
+
+    // How many cells of the strip stand on the `_prevUnit` side (`prevCount`) and the `_nextUnit` side
+    // (`nextCount`) of the focused one for the current items; clamps the focus index into the items.
+    void computeWindow(int& prevCount, int& nextCount);
     // The same window for any order of the sides: `lead` cells on the side holding `leadSlots`.
     void computeWindowFor(int leadSlots, int trailSlots, int& lead, int& trail);
+    // The one strip builder: stops any motion, empties `layer`, takes the item count and builds the cells
+    // of the window around the clamped focus index on `layer`, linked from `_leftUnit` to `_rightUnit`,
+    // each handed its place and item through `placeStripCell`. False when no strip stands (no items, or
+    // a factory that makes no cell, which leaves the widget empty).
+    bool buildStrip(int count, const UnitFactory& factory, brisk::Node* layer);
+    // The one refocus: stops any motion, clamps the focus to `index` and hands every cell of the strip
+    // its place and item around it; `_focusUnit` becomes the cell of the focused item. False when there
+    // is no strip to refocus.
+    bool refocusStrip(int index);
+    // Puts a strip cell `offset` steps from the focus (negative on the `_prevUnit` side, 0 for the focused
+    // cell) and gives it item `index`: the focused cell at the focus position and scale, the others at
+    // scale 1 a step apart beyond the focused cell's half step.
+    virtual void placeStripCell(ItemScrollUnit* cell, int offset, int index);
+    // Slot counts of the two sides of the focus.
+    void setSlots(int leftSlots, int rightSlots) {
+        _leftSlots = leftSlots;
+        _rightSlots = rightSlots;
+    }
     // A new cell from `factory` for the strip: null (with a warning for a cell that already has a parent)
     // when the factory is empty or gives no usable cell.
     ItemScrollUnit* takeCell(const UnitFactory& factory);
@@ -121,10 +147,6 @@ protected:
     // After the focused cell moved by `d`: hands the focus on while it sits past half a step (calling
     // `handedOn` after each hand-over), stops at the ends and recycles the cells left behind.
     void walkFocus(float d, scroll_motion::Axis axis, int prevIndexStep, const std::function<void()>& handedOn = {});
-    // The jump both horizontal strips share: stops any motion, clamps the focus to `index` and hands the
-    // cells from the left end the items around it, the focused one at the focus position and scale.
-    // False when there is no strip to jump in.
-    bool refocusStrip(int index);
     // Tells the callback and the focused cell which item is in focus.
     void reportFocus();
 
@@ -134,13 +156,6 @@ protected:
     float _focusScale = 1.0f;
     float _spacing = 0.0f;
     float _halfStep = 0.0f;
-    int _leftSlots = 0;
-    int _rightSlots = 0;
-    int _focusIndex = 0;
-    int _unitCount = 0;
-    ItemScrollUnit* _leftUnit = nullptr;
-    ItemScrollUnit* _rightUnit = nullptr;
-    ItemScrollUnit* _focusUnit = nullptr;
     float _touchPosition = 0.0f;
     float _lastPosition = 0.0f;
     float _scrollSpeed = 0.0f;
@@ -151,4 +166,14 @@ protected:
 
 private:
     bool isInside(const brisk::Vec2& point) const;
+
+    // The strip: its ends and focused cell, the focused item, the item count and the slots per side.
+    // Only the builder, the refocus and the focus walk change them.
+    int _leftSlots = 0;
+    int _rightSlots = 0;
+    int _focusIndex = 0;
+    int _unitCount = 0;
+    ItemScrollUnit* _leftUnit = nullptr;
+    ItemScrollUnit* _rightUnit = nullptr;
+    ItemScrollUnit* _focusUnit = nullptr;
 };

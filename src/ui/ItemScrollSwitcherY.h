@@ -24,17 +24,11 @@ public:
 
     bool init(const brisk::Size& size, const brisk::Vec2& focus, float spacing, float focusScale,
               brisk::ImageFrame* plate, int inset, brisk::ImageFrame* innerBackground) override;
-    void moveUnits(float step) override;
-    void resetUnitPosition() override;
-    void confirmMotion(float dt) override;
-    void shakeMotion() override;
     float getSpeedPosition(const brisk::Vec2& point) override { return point.y; }
-    void selectUnit(int index) override;
-    void insertUnits(int count, const UnitFactory& factory) override;
 
     ItemScrollSwitcherY() = default;
 
-private:
-    // Cells above (earlier items) and below (later items) the focused one; clamps the focus index.
-    void computeWindowY(int& above, int& below) { computeWindowFor(_rightSlots, _leftSlots, above, below); }
+protected:
+    // The cell below is the next item, so a step to `_prevUnit` raises the data index.
+    StripDirection stripDirection() const override { return {scroll_motion::Axis::Y, +1}; }
 };

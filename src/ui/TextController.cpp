@@ -62,23 +62,19 @@ bool staysInTextFolder(const std::string& tag) {
 
 }  // namespace
 
-TextController* TextController::_instance = nullptr;
+ServiceInstance<TextController> TextController::_instance;
 
 TextController* TextController::getInstance() {
-    if (_instance == nullptr) {
+    return _instance.get([] {
         TextController* created = new (std::nothrow) TextController();
-        if (created == nullptr) return nullptr;
-        _instance = created;
+        if (created == nullptr) return created;
         created->setLanguageTag(SystemManager::getInstance()->getLanguage());
         created->insertText(kDefaultTextTag, Files::shared().readText(kDefaultTextFile));
-    }
-    return _instance;
+        return created;
+    });
 }
 
-void TextController::destoryInstance() {
-    delete _instance;
-    _instance = nullptr;
-}
+void TextController::destroyInstance() { _instance.destroy(); }
 
 void TextController::setLanguageTag(const std::string& language) {
     const std::string folder = SystemManager::usableLanguageTag(language);
@@ -135,7 +131,7 @@ const std::string& TextController::getTextByTag(const std::string& tag) {
 
     scratch_.clear();
     std::vector<std::uint8_t> bytes;
-    Files::shared().readBytes(path, bytes);
+    if (!Files::shared().readBytes(path, bytes)) return scratch_;
     auto start = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
     if (start != bytes.end()) {
         ++start;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/LabelConfig.h"
+#include "core/ServiceInstance.h"
 
 // Texts and label styles for the device's language. A text is looked up by tag in its own small file
 // "Text/<language>/<tag>" (0x00, the text, 0x00, 0x0A), first under the data root, then in the package;
@@ -20,9 +21,11 @@ public:
 
     // Created on the first call with the language of SystemManager; null only when memory runs out.
     static TextController* getInstance();
-    // Spelled so by the game's callers.
-    static void destoryInstance();
-    static TextController* _instance;
+    // Frees the styles, the texts and the instance; the next getInstance makes a fresh one.
+    static void destroyInstance();
+    // The same, spelled so by the game's callers.
+    static void destoryInstance() { destroyInstance(); }
+    static ServiceInstance<TextController> _instance;
 
     // Makes "Text" and "Text/<language>" under the data root, points the text folder there and reloads
     // the styles. A language that is not a plain name (see SystemManager::usableLanguageTag) is "eng".

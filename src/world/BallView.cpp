@@ -181,6 +181,8 @@ bool BallView::tryShoot(bool effect) {
 
 void BallView::shootBall(const brisk::Vec2& from, float angle, float power, float gravity, bool effect) {
     if (GamePlayTimer::beforeS < 0.0f) GamePlayTimer::beforeS = GamePlayTimer::currentS;
+    // A ball shot from its bucket lets go of the joint first, whoever asked for the shot.
+    destroyJoint();
     if (body_ != nullptr) {
         setPosition(from + along(angle, kShotOffset));
         body_->SetGravityScale(gravity);
@@ -406,10 +408,11 @@ void BallView::setCameraConfirm(brisk::Vec2& target, float& factor) {
     target = position() * -1.0f;
 }
 
-void BallView::forgetBucket(BucketView* bucket) {
+void BallView::forgetBucket(BucketView* bucket, b2MouseJoint* destroyedJoint) {
     if (bucket == nullptr) return;
+    // The bucket destroyed the joint already; only the pointer is dropped here.
+    if (destroyedJoint != nullptr && joint_ == destroyedJoint) joint_ = nullptr;
     if (currentBucket_ == bucket) {
-        // The joint goes with the bucket's body; only the pointer is dropped here.
         joint_ = nullptr;
         currentBucket_ = nullptr;
     }

@@ -72,8 +72,8 @@ public:
     void setCameraConfirm(brisk::Vec2& target, float& factor);
     void delayCreateJoint(float) {}
 
-    // A bucket going away lets go of the ball: its joint is gone with its body.
-    void forgetBucket(BucketView* bucket);
+    // A bucket going away lets go of the ball; `destroyedJoint` is the joint it destroyed, if any.
+    void forgetBucket(BucketView* bucket, b2MouseJoint* destroyedJoint);
 
     bool isDying() const { return dying_; }
     bool isHeld() const { return currentBucket_ != nullptr; }

@@ -307,11 +307,10 @@ void BucketView::setPosition(float x, float y) {
 
 void BucketView::onExit() {
     if (world_ != nullptr) {
-        if (ballJoint_ != nullptr) {
-            world_->destroyJoint(ballJoint_);
-            ballJoint_ = nullptr;
-        }
-        if (BallView::instance != nullptr) BallView::instance->forgetBucket(this);
+        b2MouseJoint* joint = ballJoint_;
+        ballJoint_ = nullptr;
+        if (joint != nullptr) world_->destroyJoint(joint);
+        if (BallView::instance != nullptr) BallView::instance->forgetBucket(this, joint);
         PhysicsLinkValue::unlinkData(body_);
         if (body_ != nullptr) world_->destroyBody(body_);
     }

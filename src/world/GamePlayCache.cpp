@@ -45,10 +45,13 @@ GamePlayCache::SoundSlot soundNamed(const std::string& name) {
 
 }  // namespace
 
+ServiceInstance<GamePlayCache, AtExit::Destroy> GamePlayCache::_instance;
+
 GamePlayCache* GamePlayCache::getInstance() {
-    static GamePlayCache instance;
-    return &instance;
+    return _instance.get([] { return new GamePlayCache(); });
 }
+
+void GamePlayCache::destroyInstance() { _instance.destroy(); }
 
 void GamePlayCache::preload() {
     GameIOTools* io = GameIOTools::getInstance();

@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "core/ServiceInstance.h"
 #include "engine/base/Counted.h"
 #include "engine/math/Vec2.h"
 
@@ -41,8 +42,9 @@ public:
     using AnimSlot = Slot<FrameResource>;
     using SoundSlot = Slot<AudioEffect>;
 
-    // Created on first use; lives to the end of the process.
+    // Created on first use; lives to the end of the process or destroyInstance.
     static GamePlayCache* getInstance();
+    static void destroyInstance();
 
     GamePlayCache(const GamePlayCache&) = delete;
     GamePlayCache& operator=(const GamePlayCache&) = delete;
@@ -143,6 +145,7 @@ public:
 
 private:
     GamePlayCache() = default;
+    static ServiceInstance<GamePlayCache, AtExit::Destroy> _instance;
 
     std::map<FrameResource*, Slot<FrameAnimation>> copies_;
     Slot<brisk::Node> holder_;

@@ -74,10 +74,13 @@ bool convexHull(const PhysicsPolygon& points, PhysicsPolygon& hull) {
 
 }  // namespace
 
+ServiceInstance<PhysicsPolygonBuilder, AtExit::Destroy> PhysicsPolygonBuilder::_instance;
+
 PhysicsPolygonBuilder* PhysicsPolygonBuilder::getInstance() {
-    static PhysicsPolygonBuilder instance;
-    return &instance;
+    return _instance.get([] { return new PhysicsPolygonBuilder(); });
 }
+
+void PhysicsPolygonBuilder::destroyInstance() { _instance.destroy(); }
 
 void PhysicsPolygonBuilder::createPolygon(const std::string& path, PhysicsPolygonList& polygons, bool flipX,
                                           bool flipY) const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ServiceInstance.h"
 #include "engine/base/Value.h"
 
 // One convex outline in metres, in file order.
@@ -32,6 +33,7 @@ public:
     static constexpr float kMaxCornerMetres = 10000.0f;
 
     static PhysicsPolygonBuilder* getInstance();
+    static void destroyInstance();
 
     // Empties `polygons`, then fills it from the file `path` (resolved against the data root, then the
     // package). A missing or unreadable file, or one without a "polygons" array, leaves it empty.
@@ -41,9 +43,12 @@ public:
                               const std::string& source) const;
 
     // "{x,y}" with optional blanks around the numbers; false for anything else or a non-finite number.
-    static bool parsePoint(const std::string& text, b2Vec2& out);
+    [[nodiscard]] static bool parsePoint(const std::string& text, b2Vec2& out);
     // Whether the physics engine makes a proper convex polygon of these points (see above).
     static bool isUsablePolygon(const PhysicsPolygon& points);
     // Sets `shape` from the points; false (shape untouched) when they are not usable.
     static bool makeShape(const PhysicsPolygon& points, b2PolygonShape& shape);
+
+private:
+    static ServiceInstance<PhysicsPolygonBuilder, AtExit::Destroy> _instance;
 };

@@ -29,7 +29,8 @@ int runGame(const std::string& arguments, const std::string& logPath, const std:
 TEST(GameRunner, HeadlessRunWithScriptWritesScreenshotsAndHostLog) {
     testsupport::TempFolder folder;
     std::string script = folder.write("input.txt", "2 down 0 360 640\n4 move 0 370 650\n6 up 0 370 650\n8 key back\n10 tilt 0.2 0 -1\n");
-    std::string args = "--headless --frames 20 --seed 3 --data-dir " + folder.file("data") + " --script " + script +
+    std::string args = "--headless --frames 20 --seed 3 --assets " + std::string(PACKAGE_DIR) + " --data-dir " +
+                       folder.file("data") + " --script " + script +
                        " --screenshot-dir " + folder.file("shots") + " --screenshot-at 0,19";
     ASSERT_EQ(runGame(args, folder.file("log.txt")), 0) << testsupport::TempFolder::read(folder.file("log.txt"));
 

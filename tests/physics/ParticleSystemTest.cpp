@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/SampleScenes.h"
@@ -375,6 +376,23 @@ TEST_F(ParticleSystemTest, BadValuesAreRefusedWithoutTouchingTheParticles) {
     EXPECT_FLOAT_EQ(particles.radius(), 1.0f / 30.0f);
     EXPECT_FLOAT_EQ(particles.gravityScale(), 0.2f);
     EXPECT_TRUE(log.contains("refused"));
+}
+
+TEST_F(ParticleSystemTest, GroupsOfAnotherSystemAreRefused) {
+    PhysicsWorld otherWorld{SampleScenes::levelGravity(), SampleScenes::levelParticleSettings()};
+    b2CircleShape circle;
+    circle.m_radius = 0.3f;
+    ParticleGroupSettings settings;
+    settings.shape = &circle;
+    ParticleGroup* stranger = otherWorld.particles().createGroup(settings);
+    ASSERT_NE(stranger, nullptr);
+    const int count = otherWorld.particles().particleCount();
+    AssertCapture misuse;
+    particles.destroyGroup(stranger, false);
+    particles.destroyGroupParticles(stranger, false);
+    EXPECT_EQ(misuse.count(), 2);
+    EXPECT_EQ(otherWorld.particles().particleCount(), count);
+    EXPECT_EQ(stranger->particleCount(), count);
 }
 
 TEST_F(ParticleSystemTest, GroupTooSmallForTheLatticeIsValidAndEmpty) {

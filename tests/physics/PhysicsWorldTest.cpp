@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 
 namespace brisk {
@@ -282,11 +283,11 @@ TEST_F(PhysicsWorldTest, UserDataGoesThroughThePointerMember) {
 TEST_F(PhysicsWorldTest, BodiesOfAnotherWorldAreRefused) {
     PhysicsWorld otherWorld{{0.0f, -10.0f}};
     b2Body* stranger = makeCircleBody(otherWorld, b2_dynamicBody, {0.0f, 0.0f}, 0.5f, 0.0f);
-    LogCapture log;
+    AssertCapture misuse;
     EXPECT_FALSE(world.destroyBody(stranger));
     EXPECT_FALSE(world.setTransform(stranger, {1.0f, 1.0f}, 0.0f));
     EXPECT_EQ(otherWorld.box2d().GetBodyCount(), 1);
-    EXPECT_TRUE(log.contains("another world"));
+    EXPECT_TRUE(misuse.contains("another world"));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ private:
 
 // Image files of the package.
 namespace imagefiles {
-bool encodePng(const Picture& picture, std::vector<std::uint8_t>& out);
+[[nodiscard]] bool encodePng(const Picture& picture, std::vector<std::uint8_t>& out);
 // PVR version 3 with premultiplied RGBA8888 (or RGB888 when `withAlpha` is false) inside ".ccz".
-bool encodePvrCcz(const Picture& picture, bool withAlpha, std::vector<std::uint8_t>& out);
+[[nodiscard]] bool encodePvrCcz(const Picture& picture, bool withAlpha, std::vector<std::uint8_t>& out);
 }  // namespace imagefiles

@@ -27,7 +27,7 @@ public:
     FramePainter(const FramePainter&) = delete;
     FramePainter& operator=(const FramePainter&) = delete;
 
-    bool ready() const { return fontFace_ != nullptr; }
+    [[nodiscard]] bool ready() const { return fontFace_ != nullptr; }
     // False with `error` set for an unknown shape or a malformed parameter.
     bool paint(const rapidjson::Value& recipe, int width, int height, Picture& out, std::string& error) const;
 

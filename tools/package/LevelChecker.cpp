@@ -77,6 +77,8 @@ const KeyTable kLevelKeys = {
 
 const std::set<int> kBucketTypes = {0, 1, 2, 3, 4, 5, 6, 7, 100};
 constexpr int kGoalProgress = 100;
+// A ball (radius 45 points) touches a bucket's sensor (radius 25) within this distance of its centre.
+constexpr double kCatchReach = 70.0;
 
 struct Point {
     double x = 0, y = 0;
@@ -123,6 +125,11 @@ public:
         elements(root, "chests", kChestKeys, [this](const rapidjson::Value& v, const std::string& e) { chest(v, e); });
 
         if (buckets_ == 0) fault("", "the level has no bucket");
+        // Only on an otherwise sound level: a bucket dropped for a bad key would count as missing here.
+        if (faults_.empty()) {
+            restartReachesABucket("starting", start);
+            for (const auto& [element, at] : checkpointPlaces_) restartReachesABucket(element, at);
+        }
         if (goals_ == 0) fault("", "the level has no goal bucket (progress 100)");
         if (!root.HasMember("winds") || root["winds"].Empty()) return;
         // One fault for a missing wind style, not one per frame.
@@ -297,8 +304,33 @@ private:
         else if (!inside(point(v, "position"))) fault(element, "the position lies outside the level's borders");
     }
 
+    // The ball is built at the start and at every checkpoint reached; it falls from there. Unless it
+    // overlaps a bucket at once or falls into one that stands still, it is lost at every (re)start.
+    void restartReachesABucket(const std::string& element, const Point& at) {
+        for (const Point& b : stillBuckets_) {
+            const double dx = b.x - at.x, dy = b.y - at.y;
+            if (std::hypot(dx, dy) < kCatchReach || (std::fabs(dx) < kCatchReach && dy < 0)) return;
+        }
+        if (element == "starting") fault("", "the ball starts outside every bucket and falls past them all");
+        else fault(element, "a ball restarting at this checkpoint falls past every bucket that stands still");
+    }
+
+    // Whether the game gives the element a path: motionOn with at least one segment it can play.
+    static bool movesOnAPath(const rapidjson::Value& v) {
+        if (!v.HasMember("motionOn") || !v["motionOn"].IsInt() || v["motionOn"].GetInt() == 0) return false;
+        if (!v.HasMember("motions") || !v["motions"].IsArray()) return false;
+        for (const rapidjson::Value& s : v["motions"].GetArray()) {
+            if (!s.IsObject()) continue;
+            const int type = s.HasMember("motionType") && s["motionType"].IsInt() ? s["motionType"].GetInt() : 0;
+            const double time = s.HasMember("motionTime") && s["motionTime"].IsNumber() ? s["motionTime"].GetDouble() : 1.0;
+            if (type >= 0 && type <= 2 && time > 0) return true;
+        }
+        return false;
+    }
+
     void bucket(const rapidjson::Value& v, const std::string& element) {
         ++buckets_;
+        if (!movesOnAPath(v)) stillBuckets_.push_back(point(v, "position"));
         position(v, element);
         motions(v, element);
         const int type = integer(v, "bucketType", 0);
@@ -425,6 +457,7 @@ private:
 
     void checkpoint(const rapidjson::Value& v, const std::string& element) {
         position(v, element);
+        if (v.HasMember("position")) checkpointPlaces_.emplace_back(element, point(v, "position"));
         const int progress = integer(v, "progress", 0);
         if (progress <= 0 || progress >= kGoalProgress) fault(element, "a checkpoint's progress must lie between 1 and 99");
         needFrame(element, "checkpoint/main.png");
@@ -469,6 +502,8 @@ private:
     int borderL_ = -1000, borderR_ = 1000, borderB_ = -1000, borderT_ = 1000;
     int scene_ = 0;
     int buckets_ = 0, goals_ = 0;
+    std::vector<Point> stillBuckets_;
+    std::vector<std::pair<std::string, Point>> checkpointPlaces_;
     std::set<int> chestIds_;
     std::set<int> checkedPolygons_;
     std::set<std::string> reported_;

@@ -36,9 +36,10 @@ public:
 
 private:
     bool clearOutput();
+    // The writers record a failure through fail(), which build() reports, so a dropped result is no loss.
     bool writeFile(const std::string& relative, const std::vector<std::uint8_t>& bytes);
     bool writeFile(const std::string& relative, const std::string& text);
-    bool readJson(const std::string& relative, rapidjson::Document& out);
+    [[nodiscard]] bool readJson(const std::string& relative, rapidjson::Document& out);
     bool fail(const std::string& message);
 
     bool buildPolygons();

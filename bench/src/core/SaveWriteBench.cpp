@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -57,8 +58,11 @@ Fixture& fixture() {
             levels.PushBack(level, a);
         }
         d.AddMember("levels", levels, a);
-        std::vector<std::uint8_t> ignored;
-        SaveFileFormat::encode(d, GameIOTools::getInstance()->getDeviceCode(), ignored);
+        std::vector<std::uint8_t> encoded;
+        if (!SaveFileFormat::encode(d, GameIOTools::getInstance()->getDeviceCode(), encoded)) {
+            std::fprintf(stderr, "SaveWriteBench: the sample save does not encode\n");
+            std::abort();
+        }
         made->text = SaveFileFormat::compactText(d);
         return made;
     }();

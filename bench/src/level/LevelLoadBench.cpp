@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -79,13 +80,17 @@ struct Package {
         std::filesystem::create_directories(root + "writable");
         std::filesystem::create_directories(root + "Data/Res/Level");
         std::filesystem::create_directories(root + "Physics/Polygon");
-        brisk::Files::shared().writeText(root + "Physics/Polygon/monster_6.plist",
+        bool written = brisk::Files::shared().writeText(root + "Physics/Polygon/monster_6.plist",
             "<plist><dict><key>polygons</key><array>"
             "<array><string>{-48,-48}</string><string>{48,-48}</string>"
             "<string>{48,48}</string><string>{-48,48}</string></array>"
             "<array><string>{0,96}</string><string>{96,96}</string><string>{48,192}</string></array>"
             "</array></dict></plist>");
-        GameIOTools::zipSecretToFullPath(largeLevel(), root + "Data/Res/Level/large.res");
+        written = written && GameIOTools::zipSecretToFullPath(largeLevel(), root + "Data/Res/Level/large.res");
+        if (!written) {
+            std::fprintf(stderr, "LevelLoadBench: the sample package cannot be written under %s\n", root.c_str());
+            std::abort();
+        }
         GameIOTools::getInstance();
     }
     ~Package() {
@@ -105,7 +110,7 @@ void BM_BareInflateAndParse(benchmark::State& state) {
     const std::string path = package().root + "Data/Res/Level/large.res";
     for (auto _ : state) {
         std::vector<std::uint8_t> bytes;
-        brisk::Files::shared().readBytes(path, bytes);
+        if (!brisk::Files::shared().readBytes(path, bytes)) state.SkipWithError("the sample level is gone");
         std::string text;
         SecretCodec::decompress(bytes.data(), bytes.size(), text);
         rapidjson::Document document;

@@ -13,6 +13,7 @@
 #include "engine/actions/Spawn.h"
 #include "engine/actions/Speed.h"
 #include "engine/actions/Tween.h"
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "tests/engine/StageFixture.h"
 
@@ -220,9 +221,10 @@ TEST_F(ActionRunnerTest, BadInputIsRefused) {
     EXPECT_EQ(node->runAction(nullptr), nullptr);
     Action* move = node->runAction(Tween::moveBy(1, {1, 1}));
     Node* other = addNode(scene);
+    AssertCapture misuse;
     other->runAction(move);  // already running on a node
     EXPECT_EQ(other->runningActionCount(), 0u);
-    EXPECT_TRUE(capture.contains("clone it"));
+    EXPECT_TRUE(misuse.contains("clone it"));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/input/CustomListener.h"
 #include "engine/input/KeyboardListener.h"
 #include "engine/input/TouchListener.h"
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "tests/engine/StageFixture.h"
 
@@ -284,9 +285,10 @@ TEST_F(InputRouterTest, RegistrationErrorsAreRefused) {
     router().addListener(static_cast<Listener*>(nullptr), scene);
     EXPECT_EQ(router().listenerCount(), 0u);
     router().addListener(listener, scene);
+    AssertCapture misuse;
     router().addListener(listener, 3);
     EXPECT_EQ(router().listenerCount(), 1u);
-    EXPECT_TRUE(capture.contains("already registered"));
+    EXPECT_TRUE(misuse.contains("already registered"));
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(FilesTest, DirectoriesAreMadeListedAndRemoved) {
     std::string deep = writable_.file("a/b/c");
     ASSERT_TRUE(files().createDirectory(deep));
     EXPECT_TRUE(files().directoryExists(deep));
-    files().writeText(deep + "/f.txt", "x");
+    ASSERT_TRUE(files().writeText(deep + "/f.txt", "x"));
     std::vector<std::string> names;
     ASSERT_TRUE(files().listFolder(writable_.file("a/b"), names));
     EXPECT_EQ(names, (std::vector<std::string>{"c"}));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -18,7 +20,7 @@ inline std::string writeAtlasPng(const testsupport::TempFolder& folder, const st
     }
     Image image;
     image.setPixels(w, h, PixelFormat::RGBA8888, bytes, false);
-    image.savePng(folder.file(name), true);
+    EXPECT_TRUE(image.savePng(folder.file(name), true)) << name;
     return folder.file(name);
 }
 

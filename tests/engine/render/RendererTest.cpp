@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/render/ShaderCache.h"
 #include "tests/engine/render/RenderTestSupport.h"
@@ -136,10 +137,10 @@ TEST_F(RendererTest, StencilMaskHonoursAlphaThresholdAndInversion) {
 }
 
 TEST_F(RendererTest, DrawsOutsideAFrameAreDropped) {
-    LogCapture log;
+    AssertCapture misuse;
     Quad q = quad(0, 0, 1, 1);
     renderer_.addQuads(0, Mat4::identity(), &q, 1, {});
-    EXPECT_TRUE(log.contains("outside any frame"));
+    EXPECT_TRUE(misuse.contains("outside any frame"));
 }
 
 }  // namespace

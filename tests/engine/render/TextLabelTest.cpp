@@ -73,6 +73,66 @@ TEST_F(TextLabelTest, AlignmentMovesShortLines) {
     EXPECT_GT(right, centre + 8);
 }
 
+// The extent of the drawn pixels of a frame, in frame pixels from the lower left.
+struct Ink {
+    int left = -1, right = -1, bottom = -1, top = -1;
+    float midX() const { return (left + right) * 0.5f; }
+    float midY() const { return (bottom + top) * 0.5f; }
+};
+
+// A fixed box places the lines by both alignments: ink at the top, the middle or the bottom of the box,
+// and at its left, centre or right; the content size is the box.
+TEST_F(TextLabelTest, AFixedBoxPlacesTheTextByBothAlignments) {
+    constexpr float kBox = 56.0f, kOrigin = 4.0f;
+    Retained<TextLabel> label(TextLabel::create("I", kFont, 16));
+    ASSERT_TRUE(label);
+    label->setAnchorPoint({0, 0});
+    label->setPosition({kOrigin, kOrigin});
+    label->setDimensions({kBox, kBox});
+    EXPECT_EQ(label->contentSize(), Size(kBox, kBox));
+    auto inkOf = [&](TextAlignment h, TextVAlignment v) {
+        label->setAlignment(h);
+        label->setVerticalAlignment(v);
+        Image frame = drawFrame([&](Renderer& r) { label->visit(&r, Mat4::identity(), 0); });
+        Ink ink;
+        for (int y = 0; y < kFrame; ++y) {
+            for (int x = 0; x < kFrame; ++x) {
+                if (isBlack(at(frame, x, y))) continue;
+                if (ink.left < 0 || x < ink.left) ink.left = x;
+                if (x > ink.right) ink.right = x;
+                if (ink.bottom < 0) ink.bottom = y;
+                ink.top = y;
+            }
+        }
+        return ink;
+    };
+    const float lineHeight = FontFace::get(kFont, 16)->lineHeight();
+    const float boxTop = kOrigin + kBox, boxMid = kOrigin + kBox * 0.5f;
+
+    const Ink top = inkOf(TextAlignment::Left, TextVAlignment::Top);
+    const Ink centre = inkOf(TextAlignment::Centre, TextVAlignment::Centre);
+    const Ink bottom = inkOf(TextAlignment::Right, TextVAlignment::Bottom);
+    ASSERT_GE(top.top, 0);
+    ASSERT_GE(centre.top, 0);
+    ASSERT_GE(bottom.top, 0);
+    // Top: the line's box starts at the box's top edge; left: the stem stands near the left edge.
+    EXPECT_LE(top.top, boxTop);
+    EXPECT_GT(top.top, boxTop - lineHeight * 0.5f);
+    EXPECT_LT(top.left, kOrigin + 6);
+    // Bottom: the line's box ends at the box's bottom edge; right: the stem near the right edge.
+    EXPECT_GE(bottom.bottom, kOrigin);
+    EXPECT_LT(bottom.bottom, kOrigin + lineHeight * 0.5f);
+    EXPECT_GT(bottom.right, kOrigin + kBox - 6);
+    // Centre: halfway between the two, both ways, and about the box's middle.
+    EXPECT_NEAR(centre.midY(), (top.midY() + bottom.midY()) * 0.5f, 1.0f);
+    EXPECT_NEAR(centre.midX(), (top.midX() + bottom.midX()) * 0.5f, 1.0f);
+    EXPECT_NEAR(centre.midY(), boxMid, lineHeight * 0.25f);
+
+    // A side of 0 follows the text again.
+    label->setDimensions({kBox, 0});
+    EXPECT_EQ(label->contentSize(), Size(kBox, lineHeight));
+}
+
 // A white "I" with a red outline of 2 and a blue shadow moved (6, -6): across the stem's middle row the
 // outline comes first, then the white stem, then the outline again, and the shadow sticks out right.
 TEST_F(TextLabelTest, OutlineAndShadowPutTheirColoursAroundTheText) {

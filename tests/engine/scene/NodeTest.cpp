@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "tests/engine/StageFixture.h"
 
@@ -35,14 +36,18 @@ TEST_F(NodeTest, ChildrenSortByLocalZKeepingOrderOfAddingAmongEquals) {
 
 TEST_F(NodeTest, TreeOperationsRefuseBadInputAndFindChildren) {
     LogCapture capture;
+    AssertCapture misuse;
     Node* parent = Node::create();
     Node* other = Node::create();
     Node* child = Node::create();
     parent->addChild(nullptr);
     parent->addChild(child, 0, std::string("kid"));
-    other->addChild(child);  // already has a parent
+    other->addChild(child, 0, 7);
     parent->addChild(parent);
     EXPECT_TRUE(capture.contains("null child"));
+    EXPECT_TRUE(misuse.contains("already has a parent"));
+    EXPECT_TRUE(misuse.contains("to itself"));
+    EXPECT_NE(child->tag(), 7);
     EXPECT_EQ(parent->childCount(), 1u);
     EXPECT_EQ(other->childCount(), 0u);
     EXPECT_EQ(parent->childByName("kid"), child);

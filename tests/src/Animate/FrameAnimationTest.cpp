@@ -26,7 +26,6 @@ protected:
     void SetUp() override {
         testsupport::GameDataRoot::SetUp();
         ASSERT_NE(brisk::OffscreenRenderView::sharedForTests(), nullptr);
-        FrameResource::clearCachedAnimation();
         // Five one-pixel frames side by side, and a second sheet of two for resource swaps.
         writeAtlas("hop", 5);
         writeAtlas("skin", 2);
@@ -39,8 +38,7 @@ protected:
     }
     void TearDown() override {
         stage_.reset();
-        FrameResource::clearCachedAnimation();
-        brisk::FrameCatalog::shared().removeAll();
+        testsupport::resetAll();
         testsupport::GameDataRoot::TearDown();
     }
 

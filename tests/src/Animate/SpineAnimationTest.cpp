@@ -22,15 +22,13 @@ protected:
     void SetUp() override {
         testsupport::GameDataRoot::SetUp();
         ASSERT_NE(brisk::OffscreenRenderView::sharedForTests(), nullptr);
-        clearCaches();
         package_.write("Animation/Spine/hero.atlas", brisk::testing::skeletonAtlasText("hero.png"));
         brisk::testing::writeSkeletonPage(package_, "Animation/Spine/hero.png");
         package_.write("Animation/Spine/hero.json", brisk::testing::skeletonJsonText());
     }
     void TearDown() override {
         stage_.reset();
-        clearCaches();
-        brisk::TextureStore::shared().removeAll();
+        testsupport::resetAll();
         testsupport::GameDataRoot::TearDown();
     }
     static void clearCaches() {

@@ -21,12 +21,12 @@ class AudioMusicTest : public testsupport::GameDataRoot {
 protected:
     void SetUp() override {
         brisk::hosttest::startTestHost();
-        AudioMusic::releaseInstance();
+        AudioMusic::destroyInstance();
         brisk::DrainPool::current().drain();
         mark_ = brisk::hosttest::readCallLog().size();
     }
     void TearDown() override {
-        AudioMusic::releaseInstance();
+        AudioMusic::destroyInstance();
         brisk::DrainPool::current().drain();
         brisk::JavaVm::setHiddenForTesting({});
     }
@@ -128,7 +128,7 @@ TEST_F(AudioMusicTest, WithoutTheJavaClassTracksAreSilentAndAskNothing) {
     track->playMusic(true);
     track->pauseMusic();
     AudioMusic::pauseAllMusic();
-    AudioMusic::releaseInstance();
+    AudioMusic::destroyInstance();
     brisk::DrainPool::current().drain();
     EXPECT_TRUE(musicCalls().empty());
 }
@@ -138,7 +138,7 @@ TEST_F(AudioMusicTest, RemoveMissingStillDropsTheTrack) {
     brisk::DrainPool::current().drain();
     brisk::JavaVm::setHiddenForTesting({"tool/velbrook/audio/AudioMusic.removeMusic"});
     const std::int64_t live = brisk::Counted::liveObjects();
-    AudioMusic::releaseInstance();
+    AudioMusic::destroyInstance();
     EXPECT_EQ(brisk::Counted::liveObjects(), live - 1);
     EXPECT_EQ(musicCalls().size(), 1u);  // only its creation
 }

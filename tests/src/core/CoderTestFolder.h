@@ -38,7 +38,8 @@ inline const std::string& processWritableFolder() {
 
 inline std::vector<unsigned char> readRaw(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    brisk::Files::shared().readBytes(path, bytes);
+    // A missing file reads as no bytes, which the callers' comparisons then report.
+    if (!brisk::Files::shared().readBytes(path, bytes)) return {};
     return {bytes.begin(), bytes.end()};
 }
 

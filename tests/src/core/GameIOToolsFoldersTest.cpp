@@ -251,6 +251,9 @@ TEST_F(GameIOToolsFoldersTest, CopyToDataRootReadsThePackageAndReportsWrittenByt
     package_.write("empty.txt", "");
     EXPECT_FALSE(io().copyFileToDataRoot("empty.txt", "empty-copy.txt"));
     EXPECT_TRUE(exists(dataRoot() + "empty-copy.txt"));
+    // A source that is not there makes no file at all.
+    EXPECT_FALSE(io().copyFileToDataRoot("pkg/missing.txt", "missing-copy.txt"));
+    EXPECT_FALSE(exists(dataRoot() + "missing-copy.txt"));
 }
 
 TEST_F(GameIOToolsFoldersTest, RawBuffersRoundTripAndMissingFilesReadEmpty) {

@@ -43,10 +43,10 @@ TEST_F(GameIOToolsTest, CreationMakesTheDataRootAndSaveFolderOwnerOnly) {
     // A second object finds both folders present and carries on.
     writeData("UserData/Level.sav", "kept");
     GameIOTools::destoryInstance();
-    EXPECT_EQ(GameIOTools::_instance, nullptr);
+    EXPECT_EQ(GameIOTools::_instance.existing(), nullptr);
     EXPECT_EQ(io().getDataRootPath(), writable_.path() + "Data/");
     EXPECT_EQ(testsupport::TempFolder::read(dataRoot() + "UserData/Level.sav"), "kept");
-    EXPECT_EQ(GameIOTools::getInstance(), GameIOTools::_instance);
+    EXPECT_EQ(GameIOTools::getInstance(), GameIOTools::_instance.existing());
 }
 
 TEST_F(GameIOToolsTest, NamesResolveDataRootFirstThenPackage) {

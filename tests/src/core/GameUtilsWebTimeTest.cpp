@@ -44,7 +44,7 @@ protected:
     void SetUp() override {
         coretest::processWritableFolder();
         userData = DataCoder::getInstance()->getUserDataPath();
-        brisk::Files::shared().createDirectory(userData);
+        ASSERT_TRUE(brisk::Files::shared().createDirectory(userData));
         brisk::Files::shared().removeFile(brisk::Files::shared().writablePath() + GameUtils::kWebTimeFile);
         brisk::FrameQueue::shared().setFrameThread(std::this_thread::get_id());
         brisk::Stage::resetShared();
@@ -260,7 +260,7 @@ TEST_F(GameUtilsWebTime, NoFolderNoSave) {
     brisk::Files::shared().removeDirectory(userData);
     utils->_saveWebTimeData();
     EXPECT_FALSE(brisk::Files::shared().exists(filePath()));
-    brisk::Files::shared().createDirectory(userData);
+    EXPECT_TRUE(brisk::Files::shared().createDirectory(userData));
 }
 
 TEST_F(GameUtilsWebTime, TimeZoneDaysAndDurations) {

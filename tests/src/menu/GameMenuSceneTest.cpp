@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "data/UserPropertyData.h"
 #include "menu/GameMenuBack.h"
 #include "menu/GameMenuScene.h"
 #include "menu/MenuPage.h"
 #include "menu/MenuPageOption.h"
+#include "menu/MenuPageSelectLevel.h"
 #include "tests/src/menu/MenuWorld.h"
 #include "ui/SmartLabel.h"
 
@@ -15,6 +17,7 @@ class GameMenuSceneTest : public menutest::MenuWorld {
 protected:
     void SetUp() override {
         MenuWorld::SetUp();
+        UserPropertyData::getInstance()->firstPlay = false;  // the carousel fades in and shows the bar
         scene_ = GameMenuScene::create();
         ASSERT_NE(scene_, nullptr);
         run(scene_);
@@ -55,6 +58,8 @@ TEST_F(GameMenuSceneTest, TheBarClaimsTouchesUpTo136PointsAndSwitchesTabs) {
         {120.0f - 42.0f, 100.0f, true, Bar::kStore},
         {360.0f + 42.5f, 60.0f, true, Bar::kStore},  // just outside the level tab
     };
+    // What the bar leaves goes on to a listener behind everything (the carousel would swallow it first).
+    MenuPageSelectLevel::instance->listener()->setEnabled(false);
     for (const Case& c : cases) {
         bool claimedBelow = false;
         brisk::Retained<brisk::TouchListener> below(brisk::TouchListener::create());

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 
@@ -23,10 +28,21 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "engine/input/InputRouter.h"
+#include "tests/host/HostTestSupport.h"
+#include "tests/src/support/ServiceReset.h"
 #include "tests/support/TempFolder.h"
+#include "engine/host/JavaMethod.h"
+#include "engine/host/JavaString.h"
 #include "ui/TextController.h"
 
 namespace menutest {
+
+inline std::string jsonText(const rapidjson::Value& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return buffer.GetString();
+}
 
 // The home scene's world: the generated package as the only search path, a fresh writable folder, fresh
 // pools and save documents, the interface atlases loaded (as the gameplay preload does before the first
@@ -52,7 +68,6 @@ protected:
         stage.setFrameSize({static_cast<float>(kWidth), static_cast<float>(kHeight)});
         stage.setDesignResolution({static_cast<float>(kWidth), static_cast<float>(kHeight)},
                                   brisk::ResolutionPolicy::ShowAll);
-        stage.setFrameRenderer(frames_.get());
         stage.setFixedStep(kStep);
         GameIOTools::getInstance()->loadFrameRes("Texture/GameUI-0");
         GameIOTools::getInstance()->loadFrameRes("Texture/GameUI-1");
@@ -68,17 +83,7 @@ protected:
         brisk::Files::shared().setWritablePath(savedWritable_);
     }
 
-    static void resetServices() {
-        LevelData::destroyInstance();
-        UserPropertyData::destroyInstance();
-        LevelListPool::destroyInstance();
-        LevelPool::destroyInstance();
-        LevelSPool::destroyInstance();
-        ShopPool::destroyInstance();
-        BallSkinPool::destroyInstance();
-        TextController::destoryInstance();
-        GameIOTools::destoryInstance();
-    }
+    static void resetServices() { testsupport::resetAll(); }
 
     void run(brisk::Scene* scene) {
         brisk::Stage::shared().runScene(scene);
@@ -89,9 +94,12 @@ protected:
     }
     void seconds(float s) { frames(static_cast<int>(s / kStep + 0.5f)); }
 
-    // Draws one frame (dt 0) and returns it; the colour at scene point (x, y) is `at(frame, x, y)`.
+    // Draws one frame (dt 0) and returns it; the colour at scene point (x, y) is `at(frame, x, y)`. Other
+    // frames only step and visit (no GL work), which keeps long gestures quick.
     brisk::Image draw() {
+        brisk::Stage::shared().setFrameRenderer(frames_.get());
         brisk::Stage::shared().runFrame(0.0f);
+        brisk::Stage::shared().setFrameRenderer(nullptr);
         brisk::Image frame;
         frames_->captureFrame(frame);
         return frame;
@@ -101,7 +109,7 @@ protected:
     static std::string keep(const brisk::Image& frame, const std::string& name) {
         const std::string path = std::string(TEST_BINARY_DIR) + "/menu-shots/" + name + ".png";
         std::filesystem::create_directories(std::string(TEST_BINARY_DIR) + "/menu-shots");
-        frame.savePng(path, false);
+        EXPECT_TRUE(frame.savePng(path, false)) << path;
         return path;
     }
 
@@ -117,13 +125,38 @@ protected:
     static brisk::InputRouter& router() { return brisk::Stage::shared().inputRouter(); }
     static brisk::Vec2 toView(brisk::Vec2 p) { return brisk::Stage::shared().sceneToView(p); }
 
+    // The JVM with the stand-in host, for the tests that read the host's call log; its network (and so
+    // its rewarded videos) is switched on.
+    static void startHost() {
+        brisk::hosttest::startTestHost();
+        hostSet("network", "true");
+        hostSet("video.reward", "true");
+    }
+    static void hostSet(const std::string& key, const std::string& value) {
+        const brisk::JavaMethod set =
+            brisk::JavaMethod::findStatic("brisk/host/HostSettings", "set", "(Ljava/lang/String;Ljava/lang/String;)V");
+        set.callVoid(brisk::JavaString(set.env(), key), brisk::JavaString(set.env(), value));
+    }
+    // Runs frames until `done` holds (at most ten seconds of wall time, as videos play in real time).
+    bool framesUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    static std::size_t callCount(const std::string& className, const std::string& method) {
+        return brisk::hosttest::callsOf(className, method).size();
+    }
+
     testsupport::TempFolder writable_;
 
 private:
-    static brisk::OffscreenRenderView* sharedView() {
-        static std::unique_ptr<brisk::OffscreenRenderView> view = brisk::OffscreenRenderView::create(kWidth, kHeight);
-        return view.get();
-    }
+    // On the tests' one GL context: a context of its own would not see the textures and programs that
+    // the caches keep from other tests of the process.
+    static brisk::OffscreenRenderView* sharedView() { return brisk::OffscreenRenderView::sharedForTests(kWidth, kHeight); }
     brisk::OffscreenRenderView* view_ = nullptr;
     std::unique_ptr<brisk::StageRenderer> frames_;
     std::vector<std::string> savedSearch_;

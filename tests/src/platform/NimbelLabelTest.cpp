@@ -56,6 +56,7 @@ TEST_F(NimbelLabelTest, SettingsApplyShadowOutlineAndLineWidth) {
     styled.outlineColor = brisk::Rgba8(0, 0, 255, 255);
     styled.dimensions = brisk::Size(200, 50);
     styled.hAlignment = 1;
+    styled.vAlignment = 2;
     styled.fontSize = 40;
     label->setWithSetting(styled);
     EXPECT_EQ(label->textColor(), brisk::Rgba8(255, 0, 0, 255));
@@ -64,6 +65,8 @@ TEST_F(NimbelLabelTest, SettingsApplyShadowOutlineAndLineWidth) {
     EXPECT_EQ(label->outlineSize(), 3);
     EXPECT_EQ(label->maxLineWidth(), 200.0f);
     EXPECT_EQ(label->alignment(), brisk::TextAlignment::Centre);
+    EXPECT_EQ(label->verticalAlignment(), brisk::TextVAlignment::Bottom);
+    EXPECT_EQ(label->contentSize(), brisk::Size(200, 50));
     EXPECT_EQ(label->fontSize(), 40.0f);
     EXPECT_EQ(label->getLabelSetting().outlineSize, 3);
 
@@ -73,6 +76,15 @@ TEST_F(NimbelLabelTest, SettingsApplyShadowOutlineAndLineWidth) {
     styled.shadowOffset = brisk::Size();
     label->setWithSetting(styled);
     EXPECT_FALSE(label->isShadowEnabled());
+
+    // A side of the box changes only with the setting's own; the lines stay bounded by the width.
+    styled.dimensions = brisk::Size(200, 120);
+    label->setWithSetting(styled);
+    EXPECT_EQ(label->contentSize(), brisk::Size(200, 120));
+    styled.dimensions = brisk::Size(150, 120);
+    label->setWithSetting(styled);
+    EXPECT_EQ(label->contentSize(), brisk::Size(150, 120));
+    EXPECT_EQ(label->maxLineWidth(), 150.0f);
 }
 
 TEST_F(NimbelLabelTest, TemplateFormatter) {

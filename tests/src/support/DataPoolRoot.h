@@ -12,16 +12,16 @@
 
 namespace testsupport {
 
-// A fresh data root and package with fresh pool singletons; fails the test when records leak.
+// A fresh data root and package with fresh pool singletons; fails the test when records leak (anything
+// counted that outlives the reset of every service).
 class DataPoolRoot : public GameDataRoot {
 protected:
     void SetUp() override {
         GameDataRoot::SetUp();
-        destroyPools();
         liveBefore_ = brisk::Counted::liveObjects();
     }
     void TearDown() override {
-        destroyPools();
+        resetAll();
         EXPECT_EQ(brisk::Counted::liveObjects(), liveBefore_) << "records leaked";
         GameDataRoot::TearDown();
     }

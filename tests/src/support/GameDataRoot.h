@@ -7,15 +7,18 @@
 
 #include "core/GameIOTools.h"
 #include "engine/platform/Files.h"
+#include "tests/src/support/ServiceReset.h"
 #include "tests/support/TempFolder.h"
 
 namespace testsupport {
 
-// A fresh writable folder and a package folder for the game's file layer, for as long as it lives: the
-// engine's files point at them and GameIOTools is made anew on them (and dropped again at the end).
+// A fresh writable folder and a package folder for the game's file layer, for as long as it lives: every
+// service is reset (resetAll) when it starts and ends, the engine's files point at the two folders and
+// GameIOTools is made anew on them.
 class GameDataFolders {
 public:
     GameDataFolders() {
+        resetAll();
         savedSearch_ = brisk::Files::shared().searchPaths();
         savedWritable_ = brisk::Files::shared().writablePath();
         brisk::Files::shared().setSearchPaths({package_.path()});
@@ -23,7 +26,7 @@ public:
         remakeFileLayer();
     }
     ~GameDataFolders() {
-        GameIOTools::destoryInstance();
+        resetAll();
         brisk::Files::shared().setSearchPaths(savedSearch_);
         brisk::Files::shared().setWritablePath(savedWritable_);
     }

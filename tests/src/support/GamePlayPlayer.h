@@ -1,7 +1,10 @@
 #pragma once
 
+#include <rapidjson/document.h>
+
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -25,6 +28,7 @@
 #include "engine/render/TextureStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
+#include "level/ResourceLevel.h"
 #include "tests/support/TempFolder.h"
 #include "world/BallView.h"
 #include "world/BucketView.h"
@@ -90,15 +94,25 @@ public:
 
     // Builds the level's gameplay view and starts it (its per-frame step scheduled). False when the
     // level cannot be built.
-    bool open(const std::string& levelName) {
-        camera_ = brisk::Node::create();
-        camera_->setPosition(360.0f, 640.0f);
-        scene_->addChild(camera_);
-        view_ = GamePlayView::create(levelName);
-        if (view_ == nullptr) return false;
-        camera_->addChild(view_);
-        view_->scheduleUpdate();
-        return true;
+    bool open(const std::string& levelName) { return start(GamePlayView::create(levelName)); }
+    bool open(ResourceLevel* level) { return start(GamePlayView::create(level)); }
+    // A level tree from JSON text (the level file's form), kept alive by the caller's reference.
+    static brisk::Retained<ResourceLevel> levelFromText(const std::string& text) {
+        rapidjson::Document document;
+        document.Parse(text.c_str());
+        brisk::Retained<ResourceLevel> level;
+        if (document.HasParseError() || !document.IsObject()) return level;
+        level.reset(new ResourceLevel(document));
+        level->release();
+        return level;
+    }
+
+    // Writes a level file "Level/<name>" into the writable data root, where the level loader looks first.
+    bool writeLevel(const std::string& name, const std::string& json) {
+        const std::string folder = GameIOTools::getInstance()->getDataRootPath() + "Data/Res/Level/";
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        return GameIOTools::zipSecretToFullPath(json, folder + name + ".res");
     }
 
     // A script in the runner's format; false with the reason in `error`.
@@ -178,6 +192,16 @@ public:
     bool finished = false;    // the goal's finishing hook ran
 
 private:
+    bool start(GamePlayView* view) {
+        if (view == nullptr) return false;
+        camera_ = brisk::Node::create();
+        camera_->setPosition(360.0f, 640.0f);
+        scene_->addChild(camera_);
+        view_ = view;
+        camera_->addChild(view_);
+        view_->scheduleUpdate();
+        return true;
+    }
     void recordHooks() {
         GamePlayCache::onProgress = [this](int p) {
             progress.push_back(p);

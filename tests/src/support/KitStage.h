@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/Counted.h"
@@ -16,25 +17,27 @@ namespace kittest {
 
 // A fresh stage running one empty scene, with frames of a fixed step and touches given in scene points
 // through the real input router. By default the 720 x 1280 design canvas with no drawing; `drawn`
-// stages draw through the GL renderer on the 256 x 256 offscreen test view, one point per pixel.
+// stages draw through the GL renderer on the 256 x 256 offscreen test view, one point per pixel. A
+// drawn stage with a design size of its own draws on a test view of that size (the same GL context),
+// also one point per pixel.
 class KitStage {
 public:
     static constexpr float kStep = 1.0f / 60.0f;
     static constexpr int kDrawnSize = 256;
+    static constexpr brisk::Size kDesignSize{720.0f, 1280.0f};
 
-    explicit KitStage(bool drawn = false) {
+    explicit KitStage(bool drawn = false) : KitStage(drawn, drawn ? brisk::Size{kDrawnSize, kDrawnSize} : kDesignSize) {}
+    KitStage(bool drawn, brisk::Size design) {
         brisk::Stage::resetShared();
         brisk::Stage& stage = brisk::Stage::shared();
         if (drawn) {
-            brisk::OffscreenRenderView* view = brisk::OffscreenRenderView::sharedForTests();
+            brisk::OffscreenRenderView* view = brisk::OffscreenRenderView::sharedForTests(
+                static_cast<int>(design.width), static_cast<int>(design.height));
             if (view != nullptr) frames_ = brisk::StageRenderer::create(*view);
-            stage.setFrameSize({kDrawnSize, kDrawnSize});
-            stage.setDesignResolution({kDrawnSize, kDrawnSize}, brisk::ResolutionPolicy::ShowAll);
             stage.setFrameRenderer(frames_.get());
-        } else {
-            stage.setFrameSize({720.0f, 1280.0f});
-            stage.setDesignResolution({720.0f, 1280.0f}, brisk::ResolutionPolicy::ShowAll);
         }
+        stage.setFrameSize(design);
+        stage.setDesignResolution(design, brisk::ResolutionPolicy::ShowAll);
         stage.setFixedStep(kStep);
         scene_ = brisk::Scene::create();
         stage.runScene(scene_);
@@ -63,6 +66,16 @@ public:
         return frame;
     }
     static std::uint32_t at(const brisk::Image& frame, int x, int y) { return frame.rgbaAt(x, frame.height() - 1 - y); }
+    // The colour of the frame's pixel under a scene point.
+    static std::uint32_t atScene(const brisk::Image& frame, brisk::Vec2 scenePoint) {
+        const brisk::Vec2 pixel = toView(scenePoint);
+        return frame.rgbaAt(static_cast<int>(pixel.x), static_cast<int>(pixel.y));
+    }
+    // Draws one frame and saves it as PNG; false when the stage does not draw or the file fails.
+    bool saveFrame(const std::string& path) {
+        brisk::Stage::shared().runFrame(0.0f);
+        return frames_ != nullptr && frames_->saveFrame(path);
+    }
 
     void touchBegin(int id, brisk::Vec2 scenePoint) { router().handleTouchesBegin({id}, {toView(scenePoint)}); }
     void touchMove(int id, brisk::Vec2 scenePoint) { router().handleTouchesMove({id}, {toView(scenePoint)}); }

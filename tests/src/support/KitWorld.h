@@ -28,7 +28,6 @@ protected:
     void SetUp() override {
         GameDataRoot::SetUp();
         ASSERT_NE(brisk::OffscreenRenderView::sharedForTests(), nullptr);
-        TextController::destoryInstance();
         std::filesystem::create_directories(package_.file("fonts"));
         std::filesystem::copy_file(kFontSource, package_.file("fonts/almonte.ttf"));
         language_ = "Text/" + SystemManager::getInstance()->getLanguage() + "/";
@@ -47,9 +46,7 @@ protected:
     }
     void TearDown() override {
         stage_.reset();
-        brisk::FrameCatalog::shared().removeAll();
-        brisk::TextureStore::shared().removeAll();
-        TextController::destoryInstance();
+        testsupport::resetAll();
         GameDataRoot::TearDown();
     }
 

@@ -22,11 +22,8 @@ protected:
     void SetUp() override {
         SaveClock::setSecondsForTesting(kNoon);
         DataPoolRoot::SetUp();
-        destroyDocuments();
     }
     void TearDown() override {
-        destroyDocuments();
-        BallSkinPool::destroyInstance();
         DataPoolRoot::TearDown();
         SaveClock::setForTesting(nullptr);
     }

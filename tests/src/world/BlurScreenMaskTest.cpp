@@ -73,7 +73,7 @@ TEST_F(BlurScreenMaskTest, PassesBlurTheCapturedEdgeOnePerFrame) {
     EXPECT_LT(after[1], after[2]);
     EXPECT_LT(after[3], after[4]) << "a ramp from black to white";
     EXPECT_EQ(mask->getShownTexture(), mask->sprite()->texture());
-    blurred.savePng(writable_.path() + "blurred-edge.png", false);
+    EXPECT_TRUE(blurred.savePng(writable_.path() + "blurred-edge.png", false));
 }
 
 TEST_F(BlurScreenMaskTest, TheFirstPassShowsTheKernelReachOfTheDevice) {

@@ -149,7 +149,7 @@ TEST_F(CameraRenderNodeTest, DeathShakeTurnsTheWorldRedThroughTheTextureAndFades
     const std::uint32_t pixel = KitStage::at(midway, 60, 60);
     EXPECT_NEAR(red(pixel), tint.r, 2);
     EXPECT_NEAR(green(pixel), tint.g, 2);
-    midway.savePng(writable_.path() + "death-shake-midway.png", false);
+    EXPECT_TRUE(midway.savePng(writable_.path() + "death-shake-midway.png", false));
     stage().frames(60);
     EXPECT_EQ(KitStage::at(stage().draw(), 60, 60), rgba(255, 255, 255));
 }

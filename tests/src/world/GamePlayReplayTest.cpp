@@ -1,27 +1,168 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "tests/src/support/GamePlayPlayer.h"
+#include "tests/src/support/LevelFiles.h"
 
 namespace {
 
-TEST(GamePlaySmoke, FirstLevelCatchesAndShoots) {
-    testsupport::GamePlayPlayer player;
-    ASSERT_TRUE(player.open("level_01"));
-    player.run(60);
-    BallView* ball = player.ball();
-    ASSERT_NE(ball, nullptr);
-    EXPECT_TRUE(ball->isHeld());
-    std::printf("ball at %f %f held=%d progress=%zu\n", ball->positionX(), ball->positionY(), ball->isHeld(), player.progress.size());
-    for (int shot = 0; shot < 4 && !player.goalReached(); ++shot) {
-        player.touch({360, 640});
-        for (int i = 0; i < 200 && !ball->isHeld() && player.deaths == 0; ++i) player.run(1);
-        std::printf("frame %ld ball at %f %f held=%d deaths=%d last progress=%d\n", player.frame(), ball->positionX(), ball->positionY(),
-                    ball->isHeld(), player.deaths, player.progress.empty() ? -1 : player.progress.back());
-        player.run(20);
+namespace fs = std::filesystem;
+
+const char* kLevelSources = TEST_SOURCE_DIR "/assets/src/levels/";
+constexpr long kAfterLastTouch = 900;  // frames a script may take after its last touch to reach the goal
+const brisk::Vec2 kTouchPoint{360.0f, 640.0f};
+
+std::vector<std::string> sampleLevels() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kLevelSources)) {
+        if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
     }
-    EXPECT_TRUE(player.goalReached());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string scriptPath(const std::string& level) { return std::string(kLevelSources) + level + ".touch"; }
+
+std::string scriptText(const std::vector<long>& touches) {
+    std::ostringstream text;
+    text << "# One tap per shot; frames at 60 per second from the level's start.\n";
+    for (long frame : touches) {
+        text << frame << " down 0 " << kTouchPoint.x << " " << kTouchPoint.y << "\n";
+        text << frame + 1 << " up 0 " << kTouchPoint.x << " " << kTouchPoint.y << "\n";
+    }
+    return text.str();
+}
+
+struct Outcome {
+    bool goal = false;
+    int deaths = 0;
+    int bestProgress = -1;
+    long frames = 0;
+};
+
+// Plays a level from its start under a script until the goal, a death or the frame limit.
+Outcome play(const std::string& level, const std::string& script, long limit, std::uint64_t* hash = nullptr) {
+    testsupport::GamePlayPlayer player;
+    Outcome outcome;
+    std::string error;
+    if (!player.open(level) || !player.setScript(script, error)) return outcome;
+    player.runUntilOver(limit);
+    outcome.goal = player.goalReached();
+    outcome.deaths = player.deaths;
+    for (int p : player.progress) outcome.bestProgress = std::max(outcome.bestProgress, p);
+    outcome.frames = player.frame();
+    if (hash != nullptr) *hash = player.worldHash();
+    return outcome;
+}
+
+class GamePlayReplay : public ::testing::TestWithParam<std::string> {};
+
+// Every sample level is won by its touch script with no death.
+TEST_P(GamePlayReplay, TouchScriptReachesTheGoal) {
+    const std::string level = GetParam();
+    std::ifstream in(scriptPath(level));
+    if (!in) GTEST_SKIP() << level << " has no touch script yet";
+    std::ostringstream text;
+    text << in.rdbuf();
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(text.str(), error)) << error;
+    const Outcome outcome = play(level, text.str(), script.lastFrame() + kAfterLastTouch);
+    EXPECT_TRUE(outcome.goal) << level << ": best progress " << outcome.bestProgress << " after " << outcome.frames << " frames";
+    EXPECT_EQ(outcome.deaths, 0) << level;
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleLevels, GamePlayReplay, ::testing::ValuesIn(sampleLevels()),
+                         [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
+
+// Writes the touch scripts beside the level sources: at each catch it tries taps from 10 frames after
+// the catch on, in steps of 4 frames, and keeps the first that reaches a bucket further on without a
+// death. Run by hand after changing a level or a bucket's behaviour:
+//   game_tests --gtest_also_run_disabled_tests --gtest_filter='*WriteTouchScripts*'
+TEST(GamePlayScripts, DISABLED_WriteTouchScripts) {
+    for (const std::string& level : sampleLevels()) {
+        std::vector<long> touches;
+        int progress = 0;
+        bool won = false;
+        for (int shot = 0; shot < 24 && !won; ++shot) {
+            bool advanced = false;
+            // Where the ball is held now: replay the accepted taps and find the catch frame.
+            long heldSince = 0;
+            {
+                testsupport::GamePlayPlayer player;
+                std::string error;
+                ASSERT_TRUE(player.open(level));
+                player.setScript(scriptText(touches), error);
+                const long from = touches.empty() ? 0 : touches.back() + 2;
+                player.run(from);
+                while (player.frame() < from + 600 && !(player.ball() && player.ball()->isHeld() && player.ball()->getMouseJoint())) player.run(1);
+                heldSince = player.frame();
+            }
+            for (long wait = 10; wait <= 400 && !advanced; wait += 4) {
+                std::vector<long> trial = touches;
+                trial.push_back(heldSince + wait);
+                testsupport::GamePlayPlayer player;
+                std::string error;
+                ASSERT_TRUE(player.open(level));
+                player.setScript(scriptText(trial), error);
+                const long limit = trial.back() + 400;
+                int best = progress;
+                while (player.frame() < limit && player.deaths == 0 && !player.goalReached()) {
+                    player.run(1);
+                    for (int p : player.progress) best = std::max(best, p);
+                    if (player.frame() > trial.back() && best > progress && player.ball() && player.ball()->isHeld()) break;
+                }
+                if (player.deaths == 0 && best > progress) {
+                    touches = trial;
+                    progress = best;
+                    advanced = true;
+                    won = player.goalReached();
+                }
+            }
+            if (!advanced) break;
+        }
+        std::printf("%s: %s after %zu taps (progress %d)\n", level.c_str(), won ? "won" : "NOT WON", touches.size(), progress);
+        if (won) {
+            std::ofstream out(scriptPath(level));
+            out << scriptText(touches);
+        } else {
+            std::error_code ignored;
+            fs::remove(scriptPath(level), ignored);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// One course stepped 600 frames under a fixed script: the same world, bit for bit, on every run and in
+// every build. A change of this figure means the game plays differently; update it only on purpose.
+constexpr std::uint64_t kGoldenCourseHash = 0x70b5128594be52a1ull;
+
+std::uint64_t goldenCourseRun() {
+    testsupport::GamePlayPlayer player;
+    std::string error;
+    if (!player.writeLevel("golden_course", testsupport::readSourceFile("tests/src/world/fixtures/golden_course.json"))) return 0;
+    if (!player.open("golden_course")) return 0;
+    if (!player.setScript("30 down 0 360 640\n31 up 0 360 640\n150 down 0 100 100\n151 up 0 100 100\n"
+                          "260 down 0 360 640\n261 up 0 360 640\n420 down 0 360 640\n421 up 0 360 640\n", error)) {
+        return 0;
+    }
+    player.run(600);
+    std::printf("golden course: frame %ld, progress %zu steps, deaths %d\n", player.frame(), player.progress.size(), player.deaths);
+    return player.worldHash();
+}
+
+TEST(GamePlayGolden, SixHundredFramesGiveTheSameWorld) {
+    const std::uint64_t first = goldenCourseRun();
+    ASSERT_NE(first, 0u) << "the course did not run";
+    const std::uint64_t second = goldenCourseRun();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first, kGoldenCourseHash) << std::hex << "0x" << first;
 }
 
 }  // namespace

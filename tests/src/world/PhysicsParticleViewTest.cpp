@@ -66,6 +66,8 @@ TEST_F(PhysicsParticleViewTest, SpritesFollowTheirParticlesAfterCompaction) {
     EXPECT_NEAR(v.x, impulse.x / mass, 1e-3f);
     EXPECT_NEAR(v.y, impulse.y / mass, 1e-3f);
 
+    // Held here: the scene held the only reference.
+    brisk::Retained<PhysicsParticleView> held(view);
     view->removeFromParent();
     EXPECT_EQ(group->particleCount(), 0) << "leaving the scene destroys the group's particles";
     view->setImpulse(impulse);  // nothing left to push

@@ -16,7 +16,7 @@ using Fault = LevelChecker::Fault;
 
 // A small level that passes: a start bucket, a goal, and `extra` spliced into the root object.
 std::string level(const std::string& startBucket = "", const std::string& extra = "") {
-    return R"({"name": "t",
+    return R"({"name": "t", "starting": {"x": 360.0, "y": 200.0},
       "buckets": [{"name": "start", "position": {"x": 360.0, "y": 200.0}, "progress": 0)" + startBucket + R"(},
                   {"name": "goal", "position": {"x": 360.0, "y": 900.0}, "progress": 100}])" +
            extra + "}";
@@ -85,7 +85,7 @@ TEST_F(LevelCheckerTest, ReportsEachFaultWithItsElement) {
         {"no scene atlas", level("", R"(, "scene": 12)"), "", "the package has no Texture/Scene/12/cache.plist"},
         {"missing guide text", level("", R"(, "guides": [{"name": "g", "position": {"x": 1.0, "y": 1.0}, "text": "nope"}])"),
          "guides[0] 'g'", "text 'nope' is missing for language 'eng'"},
-        {"checkpoint progress", level("", R"(, "checkpoints": [{"name": "c", "position": {"x": 1.0, "y": 1.0}}])"),
+        {"checkpoint progress", level("", R"(, "checkpoints": [{"name": "c", "position": {"x": 360.0, "y": 300.0}}])"),
          "checkpoints[0] 'c'", "between 1 and 99"},
         {"repeated chest id", level("", R"(, "chests": [{"name": "a", "id": 4, "position": {"x": 1.0, "y": 1.0}},
                                                         {"name": "b", "id": 4, "position": {"x": 2.0, "y": 1.0}}])"),
@@ -96,6 +96,17 @@ TEST_F(LevelCheckerTest, ReportsEachFaultWithItsElement) {
          "outside the level's borders"},
         {"colour out of range", level("", R"(, "sceneColor": {"r": 300, "g": 0, "b": 0})"), "", "'sceneColor.r' must be an integer from 0 to 255"},
         {"point part missing", level(R"(, "camera": {"x": 1.0})"), "buckets[0] 'start'", "'camera' needs both x and y"},
+        {"start outside every bucket",
+         R"({"starting": {"x": 100.0, "y": 100.0}, "buckets": [{"name": "goal", "position": {"x": 360.0, "y": 60.0}, "progress": 100}]})",
+         "", "the ball starts outside every bucket"},
+        {"checkpoint above a moving bucket only",
+         R"({"starting": {"x": 360.0, "y": 200.0}, "buckets": [
+             {"name": "start", "position": {"x": 360.0, "y": 200.0}},
+             {"name": "m", "position": {"x": 600.0, "y": 420.0}, "motionOn": 1,
+              "motions": [{"name": "a", "motionType": 1, "motionTime": 2.0, "motionSpeed": 50.0}]},
+             {"name": "goal", "position": {"x": 360.0, "y": 900.0}, "progress": 100}],
+           "checkpoints": [{"name": "c", "progress": 50, "position": {"x": 600.0, "y": 500.0}}]})",
+         "checkpoints[0] 'c'", "falls past every bucket that stands still"},
         {"not JSON", "{\"buckets\": [", "", "is not JSON"},
         {"not an object", "[1]", "", "the root must be a JSON object"},
     };

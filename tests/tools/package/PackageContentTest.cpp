@@ -23,6 +23,7 @@
 #include "engine/render/FrameCatalog.h"
 #include "engine/render/TextureStore.h"
 #include "level/ResourceLevel.h"
+#include "tests/src/support/ServiceReset.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/package/PackageTestSupport.h"
 #include "tools/package/LevelChecker.h"
@@ -52,15 +53,7 @@ protected:
     }
     static void dropSingletons() {
         // Monster records fetch their animations into the kit's cache.
-        FrameResource::clearCachedAnimation();
-        brisk::FrameCatalog::shared().removeAll();
-        brisk::TextureStore::shared().removeAll();
-        LevelListPool::destroyInstance();
-        LevelPool::destroyInstance();
-        LevelSPool::destroyInstance();
-        ShopPool::destroyInstance();
-        TextController::destoryInstance();
-        GameIOTools::destoryInstance();
+        testsupport::resetAll();
     }
     static GameIOTools& io() { return *GameIOTools::getInstance(); }
 
@@ -175,8 +168,11 @@ TEST_F(PackageContentTest, PoolsLoadAndPointAtRealAssets) {
     ASSERT_FALSE(rows.empty());
     for (int id : rows) {
         auto* row = static_cast<InfoShop*>(ShopPool::getInstance()->findUnit(id));
+        EXPECT_TRUE(hasText(row->title)) << id;
+        if (row->type == 0) continue;  // a section title: its title is all it shows
+        // The row text is shown as it stands, not looked up.
+        EXPECT_FALSE(row->text.empty()) << id;
         EXPECT_EQ(names_.frames.count("ui/home/shop/" + row->icon + ".png"), 1u) << row->icon;
-        EXPECT_TRUE(hasText(row->title) && hasText(row->text)) << id;
         EXPECT_GT(row->itemNumber.getValue(), 0) << id;
     }
 }

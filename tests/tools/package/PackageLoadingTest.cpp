@@ -16,6 +16,7 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TextureStore.h"
 #include "level/ResourceLevel.h"
+#include "tests/src/support/ServiceReset.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/package/PackageTestSupport.h"
 
@@ -38,13 +39,7 @@ protected:
         brisk::Files::shared().setSearchPaths(savedSearch_);
         brisk::Files::shared().setWritablePath(savedWritable_);
     }
-    static void reset() {
-        FrameResource::clearCachedAnimation();
-        LevelPool::destroyInstance();
-        brisk::FrameCatalog::shared().removeAll();
-        brisk::TextureStore::shared().removeAll();
-        GameIOTools::destoryInstance();
-    }
+    static void reset() { testsupport::resetAll(); }
     static GameIOTools& io() { return *GameIOTools::getInstance(); }
 
     testsupport::TempFolder writable_;

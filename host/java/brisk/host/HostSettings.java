@@ -18,6 +18,7 @@ import java.util.concurrent.ConcurrentHashMap;
  * video.loadMs        time until a rewarded video is ready after a load (300)
  * video.durationMs    how long a rewarded video plays (1500)
  * video.reward        whether a finished video grants its reward (true)
+ * video.ready         false: no video is ever ready, whatever has loaded (true)
  * interstitial.durationMs  how long an interstitial stays up (500)
  * recorder.available  whether screen recording is offered (true)
  * ads.networks        comma-separated ad platforms the simulated controller knows ("0,1,2,3,4,5")

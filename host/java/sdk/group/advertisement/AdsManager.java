@@ -9,6 +9,8 @@ import brisk.host.HostSettings;
  * ready; displayVideoAds plays it for "video.durationMs", after which isVideoPlaying turns false and
  * isVideoAward answers "video.reward" for that video; the next video starts loading at once.
  * Interstitials show for "interstitial.durationMs"; blockScreenAdsOnce swallows the next one.
+ * "video.ready" false makes every video look unavailable (not ready, and a display request plays nothing)
+ * whatever has loaded, so a test or a player can reach the no-video paths at once.
  */
 public final class AdsManager {
     private static final String NAME = "AdsManager";
@@ -37,7 +39,7 @@ public final class AdsManager {
 
     public static synchronized boolean isVideoReady() {
         startLoading();
-        return CallLog.answer(NAME, "isVideoReady", videoReady);
+        return CallLog.answer(NAME, "isVideoReady", videoReady && HostSettings.getBool("video.ready", true));
     }
 
     public static synchronized boolean isVideoPlaying() {
@@ -49,8 +51,9 @@ public final class AdsManager {
     }
 
     public static synchronized void displayVideoAds() {
-        CallLog.record(NAME, "displayVideoAds", videoReady);
-        if (!videoReady) {
+        final boolean ready = videoReady && HostSettings.getBool("video.ready", true);
+        CallLog.record(NAME, "displayVideoAds", ready);
+        if (!ready) {
             startLoading();
             return;
         }

@@ -19,6 +19,12 @@ import java.util.Set;
  * platform is one of "ads.networks" and was initialised ("onAdsReady"), else "onAdsLoadError" (1 for no
  * fill, 0 for an unknown or uninitialised network). A shown ad closes after "ads.showMs" with
  * "onAdsClosed" (the instance id; "1" for a rewarded unit, type 1, when "ads.reward" holds, else "0").
+ *
+ * Each placement may be set apart with "ads.unit.PLACEMENT.KEY": "readyMs" (its load latency), "load"
+ * ("fill", "nofill" or "error": the answer of every load, whatever the network), "closeFrames" (a shown
+ * ad closes that many GL frames after the show instead of after "ads.showMs"; "ads.closeFrames" sets it
+ * for every placement) and "reward" (whether its rewarded close earns the reward). Every report comes
+ * from a host thread, never from the thread that asked.
  */
 public final class AdsGroupController {
     private static final String NAME = "AdsGroupController";
@@ -53,7 +59,8 @@ public final class AdsGroupController {
         final String key = key(platform, type, placement);
         if (units.containsKey(key)) return;  // loading, ready or showing already
         units.put(key, State.LOADING);
-        Host.later(HostSettings.getLong("ads.latencyMs", 200), () -> finishLoad(key, platform, placement));
+        long latency = HostSettings.getLong(unitKey(placement, "readyMs"), HostSettings.getLong("ads.latencyMs", 200));
+        Host.later(latency, () -> finishLoad(key, platform, placement));
     }
 
     public static synchronized void destroyAds(int platform, int type, String placement) {
@@ -80,14 +87,20 @@ public final class AdsGroupController {
             if (ready) units.put(key, State.SHOWING);
             CallLog.record(NAME, "showAds", platform, type, instanceId, placement, ready);
         }
-        long showFor = ready ? HostSettings.getLong("ads.showMs", 1000) : 0;
-        boolean rewarded = ready && type == REWARDED_TYPE && HostSettings.getBool("ads.reward", true);
-        Host.later(showFor, () -> {
+        boolean rewarded = ready && type == REWARDED_TYPE
+                && HostSettings.getBool(unitKey(placement, "reward"), HostSettings.getBool("ads.reward", true));
+        Runnable close = () -> {
             synchronized (AdsGroupController.class) {
                 if (units.get(key) == State.SHOWING) units.remove(key);
             }
             report("onAdsClosed", instanceId, rewarded ? "1" : "0");
-        });
+        };
+        long frames = HostSettings.getLong(unitKey(placement, "closeFrames"), HostSettings.getLong("ads.closeFrames", -1));
+        if (ready && frames >= 0) {
+            afterFrames(frames, close);
+        } else {
+            Host.later(ready ? HostSettings.getLong("ads.showMs", 1000) : 0, close);
+        }
     }
 
     /** Host side: asks the library to show an ads scene ("showAdsScene"). */
@@ -107,16 +120,36 @@ public final class AdsGroupController {
 
     private static void finishLoad(String key, int platform, String placement) {
         boolean filled;
-        boolean known;
+        boolean noFill;
+        String answer = HostSettings.getString(unitKey(placement, "load"), "");
         synchronized (AdsGroupController.class) {
             if (units.get(key) != State.LOADING) return;  // destroyed meanwhile
-            known = initialised.contains(platform);
-            filled = known && random().nextDouble() < HostSettings.getDouble("ads.fillRate", 1.0);
+            boolean known = initialised.contains(platform);
+            if (answer.isEmpty()) {
+                filled = known && random().nextDouble() < HostSettings.getDouble("ads.fillRate", 1.0);
+                noFill = known;
+            } else {
+                filled = answer.equals("fill");
+                noFill = answer.equals("nofill");
+            }
             if (filled) units.put(key, State.READY);
             else units.remove(key);
         }
         if (filled) report("onAdsReady", 0, placement);
-        else report("onAdsLoadError", known ? 1 : 0, placement);
+        else report("onAdsLoadError", noFill ? 1 : 0, placement);
+    }
+
+    /** Runs work on a host thread once `frames` more GL frames have started. */
+    private static void afterFrames(long frames, Runnable work) {
+        if (frames <= 0) {
+            Host.later(0, work);
+            return;
+        }
+        GlThread.post(() -> afterFrames(frames - 1, work));
+    }
+
+    private static String unitKey(String placement, String key) {
+        return "ads.unit." + placement + "." + key;
     }
 
     private static void report(String callback, int value, String detail) {

@@ -1,0 +1,110 @@
+// The game in a real window on a virtual X server, touched through the server as a player would.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/render/Image.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+int shell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool have(const char* tool) { return shell(std::string("command -v ") + tool + " > /dev/null 2>&1") == 0; }
+
+// Mostly dark (every channel below 130) in a small square around (x, y) of the picture.
+bool looksDark(const brisk::Image& picture, int x, int y) {
+    int dark = 0, all = 0;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            const std::uint32_t p = picture.rgbaAt(x + dx, y + dy);  // 0xRRGGBBAA
+            ++all;
+            dark += ((p >> 24) & 0xff) < 130 && ((p >> 16) & 0xff) < 130 && ((p >> 8) & 0xff) < 130;
+        }
+    return dark * 2 > all;
+}
+
+TEST(GameWindow, ClickingTheTitleStartsTheFirstLevel) {
+    if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are installed by tools/install-deps";
+    testsupport::TempFolder folder;
+    // The game runs 9 s of frames in its window; the click lands after the title is up. A display number
+    // of our own (-displayfd) keeps parallel runs apart.
+    const std::string script = folder.write("window.sh", R"SH(set -u
+dir=$1; game=$2; package=$3
+Xvfb -displayfd 3 -screen 0 1024x1400x24 -nolisten tcp 3> "$dir/display" 2> "$dir/xvfb.log" &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null' EXIT
+for i in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$dir/display")
+"$game" --frames 540 --data-dir "$dir/data" --assets "$package" --screenshot-dir "$dir/shots" \
+  --screenshot-at 539 > "$dir/game.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --class game | head -1)
+[ -n "$window" ] || exit 3
+sleep 2
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# Halfway across, a third of the way down: the picture, away from the consent buttons.
+xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 3)) click 1
+wait $game_pid
+)SH");
+    const std::string command = "bash " + script + " " + folder.path() + " " + GAME_EXECUTABLE + " " + PACKAGE_DIR;
+    ASSERT_EQ(shell(command), 0) << testsupport::TempFolder::read(folder.file("game.log"));
+
+    brisk::Image shot;
+    ASSERT_TRUE(shot.loadFile(folder.file("shots/frame-00539.png")))
+        << testsupport::TempFolder::read(folder.file("game.log"));
+    const int w = shot.width();
+    ASSERT_GT(w, 100);
+    // The level in play: the HUD's dark shield button (its left edge, beside the icon) stands in the
+    // bottom-left corner, where the title shows its pale sky.
+    const float scale = static_cast<float>(w) / 720.0f;
+    const int shieldX = static_cast<int>(30 * scale), shieldY = shot.height() - 1 - static_cast<int>(72 * scale);
+    EXPECT_TRUE(looksDark(shot, shieldX, shieldY)) << std::hex << shot.rgbaAt(shieldX, shieldY);
+    const std::string log = testsupport::TempFolder::read(folder.file("game.log"));
+    EXPECT_EQ(log.find("[E]"), std::string::npos) << log;
+}
+
+// Hiding the window sends the application to the background (no frames), showing it brings it back.
+TEST(GameWindow, HidingTheWindowStopsFramesUntilItIsShown) {
+    if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are installed by tools/install-deps";
+    testsupport::TempFolder folder;
+    const std::string script = folder.write("hide.sh", R"SH(set -u
+dir=$1; game=$2; package=$3
+Xvfb -displayfd 3 -screen 0 1024x1400x24 -nolisten tcp 3> "$dir/display" 2> "$dir/xvfb.log" &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null' EXIT
+for i in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$dir/display")
+"$game" --frames 300 --no-host --data-dir "$dir/data" --assets "$package" > "$dir/game.log" 2>&1 &
+game_pid=$!
+window=$(timeout 20 xdotool search --sync --class game | head -1)
+[ -n "$window" ] || exit 3
+sleep 1
+xdotool windowunmap --sync "$window"
+sleep 1.5
+xdotool windowmap --sync "$window"
+wait $game_pid
+)SH");
+    const std::string command = "bash " + script + " " + folder.path() + " " + GAME_EXECUTABLE + " " + PACKAGE_DIR;
+    ASSERT_EQ(shell(command), 0) << testsupport::TempFolder::read(folder.file("game.log"));
+    const std::string log = testsupport::TempFolder::read(folder.file("game.log"));
+    const std::size_t hidden = log.find("goes to the background");
+    const std::size_t shown = log.find("returns to the foreground");
+    ASSERT_NE(hidden, std::string::npos) << log;
+    ASSERT_NE(shown, std::string::npos) << log;
+    EXPECT_LT(hidden, shown);
+    // 300 passes of the loop, of which about 90 (1.5 s) in the background drew nothing.
+    const std::size_t ran = log.find("ran ");
+    ASSERT_NE(ran, std::string::npos) << log;
+    const long frames = std::strtol(log.c_str() + ran + 4, nullptr, 10);
+    EXPECT_GT(frames, 0) << log;
+    EXPECT_LT(frames, 270) << log;
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// The title scene on the sample package: the consent box, the stored consent, the tilt layers and the
+// start into the first level or the home scene; and the developer level list.
+#include <gtest/gtest.h>
+
+#include "engine/input/TouchListener.h"
+#include "engine/platform/Settings.h"
+#include "engine/render/ImageButton.h"
+#include "engine/render/Sprite.h"
+#include "flow/GameDebugScene.h"
+#include "flow/GameFrontScene.h"
+#include "menu/GameMenuScene.h"
+#include "tests/src/flow/FlowSceneRoot.h"
+#include "ui/SmartLabel.h"
+
+namespace {
+
+using brisk::Settings;
+using brisk::Stage;
+using brisk::Vec2;
+using flowtest::FlowSceneRoot;
+
+class GameFrontSceneTest : public FlowSceneRoot {
+protected:
+    void SetUp() override {
+        FlowSceneRoot::SetUp();
+        Settings::shared().remove(GameFrontScene::kConsentKey);
+    }
+    void TearDown() override {
+        Settings::shared().remove(GameFrontScene::kConsentKey);
+        FlowSceneRoot::TearDown();
+    }
+    GameFrontScene* showTitle() {
+        GameFrontScene* title = GameFrontScene::create();
+        EXPECT_NE(title, nullptr);
+        Stage::shared().replaceScene(title);
+        stage().frames(1);
+        return title;
+    }
+    // A touch on the picture away from the buttons.
+    void touchTitle() { tap(Vec2(360, 900)); }
+};
+
+TEST_F(GameFrontSceneTest, UntickingTheBoxHidesTheLabelAndBlocksTheStart) {
+    GameFrontScene* title = showTitle();
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title->getTick(), nullptr);
+    EXPECT_TRUE(title->getCheckBox()->isVisible());
+    EXPECT_TRUE(title->getTick()->isVisible()) << "shown ticked";
+
+    tapNode(title->getCheckBox());
+    EXPECT_FALSE(title->getTick()->isVisible());
+    EXPECT_FALSE(title->getStartLabel()->isVisible());
+    touchTitle();
+    settle(0.6f);
+    EXPECT_EQ(Stage::shared().runningScene(), title);
+    EXPECT_EQ(Settings::shared().getInt(GameFrontScene::kConsentKey, 0), 0);
+
+    tapNode(title->getCheckBox());
+    EXPECT_TRUE(title->getStartLabel()->isVisible());
+}
+
+TEST_F(GameFrontSceneTest, ANewPlayerGoesStraightIntoTheFirstLevel) {
+    ASSERT_TRUE(player().firstPlay);
+    GameFrontScene* title = showTitle();
+    ASSERT_NE(title, nullptr);
+    touchTitle();
+    EXPECT_EQ(Settings::shared().getInt(GameFrontScene::kConsentKey, 0), 1) << "stored before the fade";
+    EXPECT_FALSE(title->getTouchListener()->isEnabled()) << "no touch during the fade";
+    settle(0.6f);
+    auto* scene = dynamic_cast<GamePlayScene*>(Stage::shared().runningScene());
+    ASSERT_NE(scene, nullptr);
+    ASSERT_NE(scene->getLevelInfo(), nullptr);
+    EXPECT_EQ(scene->getLevelInfo()->id, 1001) << "entry 0 of the level list";
+    EXPECT_TRUE(GamePlayScene::gameResult.played);
+}
+
+TEST_F(GameFrontSceneTest, AReturningPlayerWithStoredConsentGoesHome) {
+    Settings::shared().setInt(GameFrontScene::kConsentKey, 1);
+    returningPlayer();
+    GameFrontScene* title = showTitle();
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->getCheckBox()->isVisible());
+    EXPECT_FALSE(title->getPrivacyButton()->isVisible());
+    EXPECT_TRUE(title->getTick()->isVisible()) << "hidden but ticked, so any touch starts";
+    touchTitle();
+    settle(0.6f);
+    EXPECT_NE(dynamic_cast<GameMenuScene*>(Stage::shared().runningScene()), nullptr);
+}
+
+TEST_F(GameFrontSceneTest, LayersReachTheirTiltWithinEightSamples) {
+    GameFrontScene* title = showTitle();
+    ASSERT_NE(title, nullptr);
+    const float factors[] = {1.0f, 0.666667f, 0.166667f, -0.333333f, -0.666667f};
+    for (int i = 0; i < GameFrontScene::kTiltSamples; ++i) title->updatePosition(Vec2(72, -36));
+    for (int layer = 0; layer < GameFrontScene::kLayers; ++layer) {
+        EXPECT_NEAR(title->getLayer(layer)->positionX(), 72 * factors[layer], 1e-3) << layer;
+        EXPECT_NEAR(title->getLayer(layer)->positionY(), -36 * factors[layer], 1e-3) << layer;
+    }
+    // One sample moves only an eighth of the way.
+    title->updatePosition(Vec2(72 + 80, -36));
+    EXPECT_NEAR(title->getLayer(0)->positionX(), 82.0f, 1e-3);
+}
+
+class GameDebugSceneTest : public FlowSceneRoot {};
+
+TEST_F(GameDebugSceneTest, ListsTheNamesOfTheDeveloperFile) {
+    struct Case {
+        const char* file;
+        std::size_t names;
+    } cases[] = {{R"({"levels":["level_01","level_02","level_s1"]})", 3}, {R"({"other":[]})", 0}, {"not json", 0}};
+    for (const Case& c : cases) {
+        package().write(GameDebugScene::kLevelFile, c.file);
+        GameDebugScene* debug = GameDebugScene::create();
+        ASSERT_NE(debug, nullptr);
+        EXPECT_EQ(GameDebugScene::_nameList.size(), c.names) << c.file;
+        Stage::shared().replaceScene(debug);
+        stage().frames(1);
+        debug->openLevel(0);
+        EXPECT_EQ(Stage::shared().runningScene(), debug) << "opening an entry changes nothing";
+    }
+}
+
+}  // namespace

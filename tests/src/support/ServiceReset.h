@@ -1,0 +1,94 @@
+#pragma once
+
+#include "Animate/AtlasResource.h"
+#include "Animate/FrameResource.h"
+#include "Animate/SpineResource.h"
+#include "core/AudioEffect.h"
+#include "core/AudioMusic.h"
+#include "core/DataCoder.h"
+#include "core/DownloadManager.h"
+#include "core/GameIOTools.h"
+#include "core/GameUtils.h"
+#include "core/HttpSender.h"
+#include "core/LanguageManager.h"
+#include "data/BallSkinPool.h"
+#include "data/LevelData.h"
+#include "data/LevelListPool.h"
+#include "data/LevelPool.h"
+#include "data/LevelSPool.h"
+#include "data/ShopPool.h"
+#include "data/UserPropertyData.h"
+#include "engine/base/DrainPool.h"
+#include "engine/render/FrameCatalog.h"
+#include "engine/render/TextureStore.h"
+#include "engine/scene/Stage.h"
+#include "platform/SdkAds.h"
+#include "platform/SdkLeaderBoard.h"
+#include "platform/SdkScreenRecorder.h"
+#include "platform/SdkStatistics.h"
+#include "platform/SystemManager.h"
+#include "platform/SystemManagerAndroid.h"
+#include "ui/ArtFontCache.h"
+#include "ui/TextController.h"
+#include "world/GamePlayCache.h"
+#include "world/PhysicsPolygonBuilder.h"
+
+namespace testsupport {
+
+// Ends every process-wide service of the game and the engine's stage and caches, as a fresh process
+// would have them: the next getInstance of each makes a new one on the engine's current files. Users
+// before what they use: the stage's scenes first (their nodes may still call any service), then the
+// documents before the pools they read, the text and art caches, the network and clock services, the
+// host wrappers, and last the file layer and the engine's frame and texture caches.
+//
+// Kept across calls on purpose: the engine's files (the caller points them), the shader cache (the
+// programs belong to the one GL context of the test process), the Java host (started once per process)
+// and the native entry registries it installed.
+inline void resetAll() {
+    brisk::Stage::shared().setFrameRenderer(nullptr);
+    brisk::Stage::resetShared();
+    // What the old stage and its scenes handed to the drain pool goes now, not at some later frame.
+    brisk::DrainPool::current().drain();
+
+    AudioMusic::destroyInstance();
+    AudioEffect::clearEffects();
+    // The view hooks and the continue flag are class-wide.
+    GamePlayCache::getInstance()->resetHooks();
+    GamePlayCache::continueNextLevel = false;
+    GamePlayCache::destroyInstance();
+    PhysicsPolygonBuilder::destroyInstance();
+
+    LevelData::destroyInstance();
+    UserPropertyData::destroyInstance();
+    BallSkinPool::destroyInstance();
+    ShopPool::destroyInstance();
+    LevelSPool::destroyInstance();
+    LevelPool::destroyInstance();
+    LevelListPool::destroyInstance();
+
+    FrameResource::clearCachedAnimation();
+    SpineResource::clearCachedResources();
+    AtlasResource::clearCachedAtalas();
+    ArtFontCache::destroyInstance();
+    TextController::destroyInstance();
+    LanguageManager::destroyInstance();
+
+    DownloadManager::destroyInstance();
+    GameUtils::destroyInstance();
+    HttpSender::destroyInstance();
+    DataCoder::destroyInstance();
+
+    SdkAds::destroyInstance();
+    SdkStatistics::destroyInstance();
+    SdkLeaderBoard::destroyInstance();
+    SdkScreenRecorder::destroyInstance();
+    SystemManager::destroyInstance();
+    SystemManagerAndroid::resetToastStampForTesting();
+
+    GameIOTools::destroyInstance();
+    brisk::FrameCatalog::shared().removeAll();
+    brisk::TextureStore::shared().removeAll();
+    brisk::DrainPool::current().drain();
+}
+
+}  // namespace testsupport
