@@ -29,6 +29,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "level/ResourceLevel.h"
+#include "tests/src/support/ServiceReset.h"
 #include "tests/support/TempFolder.h"
 #include "world/BallView.h"
 #include "world/BucketView.h"
@@ -42,9 +43,9 @@ namespace testsupport {
 // fixed frame time, timed touches in the runner's script format ("<frame> down <finger> <x> <y>", ...),
 // and pictures of given frames. Shared by the tests and the benchmarks; no test framework needed.
 //
-// It owns the process-wide state it touches: the file layer (a fresh writable folder in front of the
-// generated package), the stage, the frame, texture, animation and sound caches, the gameplay cache and
-// its hooks (recorded here), and the random engine (seeded).
+// It owns the process-wide state: every service is reset (resetAll) when it starts and ends; in between
+// the file layer stands on a fresh writable folder in front of the generated package, the gameplay
+// cache is preloaded, its hooks are recorded here, and the random engine is seeded.
 class GamePlayPlayer {
 public:
     static constexpr float kStep = 1.0f / 60.0f;
@@ -54,14 +55,12 @@ public:
     explicit GamePlayPlayer(bool drawn = false, std::uint32_t seed = 17) {
         savedSearch_ = brisk::Files::shared().searchPaths();
         savedWritable_ = brisk::Files::shared().writablePath();
+        resetAll();
         brisk::Files::shared().setSearchPaths({std::string(PACKAGE_DIR) + "/"});
         brisk::Files::shared().setWritablePath(writable_.path());
-        GameIOTools::destoryInstance();
         GameIOTools::getInstance();
-        resetCaches();
         brisk::Random::seed(seed);
 
-        brisk::Stage::resetShared();
         brisk::Stage& stage = brisk::Stage::shared();
         // The GL context is made current also for undrawn runs: textures and programs load as in play.
         brisk::OffscreenRenderView* view = brisk::OffscreenRenderView::sharedForTests();
@@ -81,11 +80,7 @@ public:
         recordHooks();
     }
     ~GamePlayPlayer() {
-        brisk::Stage::shared().setFrameRenderer(nullptr);
-        brisk::Stage::resetShared();
-        brisk::DrainPool::current().drain();
-        resetCaches();
-        GameIOTools::destoryInstance();
+        resetAll();
         brisk::Files::shared().setSearchPaths(savedSearch_);
         brisk::Files::shared().setWritablePath(savedWritable_);
     }
@@ -221,17 +216,6 @@ private:
             default: break;
         }
     }
-    static void resetCaches() {
-        GamePlayCache::getInstance()->clearAssets();
-        GamePlayCache::getInstance()->resetHooks();
-        brisk::FrameCatalog::shared().removeAll();
-        brisk::TextureStore::shared().removeAll();
-        FrameResource::clearCachedAnimation();
-        AudioEffect::clearEffects();
-        UserPropertyData::destroyInstance();
-        BallSkinPool::destroyInstance();
-    }
-
     TempFolder writable_;
     std::vector<std::string> savedSearch_;
     std::string savedWritable_;

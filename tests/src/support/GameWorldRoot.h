@@ -20,14 +20,15 @@
 #include "tests/engine/render/AtlasTestSupport.h"
 #include "tests/src/support/GameDataRoot.h"
 #include "tests/src/support/KitStage.h"
+#include "tests/src/support/ServiceReset.h"
 #include "world/GamePlayCache.h"
 
 namespace testsupport {
 
 // The gameplay world's test ground: fresh writable and package folders in front of the generated sample
 // package (so the real atlases, animations, tables and levels are found), the offscreen GL context, a
-// stage (drawn when `drawn()` says so), the random engine seeded, and the gameplay cache, hooks, frame
-// and texture caches emptied before and after each test.
+// stage (drawn when `drawn()` says so), the random engine seeded, and every service reset (resetAll)
+// before and after each test.
 class GameWorldRoot : public ::testing::Test, public GameDataFolders {
 protected:
     void SetUp() override {
@@ -42,19 +43,13 @@ protected:
     }
     void TearDown() override {
         stage_.reset();
-        resetWorldCaches();
+        resetAll();
     }
 
+    // Every process-wide service as a fresh process has it (the file layer is made again on our folders).
     static void resetWorldCaches() {
-        GamePlayCache::getInstance()->clearAssets();
-        GamePlayCache::getInstance()->resetHooks();
-        GamePlayCache::continueNextLevel = false;
-        brisk::FrameCatalog::shared().removeAll();
-        brisk::TextureStore::shared().removeAll();
-        FrameResource::clearCachedAnimation();
-        AudioEffect::clearEffects();
-        UserPropertyData::destroyInstance();
-        BallSkinPool::destroyInstance();
+        resetAll();
+        remakeFileLayer();
     }
 
     virtual bool drawn() const { return false; }
