@@ -3,11 +3,15 @@
 // closed from the host's own threads.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <map>
 
 #include "engine/host/JavaMethod.h"
+#include "engine/host/JavaVm.h"
 #include "engine/host/JavaString.h"
 #include "engine/scene/Scene.h"
+#include "platform/NativeEntryHooks.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/src/support/AdsRoot.h"
 
@@ -105,6 +109,71 @@ TEST_F(AdsJavaRoad, ACloseWithoutRewardShowsTheVideoCancelNotice) {
     ASSERT_TRUE(framesUntil([&] { return notices() == 1; }));
     EXPECT_EQ(player().fb_log_daily_video, before);
     EXPECT_FALSE(unitOf(1100).shown);
+}
+
+// Four of the host's own Java threads against the GL thread's reloads and shows.
+TEST_F(AdsJavaRoad, JavaThreadsReportingAgainstGlReloadsAndShows) {
+    setHost("ads.unit.road_video.reward", "false");  // only the soak's own closes earn rewards
+    startFromJava();
+    const int rewardsBefore = player().fb_log_daily_video;
+    std::atomic<bool> done{false};
+    std::vector<int> rewarded;
+    std::thread asking([&] {
+        JNIEnv* env = brisk::JavaVm::env();
+        const JavaMethod soak = JavaMethod::findStatic(AdsGroupPlatformTool::kJavaClass, "soakReports",
+                                                       "(II[Ljava/lang/String;[I[Ljava/lang/String;J)[I");
+        if (env != nullptr && soak) {
+            jclass stringClass = env->FindClass("java/lang/String");
+            auto strings = [&](std::initializer_list<const char*> texts) {
+                jobjectArray array = env->NewObjectArray(static_cast<jsize>(texts.size()), stringClass, nullptr);
+                jsize i = 0;
+                for (const char* text : texts) {
+                    jstring s = JavaString::make(env, text);
+                    env->SetObjectArrayElement(array, i++, s);
+                    env->DeleteLocalRef(s);
+                }
+                return array;
+            };
+            const jint ids[] = {1100, 1200, 999};
+            jintArray instances = env->NewIntArray(3);
+            env->SetIntArrayRegion(instances, 0, 3, ids);
+            jobjectArray placements = strings({"road_video", "road_page", "nobody"});
+            jobjectArray scenes = strings({"video_main", "level_finish"});
+            auto counts = static_cast<jintArray>(soak.callObject(jint(4), jint(1500), placements, instances, scenes, jlong(7)));
+            if (counts != nullptr) {
+                jint got[3] = {0, 0, 0};
+                env->GetIntArrayRegion(counts, 0, 3, got);
+                rewarded.assign(got, got + 3);
+                env->DeleteLocalRef(counts);
+            }
+            env->DeleteLocalRef(scenes);
+            env->DeleteLocalRef(placements);
+            env->DeleteLocalRef(instances);
+            env->DeleteLocalRef(stringClass);
+        }
+        done = true;
+    });
+    std::map<int, int> callbackCalls;
+    int frames = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        frame();
+        ++frames;
+        if (frames % 50 == 0) gamecore::NativeEntryHooks::initNative();
+        if (frames % 4 == 0) {
+            const int id = frames;
+            callbackCalls[id] = 0;
+            ads().showAdsScene(frames % 8 ? "video_main" : "level_finish", "soak",
+                               [&callbackCalls, id](AdsUnit*, bool) { ++callbackCalls[id]; });
+        }
+    }
+    asking.join();
+    ASSERT_TRUE(done);
+    ASSERT_EQ(rewarded.size(), 3u) << "the host's soak did not run";
+    for (int i = 0; i < 5; ++i) frame();  // the reports queued last
+    EXPECT_GT(rewarded[0], 100);
+    EXPECT_EQ(player().fb_log_daily_video - rewardsBefore, rewarded[0]) << "rewarded closes of the video unit";
+    for (const auto& calls : callbackCalls) EXPECT_LE(calls.second, 1) << "callback " << calls.first;
 }
 
 }  // namespace

@@ -118,6 +118,44 @@ public final class AdsGroupController {
         }
     }
 
+    /**
+     * Test load: `threads` host threads each send `events` random reports through the library's entries
+     * ("onAdsReady" and "onAdsLoadError" for the placements, "onAdsClosed" for the instance ids, with "1"
+     * or "0", and "showAdsScene" for the scenes). Blocks until all are done; answers how many rewarded
+     * closes ("1") were sent for each instance id, in the order given.
+     */
+    public static int[] soakReports(int threads, int events, String[] placements, int[] instances, String[] scenes,
+                                    long seed) throws InterruptedException {
+        final java.util.concurrent.atomic.AtomicIntegerArray rewarded =
+                new java.util.concurrent.atomic.AtomicIntegerArray(instances.length);
+        Thread[] running = new Thread[threads];
+        for (int t = 0; t < threads; ++t) {
+            final Random own = new Random(seed + t);
+            running[t] = new Thread(() -> {
+                for (int i = 0; i < events; ++i) {
+                    String placement = placements[own.nextInt(placements.length)];
+                    int which = own.nextInt(instances.length);
+                    switch (own.nextInt(4)) {
+                        case 0: PlatformBridge.callNativeVoid("onAdsReady", 0, placement); break;
+                        case 1: PlatformBridge.callNativeVoid("onAdsLoadError", own.nextInt(2), placement); break;
+                        case 2:
+                            boolean earned = own.nextInt(8) != 0;
+                            if (earned) rewarded.incrementAndGet(which);
+                            PlatformBridge.callNativeVoid("onAdsClosed", instances[which], earned ? "1" : "0");
+                            break;
+                        default:
+                            PlatformBridge.callNativeVoid("showAdsScene", 0, scenes[own.nextInt(scenes.length)]);
+                    }
+                }
+            }, "ads-soak-" + t);
+            running[t].start();
+        }
+        for (Thread thread : running) thread.join();
+        int[] counts = new int[instances.length];
+        for (int i = 0; i < counts.length; ++i) counts[i] = rewarded.get(i);
+        return counts;
+    }
+
     private static void finishLoad(String key, int platform, String placement) {
         boolean filled;
         boolean noFill;
