@@ -46,6 +46,7 @@ const std::vector<Spot> kSpots = {{"monster", {160, 1000}}, {"food", {560, 420}}
 struct Picture {
     brisk::Image image;
     std::vector<brisk::Vec2> pixels;  // where each spot shows
+    bool saved = false;               // written as a PNG into the player's writable folder
 };
 
 Picture playAndDraw(bool withElements, int frames) {
@@ -55,6 +56,7 @@ Picture playAndDraw(bool withElements, int frames) {
     if (!level || !player.open(level.get()) || !player.canDraw()) return picture;
     player.run(frames);
     picture.image = player.picture();
+    picture.saved = picture.image.savePng(brisk::Files::shared().writablePath() + "level-in-play.png", false);
     // The view hangs in a node at the screen centre; its position is the camera.
     for (const Spot& spot : kSpots) {
         picture.pixels.push_back(GamePlayPlayer::pixelOf(brisk::Vec2(360.0f, 640.0f) + player.view()->position() + spot.world));
@@ -66,7 +68,7 @@ TEST(GamePlayPictures, ALevelInPlayShowsItsMonsterFoodChestCheckpointAndWind) {
     const Picture bare = playAndDraw(false, 40);
     const Picture full = playAndDraw(true, 40);
     ASSERT_GT(full.image.width(), 0) << "no GL drawing here";
-    EXPECT_TRUE(full.image.savePng(std::string(::testing::TempDir()) + "level-in-play.png", false));
+    EXPECT_TRUE(full.saved);
     for (std::size_t i = 0; i < kSpots.size(); ++i) {
         const Spot& spot = kSpots[i];
         const brisk::Vec2 at = full.pixels[i];
