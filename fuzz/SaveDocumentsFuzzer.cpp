@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzFolder.h"
 #include "core/GameIOTools.h"
 #include "data/LevelData.h"
 #include "data/LevelDataState.h"
@@ -86,11 +87,8 @@ void throughTheDocuments(rapidjson::Document& object) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     brisk::setLogToStderr(false);
     SaveClock::setSecondsForTesting(kFuzzSeconds);
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "save-documents-fuzzer";
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-    brisk::Files::shared().setWritablePath(root.string());
-    brisk::Files::shared().setSearchPaths({root.string()});
+    brisk::Files::shared().setWritablePath(fuzzFolder());
+    brisk::Files::shared().setSearchPaths({fuzzFolder()});
     GameIOTools::getInstance();
     return 0;
 }
