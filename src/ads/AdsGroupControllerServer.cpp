@@ -25,6 +25,11 @@ std::vector<std::string> cutAtEveryComma(const std::string& text) {
 
 int readDecimal(const std::string& text) { return DataCoder::getInstance()->fastConvertStringToInt(text.c_str()); }
 
+// A server copy that cannot be written leaves the previous one (or none) for the next start.
+void reportUnsaved(bool written, const std::string& path) {
+    if (!written) BRISK_LOG_WARN("AdsGroupController: the server copy %s was not saved", path.c_str());
+}
+
 }  // namespace
 
 void AdsGroupController::requireServerAdsOrder() {
@@ -109,7 +114,8 @@ void AdsGroupController::_saveServerAdsGroup(const NimbelValueMap& section) {
         if (size == record.end() || size->second.asInt() == 0) record["subQueue"] = 1;
         table[groupId] = brisk::Value(std::move(record));
     });
-    DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerGroupFile), table, false, false);
+    reportUnsaved(DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerGroupFile), table, false, false),
+                  serverCopyPath(kServerGroupFile));
 }
 
 void AdsGroupController::_saveServerAdsUnits(const NimbelValueMap& section) {
@@ -128,7 +134,8 @@ void AdsGroupController::_saveServerAdsUnits(const NimbelValueMap& section) {
         }
         table[unitId] = brisk::Value(std::move(record));
     });
-    DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerUnitsFile), table, false, false);
+    reportUnsaved(DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerUnitsFile), table, false, false),
+                  serverCopyPath(kServerUnitsFile));
 }
 
 void AdsGroupController::_saveServerAdsScene(const NimbelValueMap& section) {
@@ -140,7 +147,8 @@ void AdsGroupController::_saveServerAdsScene(const NimbelValueMap& section) {
         record["queueID"] = pieces.size() > 1 ? pieces[1] : std::string("0");
         table[pieces[0]] = brisk::Value(std::move(record));
     });
-    DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerSceneFile), table, false, false);
+    reportUnsaved(DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerSceneFile), table, false, false),
+                  serverCopyPath(kServerSceneFile));
 }
 
 void AdsGroupController::_saveServerAdsArgs(const NimbelValueMap& section) {
@@ -149,7 +157,8 @@ void AdsGroupController::_saveServerAdsArgs(const NimbelValueMap& section) {
         text = first.asString();
         return false;
     });
-    DataCoder::getInstance()->writeStringToEncodeFile(serverCopyPath(kServerArgsFile), text, false);
+    reportUnsaved(DataCoder::getInstance()->writeStringToEncodeFile(serverCopyPath(kServerArgsFile), text, false),
+                  serverCopyPath(kServerArgsFile));
 }
 
 void AdsGroupController::_saveServerAdsVersion(int need, int serverVersion, int control) {
@@ -159,8 +168,9 @@ void AdsGroupController::_saveServerAdsVersion(int need, int serverVersion, int 
         const auto word = static_cast<std::uint32_t>(values[i]);
         for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<unsigned char>(word >> (8 * b));
     }
-    DataCoder::getInstance()->writeDataToEncodeBinFile(serverCopyPath(kServerSettingFile), bytes, sizeof bytes, false,
-                                                       true);
+    reportUnsaved(DataCoder::getInstance()->writeDataToEncodeBinFile(serverCopyPath(kServerSettingFile), bytes,
+                                                                     sizeof bytes, false, true),
+                  serverCopyPath(kServerSettingFile));
 }
 
 void AdsGroupController::_deleteServerAdsInfos() {

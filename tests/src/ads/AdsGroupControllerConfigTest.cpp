@@ -35,9 +35,8 @@ TEST_F(AdsConfiguration, OnlyTheFirstSettingMemberIsRead) {
 TEST_F(AdsConfiguration, ServerCopiesReplaceThePackageWhenTheirVersionIsNotLower) {
     writeConfig(R"({"s":{"version":5,"extraArgs":"from:package"}})", object({scene("package_scene", 1)}), "", "");
     writeServerCopy(AdsGroupController::kServerSceneFile, object({scene("server_scene", 2)}));
-    DataCoder::getInstance()->writeStringToEncodeFile(DataCoder::getInstance()->getUserDataPath() +
-                                                          AdsGroupController::kServerArgsFile,
-                                                      "from:server", false);
+    ASSERT_TRUE(DataCoder::getInstance()->writeStringToEncodeFile(
+        DataCoder::getInstance()->getUserDataPath() + AdsGroupController::kServerArgsFile, "from:server", false));
     const struct {
         int serverVersion;
         bool server;
@@ -57,8 +56,8 @@ TEST_F(AdsConfiguration, ShortVersionCopiesCountMissingNumbersAsZero) {
     writeConfig(R"({"s":{"version":0,"controlVersion":4}})", "", "", "");
     // Eight bytes: need and version; no control.
     const unsigned char bytes[8] = {1, 0, 0, 0, 2, 0, 0, 0};
-    DataCoder::getInstance()->writeDataToEncodeBinFile(
-        DataCoder::getInstance()->getUserDataPath() + AdsGroupController::kServerSettingFile, bytes, 8, false, true);
+    ASSERT_TRUE(DataCoder::getInstance()->writeDataToEncodeBinFile(
+        DataCoder::getInstance()->getUserDataPath() + AdsGroupController::kServerSettingFile, bytes, 8, false, true));
     AdsGroupController& c = reloaded();
     EXPECT_TRUE(c.getAdsSetting()->useServerFiles);
     EXPECT_EQ(c.getAdsSetting()->versionNeed, 1);
