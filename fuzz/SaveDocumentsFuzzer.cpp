@@ -20,6 +20,7 @@
 #include "data/UserPropertyData.h"
 #include "data/UserPropertyState.h"
 #include "engine/base/DrainPool.h"
+#include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 
@@ -96,8 +97,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     rapidjson::Document object;
-    object.Parse(reinterpret_cast<const char*>(data), size);
-    if (object.HasParseError() || !object.IsObject()) return 0;
+    if (!brisk::JsonReader::parse(object, reinterpret_cast<const char*>(data), size) || !object.IsObject()) return 0;
     roundTrip<LevelDataState>(object);
     roundTrip<UserPropertyState>(object);
     checkRollover(object);
