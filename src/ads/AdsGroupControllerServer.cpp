@@ -82,14 +82,22 @@ void AdsGroupController::handleServerOrder(const void* answer) {
         const NimbelValueMap found = reply[key];
         return found.hasError() ? NimbelValueMap(null) : found;
     };
-    _saveServerAdsGroup(section("four"));
-    _saveServerAdsUnits(section("thr"));
-    _saveServerAdsScene(section("one"));
-    _saveServerAdsArgs(section("two"));
-    _saveServerAdsVersion(need, serverVersion, control);
+    bool saved = _saveServerAdsGroup(section("four"));
+    saved = _saveServerAdsUnits(section("thr")) && saved;
+    saved = _saveServerAdsScene(section("one")) && saved;
+    saved = _saveServerAdsArgs(section("two")) && saved;
+    // The version copy puts the others in force at the next reload: without all of them written, the
+    // package configuration (or the previous complete set) stays.
+    if (!saved) {
+        BRISK_LOG_WARN("AdsGroupController: server copies could not all be written, version kept");
+        return;
+    }
+    if (!_saveServerAdsVersion(need, serverVersion, control)) {
+        BRISK_LOG_WARN("AdsGroupController: the server version copy could not be written");
+    }
 }
 
-void AdsGroupController::_saveServerAdsGroup(const NimbelValueMap& section) {
+bool AdsGroupController::_saveServerAdsGroup(const NimbelValueMap& section) {
     brisk::ValueMap table;
     section.forEach([&table](const std::string& groupId, const NimbelValueMap& group) {
         std::string order = group["idData"].asString();
@@ -109,10 +117,10 @@ void AdsGroupController::_saveServerAdsGroup(const NimbelValueMap& section) {
         if (size == record.end() || size->second.asInt() == 0) record["subQueue"] = 1;
         table[groupId] = brisk::Value(std::move(record));
     });
-    DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerGroupFile), table, false, false);
+    return DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerGroupFile), table, false, false);
 }
 
-void AdsGroupController::_saveServerAdsUnits(const NimbelValueMap& section) {
+bool AdsGroupController::_saveServerAdsUnits(const NimbelValueMap& section) {
     brisk::ValueMap table;
     section.forEach([&table](const std::string& unitId, const NimbelValueMap& unit) {
         const std::string text = unit.asString();
@@ -128,10 +136,10 @@ void AdsGroupController::_saveServerAdsUnits(const NimbelValueMap& section) {
         }
         table[unitId] = brisk::Value(std::move(record));
     });
-    DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerUnitsFile), table, false, false);
+    return DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerUnitsFile), table, false, false);
 }
 
-void AdsGroupController::_saveServerAdsScene(const NimbelValueMap& section) {
+bool AdsGroupController::_saveServerAdsScene(const NimbelValueMap& section) {
     brisk::ValueMap table;
     section.forEach([&table](const std::string&, const NimbelValueMap& scene) {
         const std::vector<std::string> pieces = cutAtEveryComma(scene.asString());
@@ -140,26 +148,26 @@ void AdsGroupController::_saveServerAdsScene(const NimbelValueMap& section) {
         record["queueID"] = pieces.size() > 1 ? pieces[1] : std::string("0");
         table[pieces[0]] = brisk::Value(std::move(record));
     });
-    DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerSceneFile), table, false, false);
+    return DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerSceneFile), table, false, false);
 }
 
-void AdsGroupController::_saveServerAdsArgs(const NimbelValueMap& section) {
+bool AdsGroupController::_saveServerAdsArgs(const NimbelValueMap& section) {
     std::string text;
     section.forEachWithBreak([&text](const std::string&, const NimbelValueMap& first) {
         text = first.asString();
         return false;
     });
-    DataCoder::getInstance()->writeStringToEncodeFile(serverCopyPath(kServerArgsFile), text, false);
+    return DataCoder::getInstance()->writeStringToEncodeFile(serverCopyPath(kServerArgsFile), text, false);
 }
 
-void AdsGroupController::_saveServerAdsVersion(int need, int serverVersion, int control) {
+bool AdsGroupController::_saveServerAdsVersion(int need, int serverVersion, int control) {
     unsigned char bytes[12];
     const int values[3] = {need, serverVersion, control};
     for (int i = 0; i < 3; ++i) {
         const auto word = static_cast<std::uint32_t>(values[i]);
         for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<unsigned char>(word >> (8 * b));
     }
-    DataCoder::getInstance()->writeDataToEncodeBinFile(serverCopyPath(kServerSettingFile), bytes, sizeof bytes, false,
+    return DataCoder::getInstance()->writeDataToEncodeBinFile(serverCopyPath(kServerSettingFile), bytes, sizeof bytes, false,
                                                        true);
 }
 

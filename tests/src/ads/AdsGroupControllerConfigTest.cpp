@@ -35,15 +35,14 @@ TEST_F(AdsConfiguration, OnlyTheFirstSettingMemberIsRead) {
 TEST_F(AdsConfiguration, ServerCopiesReplaceThePackageWhenTheirVersionIsNotLower) {
     writeConfig(R"({"s":{"version":5,"extraArgs":"from:package"}})", object({scene("package_scene", 1)}), "", "");
     writeServerCopy(AdsGroupController::kServerSceneFile, object({scene("server_scene", 2)}));
-    DataCoder::getInstance()->writeStringToEncodeFile(DataCoder::getInstance()->getUserDataPath() +
-                                                          AdsGroupController::kServerArgsFile,
-                                                      "from:server", false);
+    ASSERT_TRUE(DataCoder::getInstance()->writeStringToEncodeFile(
+        DataCoder::getInstance()->getUserDataPath() + AdsGroupController::kServerArgsFile, "from:server", false));
     const struct {
         int serverVersion;
         bool server;
     } cases[] = {{5, true}, {6, true}, {4, false}};
     for (const auto& c : cases) {
-        ads()._saveServerAdsVersion(1, c.serverVersion, 9);
+        ASSERT_TRUE(ads()._saveServerAdsVersion(1, c.serverVersion, 9));
         AdsGroupController& controller = reloaded();
         EXPECT_EQ(controller.getAdsSetting()->useServerFiles, c.server) << c.serverVersion;
         EXPECT_EQ(controller.getAdsScene("server_scene") != nullptr, c.server) << c.serverVersion;
@@ -57,8 +56,8 @@ TEST_F(AdsConfiguration, ShortVersionCopiesCountMissingNumbersAsZero) {
     writeConfig(R"({"s":{"version":0,"controlVersion":4}})", "", "", "");
     // Eight bytes: need and version; no control.
     const unsigned char bytes[8] = {1, 0, 0, 0, 2, 0, 0, 0};
-    DataCoder::getInstance()->writeDataToEncodeBinFile(
-        DataCoder::getInstance()->getUserDataPath() + AdsGroupController::kServerSettingFile, bytes, 8, false, true);
+    ASSERT_TRUE(DataCoder::getInstance()->writeDataToEncodeBinFile(
+        DataCoder::getInstance()->getUserDataPath() + AdsGroupController::kServerSettingFile, bytes, 8, false, true));
     AdsGroupController& c = reloaded();
     EXPECT_TRUE(c.getAdsSetting()->useServerFiles);
     EXPECT_EQ(c.getAdsSetting()->versionNeed, 1);
@@ -69,7 +68,7 @@ TEST_F(AdsConfiguration, ShortVersionCopiesCountMissingNumbersAsZero) {
 TEST_F(AdsConfiguration, ASettingFileThatIsNotJsonKeepsTheSettingAndIgnoresTheServerCopies) {
     writeConfig(R"({"s":{"version":2,"appID":"kept"}})", object({scene("package_scene", 1)}), "", "");
     reloaded();
-    ads()._saveServerAdsVersion(0, 8, 0);
+    ASSERT_TRUE(ads()._saveServerAdsVersion(0, 8, 0));
     writeConfig("{not json", "", "", "");
     AdsGroupController& c = reloaded();
     EXPECT_EQ(c.getAdsSetting()->appID, "kept");

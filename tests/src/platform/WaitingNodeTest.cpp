@@ -159,6 +159,26 @@ TEST_F(WaitingNodeTest, TheMediatedVideoRewardsAndAsksForAnInterstitialAfterward
     setHostNetwork(false);
 }
 
+TEST_F(WaitingNodeTest, TheMediatedInterstitialShowsAReadyUnitOrStartsLoading) {
+    MediatedAds mediated;
+    int out = -1;
+    mediated.displayScreenAds("video", &out);
+    EXPECT_EQ(out, -1) << "nothing ready";
+    EXPECT_TRUE(ads().getQueue(1)->loading);
+    ads().cancelAdsSceneLoading("video");
+
+    setJavaReady("first", true);  // found by the forced poll
+    mediated.displayScreenAds("video", &out);
+    EXPECT_EQ(out, 0);
+    ASSERT_EQ(javaCalls("showAds").size(), 1u);
+
+    SdkAds::getInstance()->setVideoPlayingState(false);
+    mediated.setVideoPlayingState(true);
+    forgetJavaCalls();
+    mediated.displayScreenAds("video", nullptr);
+    EXPECT_TRUE(javaCalls("isAdsReady").empty()) << "not over a playing video";
+}
+
 class WaitingNodeDrawn : public WaitingNodeTest {
 protected:
     bool drawn() const override { return true; }
@@ -169,7 +189,7 @@ TEST_F(WaitingNodeDrawn, ScreenshotDarkensTheWholeScreenByHalf) {
     stage().scene()->addChild(brisk::ColorLayer::create(brisk::Rgba8(255, 255, 255, 255), 256.0f, 256.0f), -1);
     WaitingNode* node = putUp("video");
     const brisk::Image frame = stage().draw();
-    frame.savePng(std::string(TEST_BINARY_DIR) + "/waiting-node.png", false);
+    EXPECT_TRUE(frame.savePng(std::string(TEST_BINARY_DIR) + "/waiting-node.png", false));
     for (const auto& at : {std::make_pair(2, 2), std::make_pair(128, 128), std::make_pair(253, 250)}) {
         const std::uint32_t colour = kittest::KitStage::at(frame, at.first, at.second);
         EXPECT_NEAR(static_cast<int>(colour >> 24), 127, 2) << brisk::testing::hex(colour);
