@@ -45,7 +45,7 @@ GamePlayCache::SoundSlot soundNamed(const std::string& name) {
 
 }  // namespace
 
-ServiceInstance<GamePlayCache, AtExit::Destroy> GamePlayCache::_instance;
+ServiceInstance<GamePlayCache> GamePlayCache::_instance;
 
 GamePlayCache* GamePlayCache::getInstance() {
     return _instance.get([] { return new GamePlayCache(); });

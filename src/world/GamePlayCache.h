@@ -145,7 +145,9 @@ public:
 
 private:
     GamePlayCache() = default;
-    static ServiceInstance<GamePlayCache, AtExit::Destroy> _instance;
+    // Left to the process end: the frames, textures and sounds it holds belong to engine caches that may
+    // already be gone while static objects are destroyed.
+    static ServiceInstance<GamePlayCache> _instance;
 
     std::map<FrameResource*, Slot<FrameAnimation>> copies_;
     Slot<brisk::Node> holder_;
