@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdarg>
+#include <filesystem>
 #include <thread>
 
 #include "engine/base/Log.h"
@@ -104,7 +105,8 @@ bool GameRunner::start(const RunnerOptions& options) {
         BRISK_LOG_ERROR("game: cannot create the data folder %s", dataDir.c_str());
         return false;
     }
-    files.setWritablePath(dataDir);
+    // Absolute, as the file layer checks every write against it.
+    files.setWritablePath(std::filesystem::absolute(dataDir).lexically_normal().string());
     std::vector<std::string> search;
     for (const std::string& dir : options_.assetDirs) {
         if (files.directoryExists(dir))
@@ -125,9 +127,13 @@ bool GameRunner::start(const RunnerOptions& options) {
         BRISK_LOG_ERROR("game: --screenshot-at needs --screenshot-dir");
         return false;
     }
-    if (!options_.screenshotDir.empty() && !files.createDirectory(options_.screenshotDir)) {
-        BRISK_LOG_ERROR("game: cannot create %s", options_.screenshotDir.c_str());
-        return false;
+    if (!options_.screenshotDir.empty()) {
+        if (!files.createDirectory(options_.screenshotDir)) {
+            BRISK_LOG_ERROR("game: cannot create %s", options_.screenshotDir.c_str());
+            return false;
+        }
+        options_.screenshotDir = std::filesystem::absolute(options_.screenshotDir).lexically_normal().string();
+        files.addOutputRoot(options_.screenshotDir);
     }
 
     JavaHostConfig host;

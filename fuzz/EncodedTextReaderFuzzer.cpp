@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     coder->readStringLinesFromDecodeFile(path, lines);
 
     rapidjson::Document document;
-    coder->readJsonDocFromEncodeFile(path, document, false, true, true);
-    coder->readJsonDocFromEncodeFile(path, document, false, true, false);
+    // Only the document's state matters below; either read may refuse the bytes.
+    static_cast<void>(coder->readJsonDocFromEncodeFile(path, document, false, true, true));
+    static_cast<void>(coder->readJsonDocFromEncodeFile(path, document, false, true, false));
     if (!document.HasParseError() && document.IsObject()) {
         brisk::ValueMap map;
         check(coder->convertJsonMapToValueMap(document, map));

@@ -55,9 +55,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!files.createDirectory(root + "/package/Physics/Polygon") || !files.createDirectory(root + "/writable")) {
         std::abort();
     }
-    files.writeText(root + "/package/Physics/Polygon/monster_6.plist",
-                    "<plist><dict><key>polygons</key><array><array><string>{-48,-48}</string>"
-                    "<string>{48,-48}</string><string>{48,48}</string></array></array></dict></plist>");
+    const bool written = files.writeText(root + "/package/Physics/Polygon/monster_6.plist",
+                                         "<plist><dict><key>polygons</key><array><array><string>{-48,-48}</string>"
+                                         "<string>{48,-48}</string><string>{48,48}</string></array></array></dict></plist>");
+    if (!written) std::abort();
     brisk::setLogToStderr(false);
     GameIOTools::getInstance();
     return 0;

@@ -67,8 +67,9 @@ void throughTheDocuments(rapidjson::Document& object) {
     GameIOTools* io = GameIOTools::getInstance();
     rapidjson::Document copy;
     copy.CopyFrom(object, copy.GetAllocator());
-    io->writeSavingData("Level", object);
-    io->writeSavingData("Property", copy);
+    // Whatever the writer refuses, loading below must still cope with what is on disk.
+    static_cast<void>(io->writeSavingData("Level", object));
+    static_cast<void>(io->writeSavingData("Property", copy));
     LevelData::getInstance()->saveData();
     UserPropertyData::getInstance()->saveData();
     const std::string level = written(static_cast<LevelDataState&>(*LevelData::getInstance()));

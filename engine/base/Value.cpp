@@ -1,5 +1,9 @@
 #include "engine/base/Value.h"
 
+#include <limits>
+
+#include <cmath>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,20 +100,43 @@ bool Value::asBool() const {
     }
 }
 
-int Value::asInt() const { return static_cast<int>(asInt64()); }
+namespace {
+
+// A real as a 64-bit integer: cut toward zero, held inside the range (NaN is 0), never converted out
+// of range.
+std::int64_t clampedInt64(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
+    if (v <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(v);
+}
+
+}  // namespace
+
+int Value::asInt() const {
+    const std::int64_t v = asInt64();
+    if (v > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (v < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
+}
 
 std::int64_t Value::asInt64() const {
     switch (type_) {
         case Type::Bool: return bool_ ? 1 : 0;
         case Type::Int: return int_;
-        case Type::Float: return static_cast<std::int64_t>(float_);
-        case Type::Double: return static_cast<std::int64_t>(double_);
+        case Type::Float: return clampedInt64(float_);
+        case Type::Double: return clampedInt64(double_);
         case Type::String: return std::strtoll(string_.c_str(), nullptr, 10);
         default: return 0;
     }
 }
 
-float Value::asFloat() const { return static_cast<float>(asDouble()); }
+float Value::asFloat() const {
+    const double v = asDouble();
+    if (v > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
+    if (v < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::max();
+    return static_cast<float>(v);
+}
 
 double Value::asDouble() const {
     switch (type_) {

@@ -86,6 +86,94 @@ void Files::setWritablePath(const std::string& path) { writablePath_ = withTrail
 
 bool Files::isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
+namespace {
+
+// Whether the folded `path` lies strictly inside the folder `root`.
+bool liesInside(const std::string& path, const std::string& root) {
+    if (!Files::isAbsolute(root)) return false;
+    std::string folder = Files::normalize(root);
+    if (folder != "/") folder += '/';
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
+}
+
+}  // namespace
+
+bool Files::insideWritableRoot(const std::string& path) const {
+    if (!isAbsolute(path)) return false;
+    const std::string full = normalize(path);
+    if (liesInside(full, writablePath_)) return true;
+    for (const std::string& root : outputRoots_) {
+        if (liesInside(full, root)) return true;
+    }
+    return false;
+}
+
+std::string Files::resolveBeside(const std::string& folder, const std::string& name) const {
+    const std::string joined = folder + name;
+    bool inside = false;
+    if (name.empty() || isAbsolute(name)) {
+        inside = false;
+    } else if (!isAbsolute(folder)) {
+        inside = staysInsideRoot(joined);  // resolved through the search paths later
+    } else {
+        const std::string probe = normalize(withTrailingSlash(folder) + "x");
+        std::string root = folder;
+        for (const std::string& candidate : searchPaths_) {
+            if (liesInside(probe, candidate)) {
+                root = candidate;
+                break;
+            }
+        }
+        if (root == folder && liesInside(probe, writablePath_)) root = writablePath_;
+        inside = liesInside(normalize(joined), root);
+    }
+    if (!inside) {
+        BRISK_LOG_WARN("Files: refused name '%s' beside %s: it leaves its root", name.c_str(), folder.c_str());
+        return std::string();
+    }
+    return joined;
+}
+
+std::string Files::moveAside(const std::string& path, const std::string& suffix, int maxKept) const {
+    for (int n = 1; n <= maxKept; ++n) {
+        const std::string candidate = path + suffix + std::to_string(n);
+        struct stat info {};
+        if (::lstat(candidate.c_str(), &info) == 0) continue;
+        if (::rename(path.c_str(), candidate.c_str()) == 0) return candidate;
+        BRISK_LOG_WARN("Files: cannot move %s aside: %s", path.c_str(), std::strerror(errno));
+        return std::string();
+    }
+    BRISK_LOG_WARN("Files: cannot move %s aside: %d copies are kept already", path.c_str(), maxKept);
+    return std::string();
+}
+
+int Files::removeLeftoverTemporaries(const std::string& folder) const {
+    std::vector<std::string> names;
+    if (!listFolder(folder, names)) return 0;
+    const std::string own = ".tmp" + std::to_string(::getpid());
+    int removed = 0;
+    for (const std::string& name : names) {
+        const std::size_t at = name.rfind(".tmp");
+        if (at == std::string::npos || at == 0 || at + 4 == name.size()) continue;
+        if (name.find_first_not_of("0123456789", at + 4) != std::string::npos) continue;
+        if (name.compare(at, std::string::npos, own) == 0) continue;  // a write of ours may be running
+        const std::string path = withTrailingSlash(folder) + name;
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+void Files::addOutputRoot(const std::string& folder) {
+    if (isAbsolute(folder)) outputRoots_.push_back(folder);
+}
+
+void Files::removeOutputRoot(const std::string& folder) {
+    const auto found = std::find(outputRoots_.begin(), outputRoots_.end(), folder);
+    if (found != outputRoots_.end()) outputRoots_.erase(found);
+}
+
 bool Files::staysInsideRoot(const std::string& relativeName) {
     int depth = 0;
     for (const std::string& part : splitComponents(relativeName)) {
@@ -163,8 +251,8 @@ std::string Files::readText(const std::string& nameOrPath) const {
 }
 
 bool Files::writeBytes(const std::string& path, const void* data, std::size_t size) const {
-    if (path.empty() || (!isAbsolute(path) && !staysInsideRoot(path))) {
-        BRISK_LOG_WARN("Files: refused write to %s", path.c_str());
+    if (!insideWritableRoot(path)) {
+        BRISK_LOG_WARN("Files: refused write outside the writable folder: %s", path.c_str());
         return false;
     }
     std::string temporary = path + ".tmp" + std::to_string(::getpid());

@@ -30,6 +30,12 @@ public:
     // The name with "." and empty components removed and "a/.." pairs folded.
     static std::string normalize(const std::string& path);
 
+    // `folder` + `name` for a file that a package file names beside itself (an atlas's pictures): the
+    // name must be relative, and the result must stay inside the root that holds `folder` (a search
+    // path or the writable folder; `folder` itself when none does). "" with a log line otherwise, so a
+    // crafted name cannot load files from elsewhere through "..".
+    std::string resolveBeside(const std::string& folder, const std::string& name) const;
+
     // Absolute: the path itself when it exists. Relative: the first search path holding it.
     // "" when absent or refused.
     std::string fullPathFor(const std::string& name) const;
@@ -40,10 +46,30 @@ public:
     // "" when missing or unreadable.
     std::string readText(const std::string& nameOrPath) const;
 
+    // Whether `path` (absolute, after folding "." and "..") lies inside the writable folder or one of
+    // the output folders. Every write of the file layer checks it, as do the callers that write by
+    // other means (zip extraction, downloads), so no name from outside can reach other files.
+    bool insideWritableRoot(const std::string& path) const;
+    // Folders outside the writable one that the process itself writes into: the runner's screenshot
+    // folder, the folders of test fixtures. Only code sets them, never a name read from outside.
+    void addOutputRoot(const std::string& folder);
+    void removeOutputRoot(const std::string& folder);
+
     // Replaces the file atomically: a temporary file in the same folder is written, synced and renamed
-    // over the old one; on any failure the old file is kept and false is returned.
+    // over the old one; on any failure the old file is kept and false is returned. Refused (false, with
+    // a log line) outside the writable folder.
     [[nodiscard]] bool writeBytes(const std::string& path, const void* data, std::size_t size) const;
     [[nodiscard]] bool writeText(const std::string& path, const std::string& text) const;
+
+    // Keeps an unreadable file for inspection: renames `path` to `path + suffix + n` under the first
+    // free n in 1..maxKept, so an earlier copy is never replaced. The new path, or "" (logged) when no
+    // name is free or the rename fails (the file then stays where it is).
+    std::string moveAside(const std::string& path, const std::string& suffix, int maxKept) const;
+
+    // Removes the temporaries of writes cut off by a kill ("<name>.tmp<pid>" files that `writeBytes`
+    // leaves only when the process dies mid-write) from one folder; this process's own are kept.
+    // Returns how many were removed.
+    int removeLeftoverTemporaries(const std::string& folder) const;
 
     // Creates the folder and its missing parents.
     [[nodiscard]] bool createDirectory(const std::string& path, mode_t mode = 0700) const;
@@ -58,6 +84,7 @@ public:
 private:
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    std::vector<std::string> outputRoots_;
 };
 
 }  // namespace brisk

@@ -29,9 +29,10 @@ void Settings::load() {
         values_ = std::move(parsed);
         return;
     }
-    // Keep the unreadable file for inspection; later flushes write a fresh one beside it.
-    std::string aside = filePath_ + ".corrupt";
-    if (std::rename(filePath_.c_str(), aside.c_str()) == 0)
+    // Keep the unreadable file for inspection (each one: a second never replaces the first); later
+    // flushes write a fresh one beside it.
+    const std::string aside = files.moveAside(filePath_, kCorruptSuffix, kMaxCorruptKept);
+    if (!aside.empty())
         BRISK_LOG_WARN("Settings: %s is unreadable; kept as %s, defaults apply", filePath_.c_str(), aside.c_str());
     else
         BRISK_LOG_WARN("Settings: %s is unreadable and could not be moved aside", filePath_.c_str());

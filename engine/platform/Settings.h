@@ -8,10 +8,13 @@ namespace brisk {
 
 // Stored settings: small named values kept in "settings.plist" in the writable folder. Values are
 // written by `flush` (atomically). A file that cannot be read as settings is moved aside to
-// "settings.plist.corrupt" (never overwritten in place) and the defaults apply.
+// "settings.plist.corrupt-<n>" (never overwritten in place) and the defaults apply.
 class Settings {
 public:
     static constexpr const char* kFileName = "settings.plist";
+    // An unreadable file is kept as "settings.plist.corrupt-<n>", each one under the next free n.
+    static constexpr const char* kCorruptSuffix = ".corrupt-";
+    static constexpr int kMaxCorruptKept = 20;
 
     // Follows the writable path of `Files`: when it changes, the settings are read again from there.
     static Settings& shared();

@@ -150,7 +150,11 @@ bool FrameCatalog::addAtlas(const std::string& plistNameOrPath) {
         std::size_t dot = key.rfind(".plist");
         textureName = (dot == std::string::npos ? key : key.substr(0, dot)) + ".png";
     } else {
-        textureName = folderOf(key) + textureName;
+        textureName = Files::shared().resolveBeside(folderOf(key), textureName);
+        if (textureName.empty()) {
+            BRISK_LOG_ERROR("frame catalog: atlas '%s' names a texture outside its package", plistNameOrPath.c_str());
+            return false;
+        }
     }
     Texture* texture = TextureStore::shared().addImage(textureName);
     if (texture == nullptr) {

@@ -22,6 +22,18 @@ constexpr std::uint32_t kPvr2Tag = 0x21525650;      // "PVR!"
 constexpr std::uint32_t kPvr3Premultiplied = 0x02;
 // Largest image the loaders accept, a guard against corrupt headers.
 constexpr std::uint32_t kMaxImageSide = 16384;
+// Largest decoded picture (4096 x 4096 RGBA): what one load may allocate.
+constexpr std::uint64_t kMaxImageBytes = std::uint64_t{64} << 20;
+// Deflate never inflates beyond about 1032:1, so a compressed body cannot hold more than this many
+// bytes per byte present; and a PNG's decoded pixels are at most 32 times its filtered rows (1-bit
+// grey shown as RGBA). A header that declares more than the bytes present can hold is refused before
+// anything is allocated for it.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+constexpr std::uint64_t kMaxPngExpansion = 32;
+
+bool inflatesTo(std::uint64_t declared, std::size_t compressedBytes, std::uint64_t expansion) {
+    return declared <= (static_cast<std::uint64_t>(compressedBytes) * kMaxDeflateRatio + 64) * expansion;
+}
 
 std::uint32_t le32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -142,8 +154,15 @@ bool Image::loadPng(const std::uint8_t* data, std::size_t size, const std::strin
     }
     bool alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
     image.format = alpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    if (image.width > kMaxImageSide || image.height > kMaxImageSide) {
+    const std::uint64_t decoded = PNG_IMAGE_SIZE(image);
+    if (image.width > kMaxImageSide || image.height > kMaxImageSide || decoded > kMaxImageBytes) {
         BRISK_LOG_ERROR("image: '%s' is too large (%ux%u)", name.c_str(), image.width, image.height);
+        png_image_free(&image);
+        return false;
+    }
+    if (!inflatesTo(decoded, size, kMaxPngExpansion)) {
+        BRISK_LOG_ERROR("image: '%s' declares %ux%u, more than its %zu bytes can hold", name.c_str(), image.width,
+                        image.height, size);
         png_image_free(&image);
         return false;
     }
@@ -171,8 +190,14 @@ bool Image::loadCcz(const std::uint8_t* data, std::size_t size, const std::strin
         BRISK_LOG_ERROR("image: '%s' uses .ccz compression %u; only zlib (0) is read", name.c_str(), compression);
         return false;
     }
-    if (plainLength == 0 || plainLength > kMaxImageSide * kMaxImageSide * 4u) {
+    // The plain data is a picture file (PVR or PNG), at most its pixels and a header.
+    if (plainLength == 0 || plainLength > kMaxImageBytes + 4096) {
         BRISK_LOG_ERROR("image: '%s' declares an unusable length %u", name.c_str(), plainLength);
+        return false;
+    }
+    if (!inflatesTo(plainLength, size - kCczHeaderSize, 1)) {
+        BRISK_LOG_ERROR("image: '%s' declares %u plain bytes, more than its %zu bytes can hold", name.c_str(),
+                        plainLength, size - kCczHeaderSize);
         return false;
     }
     std::vector<std::uint8_t> plain(plainLength);

@@ -198,7 +198,8 @@ std::unique_ptr<SkeletonAtlas> SkeletonAtlas::readText(const std::string& text, 
         return nullptr;
     }
     for (auto& each : atlas->pages_) {
-        Texture* texture = TextureStore::shared().addImage(folder + each->name);
+        const std::string picture = Files::shared().resolveBeside(folder, each->name);
+        Texture* texture = picture.empty() ? nullptr : TextureStore::shared().addImage(picture);
         if (texture == nullptr) {
             BRISK_LOG_WARN("skeleton atlas: picture '%s' did not load", each->name.c_str());
             continue;

@@ -16,8 +16,8 @@ constexpr int kQueuesPerUnit = 100;
 // parse error in it.
 void readConfigurationFile(const std::string& path, rapidjson::Document& document) {
     document.SetNull();
-    // The answer adds nothing: the document itself tells a missing file from text that is not JSON.
-    if (!DataCoder::getInstance()->readJsonDocFromEncodeFile(path, document, false, false, true)) return;
+    // The document itself tells the caller what came of it (null, a parse error or the table).
+    static_cast<void>(DataCoder::getInstance()->readJsonDocFromEncodeFile(path, document, false, false, true));
 }
 
 // Unit ids between "|"; an empty piece is unit id 0, and "-" alone lists nothing.

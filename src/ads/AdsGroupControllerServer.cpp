@@ -25,6 +25,12 @@ std::vector<std::string> cutAtEveryComma(const std::string& text) {
 
 int readDecimal(const std::string& text) { return DataCoder::getInstance()->fastConvertStringToInt(text.c_str()); }
 
+// A server copy that cannot be written leaves the previous one (or none) for the next start.
+bool reportUnsaved(bool written, const std::string& path) {
+    if (!written) BRISK_LOG_WARN("AdsGroupController: the server copy %s was not saved", path.c_str());
+    return written;
+}
+
 }  // namespace
 
 void AdsGroupController::requireServerAdsOrder() {
@@ -92,9 +98,7 @@ void AdsGroupController::handleServerOrder(const void* answer) {
         BRISK_LOG_WARN("AdsGroupController: server copies could not all be written, version kept");
         return;
     }
-    if (!_saveServerAdsVersion(need, serverVersion, control)) {
-        BRISK_LOG_WARN("AdsGroupController: the server version copy could not be written");
-    }
+    static_cast<void>(_saveServerAdsVersion(need, serverVersion, control));  // logged when it fails
 }
 
 bool AdsGroupController::_saveServerAdsGroup(const NimbelValueMap& section) {
@@ -117,7 +121,9 @@ bool AdsGroupController::_saveServerAdsGroup(const NimbelValueMap& section) {
         if (size == record.end() || size->second.asInt() == 0) record["subQueue"] = 1;
         table[groupId] = brisk::Value(std::move(record));
     });
-    return DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerGroupFile), table, false, false);
+    return reportUnsaved(
+        DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerGroupFile), table, false, false),
+        serverCopyPath(kServerGroupFile));
 }
 
 bool AdsGroupController::_saveServerAdsUnits(const NimbelValueMap& section) {
@@ -136,7 +142,9 @@ bool AdsGroupController::_saveServerAdsUnits(const NimbelValueMap& section) {
         }
         table[unitId] = brisk::Value(std::move(record));
     });
-    return DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerUnitsFile), table, false, false);
+    return reportUnsaved(
+        DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerUnitsFile), table, false, false),
+        serverCopyPath(kServerUnitsFile));
 }
 
 bool AdsGroupController::_saveServerAdsScene(const NimbelValueMap& section) {
@@ -148,7 +156,9 @@ bool AdsGroupController::_saveServerAdsScene(const NimbelValueMap& section) {
         record["queueID"] = pieces.size() > 1 ? pieces[1] : std::string("0");
         table[pieces[0]] = brisk::Value(std::move(record));
     });
-    return DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerSceneFile), table, false, false);
+    return reportUnsaved(
+        DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerSceneFile), table, false, false),
+        serverCopyPath(kServerSceneFile));
 }
 
 bool AdsGroupController::_saveServerAdsArgs(const NimbelValueMap& section) {
@@ -157,7 +167,8 @@ bool AdsGroupController::_saveServerAdsArgs(const NimbelValueMap& section) {
         text = first.asString();
         return false;
     });
-    return DataCoder::getInstance()->writeStringToEncodeFile(serverCopyPath(kServerArgsFile), text, false);
+    return reportUnsaved(DataCoder::getInstance()->writeStringToEncodeFile(serverCopyPath(kServerArgsFile), text, false),
+                         serverCopyPath(kServerArgsFile));
 }
 
 bool AdsGroupController::_saveServerAdsVersion(int need, int serverVersion, int control) {
@@ -167,8 +178,9 @@ bool AdsGroupController::_saveServerAdsVersion(int need, int serverVersion, int 
         const auto word = static_cast<std::uint32_t>(values[i]);
         for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<unsigned char>(word >> (8 * b));
     }
-    return DataCoder::getInstance()->writeDataToEncodeBinFile(serverCopyPath(kServerSettingFile), bytes, sizeof bytes, false,
-                                                       true);
+    return reportUnsaved(DataCoder::getInstance()->writeDataToEncodeBinFile(serverCopyPath(kServerSettingFile), bytes,
+                                                                            sizeof bytes, false, true),
+                         serverCopyPath(kServerSettingFile));
 }
 
 void AdsGroupController::_deleteServerAdsInfos() {

@@ -2,10 +2,12 @@
 #include "core/DataCoder.h"
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 
+#include "core/GameUtils.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 
@@ -45,10 +47,56 @@ std::string DataCoder::indexPath() const { return m_userDataPath + encodeFileNam
 
 std::string DataCoder::keyPath(const std::string& key) const { return m_userDataPath + encodeFileName(key); }
 
+bool DataCoder::isIndexShaped(const std::string& text) {
+    if (text.empty()) return true;
+    if (text.front() != '/' || text.back() != '/') return false;
+    std::size_t start = 1;
+    while (start < text.size()) {
+        const std::size_t end = text.find('/', start);
+        if (end == start || !isStorableKey(text.substr(start, end - start))) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::string DataCoder::rebuildIndexFromKeyFiles() const {
+    std::vector<std::string> names;
+    brisk::Files::shared().listFolder(m_userDataPath, names);
+    const std::string indexName = encodeFileName(kIndexKeyName);
+    const std::string webTimeName = std::string(GameUtils::kWebTimeFile).substr(std::strlen(kUserDataFolder));
+    std::string index = "/";
+    for (const std::string& name : names) {
+        // Not key files: the index and its kept copies, the web-time copy, temporaries of writes.
+        if (name.compare(0, indexName.size(), indexName) == 0 || name == webTimeName ||
+            name.find(".tmp") != std::string::npos) {
+            continue;
+        }
+        const std::string key = decodeFileName(name);
+        if (isStorableKey(key) && encodeFileName(key) == name) index += key + "/";
+    }
+    return index;
+}
+
 std::string DataCoder::readIndexText() const {
     std::vector<std::uint8_t> bytes;
-    if (!brisk::Files::shared().readBytes(indexPath(), bytes)) return std::string();
-    return deepDecodeString(std::string(bytes.begin(), bytes.end()));
+    const std::string path = indexPath();
+    if (!brisk::Files::shared().readBytes(path, bytes)) return std::string();
+    std::string text = deepDecodeString(std::string(bytes.begin(), bytes.end()));
+    if (isIndexShaped(text)) return text;
+    const std::string aside = brisk::Files::shared().moveAside(path, kDamagedIndexSuffix, kMaxDamagedIndexKept);
+    if (aside.empty()) {
+        // It cannot be kept aside, so it must not be written over either: no key is reachable.
+        BRISK_LOG_ERROR("DataCoder: the key index is damaged and cannot be kept aside");
+        return std::string();
+    }
+    text = rebuildIndexFromKeyFiles();
+    BRISK_LOG_WARN("DataCoder: the key index was damaged; kept as %s and rebuilt from the key files: %s", aside.c_str(),
+                   text.c_str());
+    // When the rebuilt index cannot be written, the next read rebuilds it again from the same files.
+    if (!brisk::Files::shared().writeText(path, deepEncodeString(text))) {
+        BRISK_LOG_ERROR("DataCoder: the rebuilt key index could not be written");
+    }
+    return text;
 }
 
 bool DataCoder::writeIndexText(const std::string& text) {
@@ -58,9 +106,7 @@ bool DataCoder::writeIndexText(const std::string& text) {
 int DataCoder::checkUserFileDefaultKey(const std::string& key) const {
     if (!isStorableKey(key)) return kKeyAbsent;
     const bool fileExists = brisk::Files::shared().exists(keyPath(key));
-    std::vector<std::uint8_t> bytes;
-    if (!brisk::Files::shared().readBytes(indexPath(), bytes)) return fileExists ? kKeyNotIndexed : kKeyAbsent;
-    const std::string index = deepDecodeString(std::string(bytes.begin(), bytes.end()));
+    const std::string index = readIndexText();
     const bool indexed = index.find("/" + key + "/") != std::string::npos;
     if (indexed) return fileExists ? kKeyReady : kKeyFileMissing;
     return fileExists ? kKeyNotIndexed : kKeyAbsent;
@@ -144,9 +190,7 @@ void DataCoder::saveKey(const std::string& key) {
 void DataCoder::deleteUserFileDefault(const std::string& key) {
     if (!isStorableKey(key)) return;
     brisk::Files::shared().removeFile(keyPath(key));
-    std::vector<std::uint8_t> bytes;
-    if (!brisk::Files::shared().readBytes(indexPath(), bytes)) return;
-    std::string index = deepDecodeString(std::string(bytes.begin(), bytes.end()));
+    std::string index = readIndexText();
     const std::size_t at = index.find("/" + key + "/");
     if (at == std::string::npos) return;
     // Drop the key and one of its two separators, so the text keeps its "/a/b/" shape.
@@ -156,9 +200,7 @@ void DataCoder::deleteUserFileDefault(const std::string& key) {
 
 void DataCoder::getAllKeys(std::vector<std::string>& keys) const {
     keys.clear();
-    std::vector<std::uint8_t> bytes;
-    if (!brisk::Files::shared().readBytes(indexPath(), bytes)) return;
-    cutStringByFlag(deepDecodeString(std::string(bytes.begin(), bytes.end())), keys, '/');
+    cutStringByFlag(readIndexText(), keys, '/');
 }
 
 void DataCoder::removeAllKeys() {

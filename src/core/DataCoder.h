@@ -35,6 +35,8 @@ public:
 
     static constexpr const char* kUserDataFolder = "userdata/";
     static constexpr const char* kIndexKeyName = "CHECKD";
+    static constexpr const char* kDamagedIndexSuffix = ".damaged-";
+    static constexpr int kMaxDamagedIndexKept = 20;
     static constexpr std::size_t kConversionBufferSize = 64;
     // Float texts keep at most this many digits after the point, so the widest float still fits the
     // conversion buffer.
@@ -259,8 +261,12 @@ private:
 
     std::string indexPath() const;
     std::string keyPath(const std::string& key) const;
-    // The decoded index text; "" when there is none.
+    // The decoded index text ("" when there is none). A damaged index (not of the "/key/key/" shape) is never
+    // written over: it is moved aside as "<index>.damaged-<n>" and rebuilt from the key files, whose
+    // names map back to their keys, so the keys stored before stay reachable.
     std::string readIndexText() const;
+    static bool isIndexShaped(const std::string& text);
+    std::string rebuildIndexFromKeyFiles() const;
     [[nodiscard]] bool writeIndexText(const std::string& text);
     // Reads the key's byte record when its state is 0; otherwise (or when it cannot be read) `record`
     // is empty and the code says why.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/base/Log.h"
 #include "engine/net/WebClient.h"
 #include "engine/platform/Files.h"
 
@@ -72,7 +73,10 @@ void DownloadManager::downloadFile(const std::string& url, const std::string& st
     task->storagePath = storagePath;
     task->onFileDone = onSuccess;
     task->onError = onError;
-    if (storagePath.empty()) {  // nowhere to write: report at once rather than keep the bytes
+    // Nowhere to write (no path, or one outside the folders the game writes into): report at once
+    // rather than fetch bytes that cannot be kept.
+    if (storagePath.empty() || !brisk::Files::shared().insideWritableRoot(storagePath)) {
+        if (!storagePath.empty()) BRISK_LOG_WARN("DownloadManager: refused download to %s", storagePath.c_str());
         task->report(brisk::WebReply{});
         return;
     }

@@ -150,7 +150,8 @@ const char* const GLProgramFree::_GL_SimpleBlur = FREE_SHADER_HEAD
     "    gl_FragColor = sum * v_fragmentColor;\n"
     "}\n";
 
-// GLSL ES loops need constant bounds: at most 32 samples on each side of the centre per axis.
+// GLSL ES 1.0 loops need constant bounds: the loops run 64 steps at most, and "sampleNum" is taken
+// as at most 32 so that those steps always reach +r (the blur stays symmetric for any count).
 const char* const GLProgramFree::_GL_TextureBlur = FREE_SHADER_HEAD
     "uniform vec2 resolution;\n"
     "uniform float blurRadius;\n"
@@ -159,7 +160,7 @@ const char* const GLProgramFree::_GL_TextureBlur = FREE_SHADER_HEAD
     "    if (blurRadius > 0.0 && sampleNum > 1.0) {\n"
     "        vec2 u = vec2(1.0 / resolution.x, 1.0 / resolution.y);\n"
     "        float r = blurRadius;\n"
-    "        float stepSize = r / sampleNum;\n"
+    "        float stepSize = r / min(sampleNum, 32.0);\n"
     "        vec4 sum = vec4(0.0);\n"
     "        float total = 0.0;\n"
     "        for (int i = 0; i < 64; ++i) {\n"

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "core/DataCoder.h"
 #include "core/SaveFileFormat.h"
 #include "core/SecretCodec.h"
 #include "engine/base/Random.h"
@@ -36,13 +37,6 @@ bool isPlainFileName(const std::string& name) {
 
 // The temporary file of a save replaced atomically ("<name>.sav.tmp<pid>"); one is left behind only when
 // the process died in the middle of a save.
-bool isLeftoverSaveTemporary(const std::string& name) {
-    const std::string marker = std::string(GameIOTools::kSaveExtension) + ".tmp";
-    const std::size_t at = name.rfind(marker);
-    if (at == std::string::npos || at == 0 || at + marker.size() == name.size()) return false;
-    return name.find_first_not_of("0123456789", at + marker.size()) == std::string::npos;
-}
-
 bool readAll(const std::string& path, std::vector<std::uint8_t>& bytes) {
     return Files::shared().readBytes(path, bytes);
 }
@@ -66,16 +60,18 @@ void GameIOTools::initialise() {
     dataRoot_ = writable + kDataFolder + "/";
     createFolder(writable + kDataFolder);  // present from an earlier run: no error
     createFolderInDataRoot(kSaveFolder);
-    removeLeftoverSaveTemporaries();
+    removeLeftoverTemporaries();
     deviceCode_ = SystemManager::usableDeviceCode(SystemManager::getInstance()->getDeviceCode());
 }
 
-void GameIOTools::removeLeftoverSaveTemporaries() const {
-    const std::string folder = dataRoot_ + kSaveFolder + "/";
-    std::vector<std::string> names;
-    if (!Files::shared().listFolder(folder, names)) return;
-    for (const std::string& name : names)
-        if (isLeftoverSaveTemporary(name)) Files::shared().removeFile(folder + name);
+void GameIOTools::removeLeftoverTemporaries() const {
+    // Every folder the game writes into: settings in the writable folder, the key store and the web
+    // time in its user-data folder, copies and extractions in the data root, the saves.
+    const std::string writable = Files::shared().writablePath();
+    for (const std::string& folder :
+         {writable, writable + DataCoder::kUserDataFolder, dataRoot_, dataRoot_ + kSaveFolder + "/"}) {
+        Files::shared().removeLeftoverTemporaries(folder);
+    }
 }
 
 std::string GameIOTools::getCorrectFilePath(const std::string& name) const {

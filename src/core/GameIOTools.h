@@ -107,8 +107,12 @@ public:
     // Spelled so by the game's callers: creates each parent prefix of `path` under the data root.
     void cheateAllNeededFolders(const std::string& path) const;
     // Extracts data root + `zipName` into data root + `folder` (ending in '/'), then deletes the archive.
-    // Entries with absolute names, ".." components or names too long for an entry name are refused
-    // before anything is written; false then, and the archive is kept.
+    // An archive name or folder that climbs out of the data root, and entries with absolute names, ".."
+    // components or names too long for an entry name are refused before anything is written; false
+    // then, and the archive is kept. An entry inflating beyond `kMaxUnzipEntryBytes`, or all of them
+    // beyond `kMaxUnzipTotalBytes`, stops the extraction: what it wrote is removed, false.
+    static constexpr std::uint64_t kMaxUnzipEntryBytes = std::uint64_t{32} << 20;
+    static constexpr std::uint64_t kMaxUnzipTotalBytes = std::uint64_t{64} << 20;
     [[nodiscard]] bool unzipFile(const std::string& zipName, const std::string& folder, const std::string& password) const;
     // Copies `from` to `to` and removes `from` only once the copy is complete and flushed.
     [[nodiscard]] bool moveFile(const std::string& from, const std::string& to) const;
@@ -133,7 +137,7 @@ public:
 private:
     GameIOTools() = default;
     void initialise();
-    void removeLeftoverSaveTemporaries() const;
+    void removeLeftoverTemporaries() const;
 
     std::string deviceCode_;
     std::string dataRoot_;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/DirDelete.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/host/JavaMethod.h"
 #include "engine/host/JavaString.h"
@@ -80,7 +81,21 @@ bool allEntryNamesSafe(unzFile archive, std::uint64_t entries) {
     return unzGoToFirstFile(archive) == UNZ_OK;
 }
 
-bool extractCurrentFile(unzFile archive, const std::string& path, const std::string& password) {
+// What one extraction may still write, and what it wrote (removed again when a cap is hit).
+struct ExtractionBudget {
+    std::uint64_t totalLeft = GameIOTools::kMaxUnzipTotalBytes;
+    bool capHit = false;
+    std::vector<std::string> writtenFiles;
+    std::vector<std::string> madeFolders;
+
+    void removeWritten() const {
+        for (auto it = writtenFiles.rbegin(); it != writtenFiles.rend(); ++it) ::unlink(it->c_str());
+        for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it) ::rmdir(it->c_str());
+    }
+};
+
+bool extractCurrentFile(unzFile archive, const std::string& path, const std::string& password,
+                        ExtractionBudget& budget) {
     const int opened = password.empty() ? unzOpenCurrentFile(archive)
                                         : unzOpenCurrentFilePassword(archive, password.c_str());
     if (opened != UNZ_OK) return false;
@@ -91,7 +106,9 @@ bool extractCurrentFile(unzFile archive, const std::string& path, const std::str
         unzCloseCurrentFile(archive);
         return false;
     }
+    budget.writtenFiles.push_back(path);
     bool ok = true;
+    std::uint64_t entryBytes = 0;
     char piece[kCopyPiece];
     for (;;) {
         const int got = unzReadCurrentFile(archive, piece, sizeof piece);
@@ -100,6 +117,14 @@ bool extractCurrentFile(unzFile archive, const std::string& path, const std::str
             break;
         }
         if (got == 0) break;
+        // The sizes an archive declares are not trusted: the bytes that really come out are counted.
+        entryBytes += static_cast<std::uint64_t>(got);
+        if (entryBytes > GameIOTools::kMaxUnzipEntryBytes || static_cast<std::uint64_t>(got) > budget.totalLeft) {
+            budget.capHit = true;
+            ok = false;
+            break;
+        }
+        budget.totalLeft -= static_cast<std::uint64_t>(got);
         if (std::fwrite(piece, 1, static_cast<std::size_t>(got), out) != static_cast<std::size_t>(got)) {
             ok = false;
             break;
@@ -155,6 +180,11 @@ void GameIOTools::cheateAllNeededFolders(const std::string& path) const {
 }
 
 bool GameIOTools::unzipFile(const std::string& zipName, const std::string& folder, const std::string& password) const {
+    if (!brisk::Files::staysInsideRoot(zipName) || !brisk::Files::staysInsideRoot(folder)) {
+        BRISK_LOG_WARN("GameIOTools: refused to unzip %s into %s: it leaves the data root", zipName.c_str(),
+                       folder.c_str());
+        return false;
+    }
     const std::string archivePath = dataRoot_ + zipName;
     const std::string target = dataRoot_ + folder;
     cheateAllNeededFolders(folder);
@@ -179,6 +209,15 @@ bool GameIOTools::unzipFile(const std::string& zipName, const std::string& folde
         unzClose(archive);
         return false;
     }
+    ExtractionBudget budget;
+    const auto stop = [&] {
+        unzClose(archive);
+        if (budget.capHit) {
+            BRISK_LOG_WARN("GameIOTools: %s inflates beyond the size cap; what it wrote is removed", zipName.c_str());
+            budget.removeWritten();
+        }
+        return false;
+    };
     for (std::uint64_t i = 0; i < global.number_entry; ++i) {
         std::string name;
         if (!currentEntryName(archive, name) || !parentsAreRealFolders(target, name)) {
@@ -190,12 +229,11 @@ bool GameIOTools::unzipFile(const std::string& zipName, const std::string& folde
             struct stat info {};
             const bool present = ::lstat(made.c_str(), &info) == 0;
             if (present ? !S_ISDIR(info.st_mode) : ::mkdir(made.c_str(), static_cast<mode_t>(kFolderMode)) != 0) {
-                unzClose(archive);
-                return false;
+                return stop();
             }
-        } else if (!extractCurrentFile(archive, target + name, password)) {
-            unzClose(archive);
-            return false;
+            if (!present) budget.madeFolders.push_back(made);
+        } else if (!extractCurrentFile(archive, target + name, password, budget)) {
+            return stop();
         }
         if (i + 1 < global.number_entry && unzGoToNextFile(archive) != UNZ_OK) {
             unzClose(archive);

@@ -30,29 +30,6 @@ constexpr float kColourScale = 255.0f;
     "varying vec2 v_texCoord;\n"            \
     "uniform sampler2D u_texture;\n"
 
-const char* const kBlurSource = EFFECT_HEADER
-    "uniform vec2 resolution;\n"
-    "uniform float blurRadius;\n"
-    "uniform float sampleNum;\n"
-    "void main() {\n"
-    "    vec4 c = texture2D(u_texture, v_texCoord);\n"
-    "    if (blurRadius > 0.0 && sampleNum > 1.0) {\n"
-    "        float r = blurRadius;\n"
-    "        float stepSize = r / sampleNum;\n"
-    "        vec4 sum = vec4(0.0);\n"
-    "        float total = 0.0;\n"
-    "        for (float x = -r; x < r; x += stepSize) {\n"
-    "            for (float y = -r; y < r; y += stepSize) {\n"
-    "                float weight = (r - abs(x)) * (r - abs(y));\n"
-    "                sum += texture2D(u_texture, v_texCoord + vec2(x / resolution.x, y / resolution.y)) * weight;\n"
-    "                total += weight;\n"
-    "            }\n"
-    "        }\n"
-    "        c = sum / total;\n"
-    "    }\n"
-    "    gl_FragColor = c * v_fragmentColor;\n"
-    "}\n";
-
 const char* const kOutlineSource = EFFECT_HEADER
     "uniform vec3 u_outlineColor;\n"
     "uniform float u_threshold;\n"
@@ -118,7 +95,8 @@ void drawInto(brisk::RenderCanvas* canvas, brisk::Node* target) {
 }  // namespace
 
 void GameUtils::makeSpriteBlur(brisk::Sprite* sprite, float radius, float samples, const brisk::Vec2* resolution) {
-    brisk::ShaderState* state = giveEffect(sprite, kBlurSource);
+    // The kit's blur program: one source whose loops GLES 2.0 takes (constant bounds, early exit).
+    brisk::ShaderState* state = giveEffect(sprite, GLProgramFree::_GL_TextureBlur);
     if (state == nullptr) return;
     brisk::Vec2 size;
     if (resolution != nullptr) {

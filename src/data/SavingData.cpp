@@ -41,12 +41,8 @@ bool SavingData::keepRefusedSave() {
     if (io == nullptr) return true;
     const std::string path = io->savePath(name);
     if (path.empty() || !brisk::Files::shared().exists(path)) return true;
-    std::string aside;
-    for (int n = 1; n <= kMaxRefusedKept && aside.empty(); ++n) {
-        const std::string candidate = path + kRefusedSuffix + std::to_string(n);
-        if (!brisk::Files::shared().exists(candidate)) aside = candidate;
-    }
-    if (aside.empty() || std::rename(path.c_str(), aside.c_str()) != 0) {
+    const std::string aside = brisk::Files::shared().moveAside(path, kRefusedSuffix, kMaxRefusedKept);
+    if (aside.empty()) {
         BRISK_LOG_ERROR("SavingData: refused save %s could not be kept aside", path.c_str());
         return false;
     }

@@ -86,6 +86,15 @@ GamePlayScene::~GamePlayScene() {
     if (levelResource != nullptr) levelResource->release();
     if (playingData != nullptr) playingData->release();
     if (instance == this) instance = nullptr;
+    // Nothing outside may reach into the scene once it is gone: the camera's hooks and the food target
+    // go back to their defaults when they are still ours.
+    GamePlayCache* cache = GamePlayCache::getInstance();
+    if (cameraNode != nullptr && cache->collectionNode == cameraNode) {
+        cache->collectionNode = nullptr;
+        GamePlayCache::onShieldActive = [] {};
+        GamePlayCache::onShieldHit = [](PhysicsLinkValue*) {};
+        GamePlayCache::onShieldEnd = [] {};
+    }
 }
 
 bool GamePlayScene::init() {

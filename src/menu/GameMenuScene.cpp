@@ -1,6 +1,7 @@
 #include "menu/GameMenuScene.h"
 
 #include "core/AudioEffect.h"
+#include "engine/base/KeepAlive.h"
 #include "engine/actions/Ease.h"
 #include "engine/actions/Instant.h"
 #include "engine/actions/Sequence.h"
@@ -162,7 +163,7 @@ bool GameMenuScene::BottomBar::onTouchBegan(brisk::Touch* touch, brisk::Event*) 
     const brisk::Vec2 point = touchToNodeSpace(*touch);
     if (point.y > kClaimHeight) return false;
     // The scene switches pages, which may drop the last other reference to this bar's ancestors.
-    brisk::Retained<BottomBar> keep(this);
+    const brisk::KeepAlive keep(this);
     GameMenuScene* scene = GameMenuScene::instance;
     if (_buttons[kStore]->checkTouched(point)) {
         selectOnly(kStore);

@@ -20,6 +20,7 @@
 #include "engine/render/ColorLayer.h"
 #include "engine/render/TextureStore.h"
 #include "engine/scene/Scene.h"
+#include "engine/base/KeepAlive.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Stage.h"
 #include "flow/GamePlayScene.h"
@@ -543,7 +544,8 @@ void MenuPageLevel::enterGameFinal() {
         return;
     }
     // The replacement lands at the next frame; the level is prepared on the new scene at once.
-    brisk::Retained<InfoLevel> level(_currentLevel);
+    const brisk::KeepAlive level(_currentLevel);
+    InfoLevel* shown = _currentLevel;
     brisk::Stage::shared().replaceScene(scene);
-    scene->prepareGame(level.get(), true);
+    scene->prepareGame(shown, true);
 }

@@ -17,6 +17,7 @@
 #include "data/LevelPlayData.h"
 #include "data/UserPropertyData.h"
 #include "engine/actions/Instant.h"
+#include "engine/base/KeepAlive.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Tween.h"
 #include "engine/input/InputRouter.h"
@@ -543,7 +544,7 @@ void MenuPageSelectLevel::onTouchEnded(brisk::Touch* touch, brisk::Event*) {
     unschedule(&MenuPageSelectLevel::touchSpeedListenStep);
     if (_pressedCard != nullptr) {
         // Opening the detail page fades this page out, which may be the last thing holding it.
-        brisk::Retained<MenuPageSelectLevel> keep(this);
+        const brisk::KeepAlive keep(this);
         SelecterUnit* card = _pressedCard;
         _pressedCard = nullptr;
         manageUnitsPos(0.0f);

@@ -67,14 +67,16 @@ void BlurMask::update(float) {
         ++_passCount;
         return;
     }
-    _previous = _current;
-    brisk::Sprite* picture = capture(_previous);
+    // The shown picture becomes the previous one (freed next pass) only once its successor exists:
+    // after a failed capture the mask keeps showing, and pointing at, the picture it has.
+    brisk::Sprite* picture = capture(_current);
     if (picture != nullptr) {
         if (_passCount == 0) {
             if (_gl_program_state != nullptr) picture->setShaderState(_gl_program_state);
             picture->setScaleY(-picture->scaleY());  // flipped vertically
         }
         addChild(picture);
+        _previous = _current;
         _current = picture;
     }
     ++_passCount;

@@ -26,8 +26,11 @@ public:
 
     static GLProgramStateFree* _gl_program_state;
 
+protected:
+    // A picture of `subject` at the visible size, or null when no picture could be made.
+    virtual brisk::Sprite* capture(brisk::Node* subject);
+
 private:
-    brisk::Sprite* capture(brisk::Node* subject);
 
     brisk::Size _size;
     brisk::Sprite* _current = nullptr;

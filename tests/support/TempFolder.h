@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "engine/platform/Files.h"
+
 namespace testsupport {
 
 // A fresh folder under the system temp folder, removed with everything in it when the test ends.
@@ -15,8 +17,11 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "bucketball-XXXXXX").string();
         char* made = ::mkdtemp(pattern.data());
         path_ = made ? std::string(made) + "/" : std::string();
+        // Tests write their fixtures through the file layer too.
+        if (!path_.empty()) brisk::Files::shared().addOutputRoot(path_);
     }
     ~TempFolder() {
+        if (!path_.empty()) brisk::Files::shared().removeOutputRoot(path_);
         std::error_code ignored;
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
     }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -28,6 +29,7 @@
 #include "core/SaveFileFormat.h"
 #include "core/SecretCodec.h"
 #include "engine/base/JsonReader.h"
+#include "engine/platform/Files.h"
 #include "platform/SystemManager.h"
 
 namespace {
@@ -52,10 +54,11 @@ bool writeOutput(const std::string& name, const void* data, std::size_t size) {
         std::cout.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
         return static_cast<bool>(std::cout.flush());
     }
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    out.close();
-    return static_cast<bool>(out);
+    // Written the way the game writes its files: a temporary beside the output, renamed over it, so a
+    // kill never leaves a cut-off output (or a lost old one) behind.
+    const std::filesystem::path full = std::filesystem::absolute(name).lexically_normal();
+    brisk::Files::shared().addOutputRoot(full.parent_path().string() + "/");
+    return brisk::Files::shared().writeBytes(full.string(), data, size);
 }
 
 bool writeOutput(const std::string& name, const std::string& text) { return writeOutput(name, text.data(), text.size()); }

@@ -63,6 +63,38 @@ TEST_F(FilesTest, NamesThatClimbOutOfTheirRootAreRefused) {
     EXPECT_TRUE(log.contains("refused"));
 }
 
+// Writes go only inside the writable folder (and the output folders code adds): an absolute path
+// that climbs out, a sibling folder or a relative name is refused and nothing is written.
+TEST_F(FilesTest, WritesOutsideTheWritableFolderAreRefused) {
+    const std::string sibling = writable_.path() + "../" + std::string("bucketball-not-mine.txt");
+    files().removeOutputRoot(outside_.path());  // a folder the process does not write into
+    ASSERT_TRUE(files().createDirectory(writable_.file("a")));
+    struct Case {
+        std::string path;
+        bool written;
+    } cases[] = {
+        {writable_.file("kept.txt"), true},
+        {writable_.file("a/../kept2.txt"), true},
+        {writable_.file("../") + outside_.path().substr(5) + "x.txt", false},  // climbs to the outside folder
+        {sibling, false},
+        {outside_.file("x.txt"), false},
+        {writable_.path(), false},  // the folder itself is no file
+        {"relative.txt", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(files().writeText(c.path, "data"), c.written) << c.path;
+        if (!c.written) {
+            EXPECT_TRUE(log.contains("refused")) << c.path;
+        }
+    }
+    EXPECT_FALSE(files().exists(outside_.file("x.txt")));
+    EXPECT_FALSE(files().exists(sibling));
+    files().addOutputRoot(outside_.path());
+    EXPECT_TRUE(files().writeText(outside_.file("x.txt"), "data")) << "an output folder takes writes";
+}
+
 TEST_F(FilesTest, AtomicWriteReplacesAndLeavesNoTemporaries) {
     std::string path = writable_.file("save.dat");
     ASSERT_TRUE(files().writeText(path, "old"));

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/base/Log.h"
 
 namespace brisk {
@@ -49,6 +52,25 @@ TEST(Value, ConversionsFollowCRules) {
     EXPECT_TRUE(Value("true").asBool());
     EXPECT_FALSE(Value("0").asBool());
     EXPECT_TRUE(Value().asMap().empty());
+}
+
+// A property list may hold any real; the typed getters hold it inside their type instead of
+// converting out of range.
+TEST(Value, TypedGettersClampValuesOutsideTheirType) {
+    ValueMap map;
+    ASSERT_TRUE(PropertyList::parse("<plist><dict><key>big</key><real>1e300</real><key>small</key><real>-1e300</real>"
+                                    "<key>long</key><integer>9000000000</integer></dict></plist>",
+                                    map));
+    EXPECT_EQ(map["big"].asInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(map["big"].asInt64(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(map["small"].asInt(), std::numeric_limits<int>::min());
+    EXPECT_EQ(map["small"].asInt64(), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(map["big"].asFloat(), std::numeric_limits<float>::max());
+    EXPECT_EQ(map["small"].asFloat(), -std::numeric_limits<float>::max());
+    EXPECT_EQ(map["long"].asInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(map["long"].asInt64(), 9000000000);
+    EXPECT_EQ(Value(std::nan("")).asInt(), 0);
+    EXPECT_EQ(Value(-3.9).asInt(), -3);
 }
 
 }  // namespace

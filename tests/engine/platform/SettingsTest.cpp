@@ -37,11 +37,17 @@ TEST(Settings, CorruptFileGivesDefaultsAndIsKeptAside) {
     Settings settings(path);
     EXPECT_EQ(settings.getInt("a", 5), 5);
     EXPECT_TRUE(log.contains("unreadable"));
-    EXPECT_EQ(testsupport::TempFolder::read(path + ".corrupt"), "<plist><dict><key>a</key>");
+    EXPECT_EQ(testsupport::TempFolder::read(path + ".corrupt-1"), "<plist><dict><key>a</key>");
     settings.setInt("a", 6);
     ASSERT_TRUE(settings.flush());
     EXPECT_EQ(Settings(path).getInt("a"), 6);
-    EXPECT_EQ(testsupport::TempFolder::read(path + ".corrupt"), "<plist><dict><key>a</key>");
+    EXPECT_EQ(testsupport::TempFolder::read(path + ".corrupt-1"), "<plist><dict><key>a</key>");
+
+    // A second unreadable file is kept too, beside the first.
+    folder.write(Settings::kFileName, "second damage");
+    EXPECT_EQ(Settings(path).getInt("a", 7), 7);
+    EXPECT_EQ(testsupport::TempFolder::read(path + ".corrupt-1"), "<plist><dict><key>a</key>");
+    EXPECT_EQ(testsupport::TempFolder::read(path + ".corrupt-2"), "second damage");
 }
 
 TEST(Settings, SharedInstanceFollowsTheWritablePath) {

@@ -2,6 +2,7 @@
 
 #include "engine/base/DrainPool.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/render/TextureStore.h"
 #include "tests/engine/render/AtlasTestSupport.h"
 
@@ -92,6 +93,29 @@ TEST_F(FrameCatalogTest, RemovesUnusedFramesOnly) {
     EXPECT_EQ(FrameCatalog::shared().removeUnusedFrames(), 1u);
     EXPECT_EQ(FrameCatalog::shared().frame("a"), kept.get());
     EXPECT_EQ(FrameCatalog::shared().frame("b"), nullptr);
+}
+
+// "textureFileName" names the picture beside the atlas: a name that climbs out of the atlas's
+// package root, or an absolute one, is refused even when the picture it points at exists.
+TEST_F(FrameCatalogTest, ATextureNameThatLeavesThePackageIsRefused) {
+    testsupport::TempFolder outside;
+    writeAtlasPng(outside, "stolen.png", 4, 4, std::vector<std::uint32_t>(16, rgba(9, 9, 9)));
+    const std::string sibling = outside.path().substr(outside.path().rfind('/', outside.path().size() - 2) + 1);
+    const std::string frames = "<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>";
+    const std::vector<std::string> searched = Files::shared().searchPaths();
+    Files::shared().addSearchPath(folder_.path());
+    for (const std::string& name : {"../../" + sibling + "stolen.png", "../../../../../../../.." + outside.file("stolen.png"),
+                                    outside.file("stolen.png")}) {
+        LogCapture log;
+        EXPECT_FALSE(FrameCatalog::shared().addAtlas(folder_.write("sub/climbing.plist", atlasPlist(frames, 1, name))))
+            << name;
+        EXPECT_TRUE(log.contains("outside its package")) << log.text();
+        EXPECT_EQ(FrameCatalog::shared().frame("a"), nullptr);
+    }
+    // Inside the package root a name may go up from the atlas's own folder.
+    EXPECT_TRUE(FrameCatalog::shared().addAtlas(folder_.write("sub/fine.plist", atlasPlist(frames, 1, "../sheet.png"))));
+    EXPECT_TRUE(FrameCatalog::shared().addAtlas("sub/fine.plist"));
+    Files::shared().setSearchPaths(searched);
 }
 
 TEST_F(FrameCatalogTest, BadAtlasesAreRefusedWithALogLine) {

@@ -152,5 +152,69 @@ TEST(ImageTest, BadDataFailsWithALogLine) {
     EXPECT_TRUE(log.contains("picture.png"));
 }
 
+// One PNG chunk: big-endian length, type, data, CRC over type and data.
+void pngChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
+    const auto n = static_cast<std::uint32_t>(data.size());
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(n >> shift));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const auto crc = static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start)));
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(crc >> shift));
+}
+
+// Pictures whose header declares far more than their few bytes can hold (a 16384 x 16384 PNG in 69
+// bytes, a .ccz of 25 bytes declaring 60 MiB) are refused before anything is allocated for them.
+TEST(ImageTest, HeadersThatDeclareMoreThanTheBytesHoldAreRefused) {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    pngChunk(png, "IHDR", {0, 0, 0x40, 0, 0, 0, 0x40, 0, 8, 6, 0, 0, 0});  // 16384 x 16384 RGBA
+    pngChunk(png, "IDAT", {0x78, 0x9c, 0x63, 0x60, 0x60, 0x60, 0, 0, 0, 4, 0, 1});
+    pngChunk(png, "IEND", {});
+    ASSERT_EQ(png.size(), 69u);
+    std::vector<std::uint8_t> bigPng(png.begin(), png.begin() + 8);  // 4096 x 4096: within the size cap
+    pngChunk(bigPng, "IHDR", {0, 0, 0x10, 0, 0, 0, 0x10, 0, 8, 6, 0, 0, 0});
+    pngChunk(bigPng, "IDAT", {0x78, 0x9c, 0x63, 0, 0, 0, 1, 0, 1});
+    pngChunk(bigPng, "IEND", {});
+    std::vector<std::uint8_t> cczBomb = {'C', 'C', 'Z', '!', 0, 0, 0, 2, 0, 0, 0, 0, 0x03, 0xc0, 0, 0};  // 60 MiB
+    for (std::uint8_t b : {0x78, 0x9c, 0x63, 0x60, 0x18, 0x05, 0x00, 0x00, 0x01}) cczBomb.push_back(b);
+    ASSERT_EQ(cczBomb.size(), 25u);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"huge.png", png, "too large"},
+        {"big.png", bigPng, "more than its"},
+        {"bomb.ccz", cczBomb, "more than its"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        Image image;
+        EXPECT_FALSE(image.loadBytes(c.bytes.data(), c.bytes.size(), c.name));
+        EXPECT_TRUE(image.empty());
+        EXPECT_TRUE(log.contains(c.logged)) << log.text();
+    }
+}
+
+// The bound leaves room for the best compression zlib reaches: a solid 1024 x 1024 picture loads from
+// its .ccz and its PNG.
+TEST(ImageTest, HighlyCompressedPicturesStillLoad) {
+    const int side = 1024;
+    const std::vector<std::uint8_t> solid(static_cast<std::size_t>(side) * side * 4, 0x7f);
+    const std::vector<std::uint8_t> packed = ccz(pvr3("rgba", {8, 8, 8, 8}, side, side, solid, false));
+    Image fromCcz;
+    ASSERT_TRUE(fromCcz.loadBytes(packed.data(), packed.size(), "solid.pvr.ccz"));
+    EXPECT_EQ(fromCcz.width(), side);
+    Image source;
+    ASSERT_TRUE(source.setPixels(side, side, PixelFormat::RGBA8888, solid, false));
+    std::vector<std::uint8_t> png;
+    ASSERT_TRUE(source.encodePng(png, true));
+    Image fromPng;
+    ASSERT_TRUE(fromPng.loadBytes(png.data(), png.size(), "solid.png"));
+    EXPECT_EQ(fromPng.height(), side);
+}
+
 }  // namespace
 }  // namespace brisk::testing

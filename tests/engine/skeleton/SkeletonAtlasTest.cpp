@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Files.h"
 #include "engine/render/TextureStore.h"
 #include "tests/engine/skeleton/SkeletonTestFiles.h"
 
@@ -76,6 +81,32 @@ TEST_F(SkeletonAtlasTest, ReadsTheFourNumberRegionLayout) {
     EXPECT_TRUE(region->rotate);
     EXPECT_FLOAT_EQ(region->u2, 2.0f / 8);  // turned: 1 wide, 3 high on the page
     EXPECT_FLOAT_EQ(region->v2, 1.0f);
+}
+
+// A page names its picture beside the atlas: a name that climbs out of the atlas's root (or an
+// absolute one) loads nothing, even when the picture it points at exists.
+TEST_F(SkeletonAtlasTest, PageNamesThatLeaveTheAtlasRootLoadNothing) {
+    testsupport::TempFolder outside;
+    writeSkeletonPage(outside, "page.png");
+    const std::string climbing = "../" + outside.path().substr(outside.path().rfind('/', outside.path().size() - 2) + 1) +
+                                 "page.png";
+    for (const std::string& name : {climbing, outside.file("page.png")}) {
+        auto atlas = SkeletonAtlas::readFile(folder_.write("hero.atlas", skeletonAtlasText(name)));
+        ASSERT_NE(atlas, nullptr) << name;
+        EXPECT_EQ(atlas->pages()[0]->texture.get(), nullptr) << name;
+    }
+    // Climbing back down inside the root is fine.
+    std::filesystem::create_directories(folder_.file("pics"));
+    writeSkeletonPage(folder_, "pics/page.png");
+    auto atlas = SkeletonAtlas::readFile(folder_.write("sub/hero.atlas", skeletonAtlasText("../pics/page.png")));
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->pages()[0]->texture.get(), nullptr) << "the atlas folder is the root when no search path holds it";
+    const std::vector<std::string> searched = Files::shared().searchPaths();
+    Files::shared().addSearchPath(folder_.path());
+    atlas = SkeletonAtlas::readFile(folder_.file("sub/hero.atlas"));
+    Files::shared().setSearchPaths(searched);
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_NE(atlas->pages()[0]->texture.get(), nullptr) << "inside the package root that holds the atlas";
 }
 
 TEST_F(SkeletonAtlasTest, MissingOrMalformedFilesGiveNoAtlas) {

@@ -122,6 +122,32 @@ TEST_F(DataCoderKeyStore, ListingAndRemovingAll) {
     EXPECT_TRUE(brisk::Files::shared().exists(keyFile("stray"))) << "files of unindexed keys stay";
 }
 
+// A damaged index is never written over: it is kept aside and rebuilt from the key files, so the
+// keys stored before stay reachable, also for a caller that writes a new key at once.
+TEST_F(DataCoderKeyStore, ADamagedIndexIsKeptAsideAndRebuiltFromTheKeyFiles) {
+    ASSERT_TRUE(writeRecord("alpha", "1"));
+    ASSERT_TRUE(writeRecord("beta", "2"));
+    const std::vector<unsigned char> damaged = {0x13, 0x37, 'x', 0x00, 0x7f, 'q'};
+    writeRaw(indexFile(), damaged);
+    brisk::LogCapture log;
+    ASSERT_TRUE(writeRecord("gamma", "3"));
+    EXPECT_TRUE(log.contains("damaged")) << log.text();
+    EXPECT_EQ(readRaw(indexFile() + DataCoder::kDamagedIndexSuffix + "1"), damaged);
+    std::vector<std::string> keys;
+    coder->getAllKeys(keys);
+    EXPECT_EQ(keys.size(), 3u);
+    int code = -1;
+    EXPECT_EQ(readRecord("alpha", code), "1");
+    EXPECT_EQ(code, DataCoder::kKeyReady);
+    EXPECT_EQ(readRecord("beta", code), "2");
+    EXPECT_EQ(readRecord("gamma", code), "3");
+    // A second damage is kept beside the first.
+    writeRaw(indexFile(), {'z'});
+    EXPECT_EQ(coder->checkUserFileDefaultKey("beta"), DataCoder::kKeyReady);
+    EXPECT_EQ(readRaw(indexFile() + DataCoder::kDamagedIndexSuffix + "1"), damaged);
+    EXPECT_EQ(readRaw(indexFile() + DataCoder::kDamagedIndexSuffix + "2"), (std::vector<unsigned char>{'z'}));
+}
+
 TEST_F(DataCoderKeyStore, TextValuesAndTheirFallbacks) {
     coder->setUserFileDefault("name", brisk::Value("héllo wörld"));
     brisk::Value out;

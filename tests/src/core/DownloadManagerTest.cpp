@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 
 #include "engine/base/FrameQueue.h"
 #include "engine/net/WebClient.h"
+#include "engine/platform/Files.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -104,6 +106,21 @@ TEST_F(DownloadManagerTest, FailedFileDownloadsReportErrorsAndKeepThePreviousFil
         EXPECT_EQ(testsupport::TempFolder::read(kept), "old contents") << c.label;
         EXPECT_EQ(DownloadManager::liveTaskCount(), 0u) << c.label;
     }
+}
+
+// A full path outside the folders the game writes into is refused before anything is fetched.
+TEST_F(DownloadManagerTest, ADownloadOutsideTheWritableFolderIsRefused) {
+    testsupport::TempFolder outside;
+    brisk::Files::shared().removeOutputRoot(outside.path());
+    for (const std::string& path : {outside.file("level.bin"), folder_.file("../") + outside.path().substr(5) + "level.bin"}) {
+        int successes = 0;
+        int errors = 0;
+        manager().downloadFile(server_.url("/level.bin"), path, [&] { ++successes; }, [&] { ++errors; });
+        EXPECT_EQ(errors, 1) << path;
+        EXPECT_EQ(successes, 0) << path;
+        EXPECT_EQ(DownloadManager::liveTaskCount(), 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(outside.file("level.bin")));
 }
 
 TEST_F(DownloadManagerTest, BufferDownloadHandsOverTheBytes) {

@@ -165,6 +165,54 @@ TEST_F(GameIOToolsFoldersTest, UnzipRefusesEntriesThatWouldLeaveTheTargetAndWrit
     }
 }
 
+// The folder and the archive name come from callers that may pass on outside names: neither may
+// climb out of the data root, and nothing (no folder either) is made on the way.
+TEST_F(GameIOToolsFoldersTest, UnzipRefusesAFolderOrArchiveThatLeavesTheDataRoot) {
+    writeZip(dataRoot() + "pack.zip", {{"x.txt", "x"}});
+    const std::string above = fs::path(dataRoot()).parent_path().parent_path().string() + "/";
+    EXPECT_FALSE(io().unzipFile("pack.zip", "../../climbed/", ""));
+    EXPECT_FALSE(io().unzipFile("pack.zip", "ok/../../climbed/", ""));
+    EXPECT_FALSE(exists(above + "climbed"));
+    EXPECT_FALSE(exists(fs::path(dataRoot()).parent_path().string() + "/climbed"));
+    EXPECT_TRUE(exists(dataRoot() + "pack.zip"));
+    testsupport::TempFolder outside;
+    writeZip(outside.file("theirs.zip"), {{"y.txt", "y"}});
+    const std::string climbing = "../../../../../../../../../.." + outside.file("theirs.zip");
+    EXPECT_FALSE(io().unzipFile(climbing, "in/", ""));
+    EXPECT_TRUE(exists(outside.file("theirs.zip"))) << "an archive outside the root is neither read nor deleted";
+    EXPECT_FALSE(exists(dataRoot() + "in/y.txt"));
+}
+
+// A zip bomb: a small archive whose entries inflate far beyond what the game takes. The bytes that
+// really come out are counted against a cap per entry and one for the whole archive; at the cap the
+// extraction stops and removes what it wrote.
+TEST_F(GameIOToolsFoldersTest, UnzipStopsAtTheSizeCapsAndRemovesWhatItWrote) {
+    const std::size_t overEntry = static_cast<std::size_t>(GameIOTools::kMaxUnzipEntryBytes) + 1;
+    const std::size_t third = static_cast<std::size_t>(GameIOTools::kMaxUnzipTotalBytes / 3) + 1024;
+    const struct {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> entries;
+    } cases[] = {
+        {"one entry over its cap", {{"small.txt", "fine"}, {"deep/", ""}, {"deep/bomb.bin", std::string(overEntry, '\0')}}},
+        {"entries over the total", {{"a.bin", std::string(third, '\0')}, {"b.bin", std::string(third, '\0')},
+                                    {"c.bin", std::string(third, '\0')}}},
+    };
+    for (const auto& c : cases) {
+        writeZip(dataRoot() + "bomb.zip", c.entries);
+        ASSERT_LT(fs::file_size(dataRoot() + "bomb.zip"), 1u << 20) << c.label;
+        EXPECT_FALSE(io().unzipFile("bomb.zip", "unpacked/", "")) << c.label;
+        for (const auto& entry : c.entries) {
+            EXPECT_FALSE(exists(dataRoot() + "unpacked/" + entry.first)) << c.label << ": " << entry.first;
+        }
+        EXPECT_TRUE(exists(dataRoot() + "bomb.zip")) << c.label;
+        std::remove((dataRoot() + "bomb.zip").c_str());
+    }
+    // Just under both caps the archive is taken.
+    writeZip(dataRoot() + "big.zip", {{"whole.bin", std::string(static_cast<std::size_t>(GameIOTools::kMaxUnzipEntryBytes), 'w')}});
+    EXPECT_TRUE(io().unzipFile("big.zip", "unpacked/", ""));
+    EXPECT_EQ(fs::file_size(dataRoot() + "unpacked/whole.bin"), GameIOTools::kMaxUnzipEntryBytes);
+}
+
 TEST_F(GameIOToolsFoldersTest, UnzipDoesNotWriteThroughALinkInTheTarget) {
     testsupport::TempFolder outside;
     fs::create_directories(dataRoot() + "target");

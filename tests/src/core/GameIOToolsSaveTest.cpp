@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/DataCoder.h"
 #include "core/GameIOTools.h"
 #include "core/SaveFileFormat.h"
 #include "core/SecretCodec.h"
+#include "engine/platform/Files.h"
 #include "tests/src/support/GameDataRoot.h"
 
 namespace {
@@ -99,15 +101,29 @@ TEST_F(GameIOToolsSaveTest, BadSaveFilesReadFalseAndStayOnDisk) {
     }
 }
 
-TEST_F(GameIOToolsSaveTest, TemporariesOfSavesCutOffByACrashAreRemovedAtStart) {
+TEST_F(GameIOToolsSaveTest, TemporariesOfWritesCutOffByACrashAreRemovedAtStart) {
     auto doc = document(R"({"n":1})");
     ASSERT_TRUE(io().writeSavingData("Level", doc));
     for (const char* name : {"Level.sav.tmp4242", "Property.sav.tmp7", "notes.sav.tmp", "Level.sav.tmpx", "other.txt"})
         writeData(std::string("UserData/") + name, "x");
+    // The settings, the key store and the web time leave theirs in the other folders the game writes.
+    const std::string writable = brisk::Files::shared().writablePath();
+    const std::string userData = writable + DataCoder::kUserDataFolder;
+    ASSERT_TRUE(brisk::Files::shared().createDirectory(userData));
+    for (const std::string& path : {writable + "settings.plist.tmp31337", userData + "wt.atm.tmp12", userData + "AQ1.tmp99",
+                                    dataRoot() + "copy.bin.tmp5"}) {
+        ASSERT_TRUE(brisk::Files::shared().writeText(path, "cut off")) << path;
+    }
+    ASSERT_TRUE(brisk::Files::shared().writeText(userData + "kept.tmpfile", "not ours"));
     remakeFileLayer();
     std::vector<std::string> names;
     ASSERT_TRUE(brisk::Files::shared().listFolder(dataRoot() + "UserData", names));
     EXPECT_EQ(names, (std::vector<std::string>{"Level.sav", "Level.sav.tmpx", "notes.sav.tmp", "other.txt"}));
+    for (const std::string& path : {writable + "settings.plist.tmp31337", userData + "wt.atm.tmp12", userData + "AQ1.tmp99",
+                                    dataRoot() + "copy.bin.tmp5"}) {
+        EXPECT_FALSE(brisk::Files::shared().exists(path)) << path;
+    }
+    EXPECT_TRUE(brisk::Files::shared().exists(userData + "kept.tmpfile"));
     rapidjson::Document back;
     EXPECT_TRUE(io().readSavingData("Level", back));
 }

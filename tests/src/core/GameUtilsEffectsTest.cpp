@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/platform/Files.h"
 #include "engine/render/ColorLayer.h"
 #include "engine/render/FrameCatalog.h"
+#include "engine/render/Image.h"
 #include "engine/render/RenderCanvas.h"
 #include "engine/render/ShaderProgram.h"
 #include "engine/render/ShaderState.h"
@@ -70,6 +72,35 @@ TEST_F(GameUtilsEffects, BlurWithoutRadiusOrSamplesShowsThePlainPicture) {
     utils->makeSpriteBlur(sprite, 4.0f, 1.0f, &given);
     EXPECT_EQ(uniform(sprite, "resolution")->asVec2(), given);
     EXPECT_EQ(centre(), 0xff0000ffu);
+}
+
+// With more samples than the program's loops take, the blur still reaches +r: a thin white column
+// spreads the same way to both sides.
+TEST_F(GameUtilsEffects, BlurWithManySamplesSpreadsToBothSides) {
+    std::vector<std::uint8_t> pixels(64 * 64 * 4, 0);
+    for (int y = 0; y < 64; ++y) {
+        for (int c = 0; c < 4; ++c) pixels[(static_cast<std::size_t>(y) * 64 + 32) * 4 + static_cast<std::size_t>(c)] = 255;
+    }
+    brisk::Image image;
+    ASSERT_TRUE(image.setPixels(64, 64, brisk::PixelFormat::RGBA8888, pixels, true));
+    brisk::Texture* texture = brisk::Texture::createFromImage(image);
+    ASSERT_NE(texture, nullptr);
+    brisk::Sprite* sprite = brisk::Sprite::createWithTexture(texture);
+    sprite->setPosition(128, 128);
+    scene()->addChild(sprite);
+    for (const float samples : {8.0f, 48.0f}) {
+        SCOPED_TRACE(samples);
+        utils->makeSpriteBlur(sprite, 8.0f, samples, nullptr);
+        const brisk::Image frame = stage().draw();
+        // The column lies at x 128 of the view; 5 pixels to either side it shows only through the blur.
+        const std::uint32_t left = kittest::KitStage::at(frame, 123, 128);
+        const std::uint32_t right = kittest::KitStage::at(frame, 133, 128);
+        const int leftRed = static_cast<int>(left >> 24);
+        const int rightRed = static_cast<int>(right >> 24);
+        EXPECT_GT(leftRed, 0) << std::hex << left;
+        EXPECT_GT(rightRed, 0) << std::hex << right;
+        EXPECT_NEAR(leftRed, rightRed, 3) << std::hex << left << " " << right;
+    }
 }
 
 TEST_F(GameUtilsEffects, LightlyAndBrightnessScaleTheColour) {

@@ -30,6 +30,7 @@
 #include "engine/input/InputRouter.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/src/support/ServiceReset.h"
+#include "tests/src/support/ServiceReset.h"
 #include "tests/support/TempFolder.h"
 #include "engine/host/JavaMethod.h"
 #include "engine/host/JavaString.h"
@@ -76,13 +77,12 @@ protected:
         brisk::Stage::shared().setFrameRenderer(nullptr);
         brisk::Stage::resetShared();
         frames_.reset();
-        brisk::FrameCatalog::shared().removeAll();
-        brisk::TextureStore::shared().removeAll();
         resetServices();
         brisk::Files::shared().setSearchPaths(savedSearch_);
         brisk::Files::shared().setWritablePath(savedWritable_);
     }
 
+    // Every service back to a fresh process's state (the stage included), on the engine's current files.
     static void resetServices() { testsupport::resetAll(); }
 
     void run(brisk::Scene* scene) {
@@ -156,6 +156,7 @@ protected:
 private:
     // On the tests' one GL context: a context of its own would not see the textures and programs that
     // the caches keep from other tests of the process.
+    // The tests' one GL context at the canvas size, so the caches' textures and programs stay valid.
     static brisk::OffscreenRenderView* sharedView() { return brisk::OffscreenRenderView::sharedForTests(kWidth, kHeight); }
     brisk::OffscreenRenderView* view_ = nullptr;
     std::unique_ptr<brisk::StageRenderer> frames_;

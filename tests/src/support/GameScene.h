@@ -17,6 +17,7 @@
 #include "data/ShopPool.h"
 #include "data/UserPropertyData.h"
 #include "engine/base/Counted.h"
+#include "engine/platform/Files.h"
 #include "engine/render/Image.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/src/support/GameDataRoot.h"
@@ -157,10 +158,13 @@ public:
     // Saves the next frame as "<name>.png" in the screenshot folder; the path, or "" when it failed.
     std::string screenshot(const std::string& name) {
         const char* folder = std::getenv("GAME_SCENE_SHOTS");
-        const std::filesystem::path dir = folder != nullptr && *folder != '\0' ? folder : "screenshots";
+        const std::filesystem::path dir =
+            std::filesystem::absolute(folder != nullptr && *folder != '\0' ? folder : "screenshots").lexically_normal();
         std::error_code error;
         std::filesystem::create_directories(dir, error);
         const std::string path = (dir / (name + ".png")).string();
+        // A folder the tests write into besides the game's own.
+        if (!brisk::Files::shared().insideWritableRoot(path)) brisk::Files::shared().addOutputRoot(dir.string() + "/");
         return stage_->saveFrame(path) ? path : std::string();
     }
 

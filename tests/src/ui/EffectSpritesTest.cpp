@@ -105,4 +105,27 @@ TEST_F(EffectSpritesTest, BlurMaskSettlesAfterThreePasses) {
     EXPECT_EQ(mask->parent(), nullptr);
 }
 
+// A mask whose later captures fail (as when the canvas cannot be made).
+class FailingBlurMask : public BlurMask {
+public:
+    int capturesLeft = 1;  // the capture of the first picture succeeds
+
+protected:
+    brisk::Sprite* capture(brisk::Node* subject) override {
+        return capturesLeft-- > 0 ? BlurMask::capture(subject) : nullptr;
+    }
+};
+
+// After a failed capture the mask keeps showing the picture it has: nothing points at a freed one.
+TEST_F(EffectSpritesTest, AFailedCaptureLeavesTheMaskOnItsPicture) {
+    place(AlphaSprite::create("red_0.png", 0, 0))->setAlpha(1.0f);
+    FailingBlurMask* mask = brisk::createInitialised<FailingBlurMask>(scene());
+    ASSERT_NE(mask, nullptr);
+    scene()->addChild(mask);
+    for (int frame = 0; frame < 4; ++frame) {
+        stage().draw();
+        EXPECT_EQ(mask->childCount(), 1u) << "frame " << frame;
+    }
+}
+
 }  // namespace
