@@ -97,6 +97,7 @@ TEST_F(ChestLayerTest, FliesInThenOffersBothButtonsWithTheLandingSoundFirst) {
 
 TEST_F(ChestLayerTest, OpeningGrantsTwoShieldsMarksTheChestAndSavesBeforeTheAnimation) {
     openChest();
+    brisk::Retained<ChestLayer> keep(layer_);  // to look at it after it closed
     seconds(1.2f);
     ItemButtonLightScale* open = layer_->openButton();
     const brisk::Vec2 centre = open->nodeToWorldSpace(brisk::Vec2(open->contentSize().width * 0.5f, open->contentSize().height * 0.5f));
