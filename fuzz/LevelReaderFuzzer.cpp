@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzFolder.h"
 #include "core/GameIOTools.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
@@ -47,15 +48,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The reader runs on the game's own file layer, over a package and a data folder of its own, so it
     // never reads or writes anything else. The package holds the outline of polygon monster type 6; the
     // monsters' animations are missing, as they may be.
-    static std::string root = "/tmp/level-fuzzer-XXXXXX";
-    if (::mkdtemp(root.data()) == nullptr) std::abort();
+    static const std::string root = fuzzFolder();
     brisk::Files& files = brisk::Files::shared();
-    files.setSearchPaths({root + "/package/"});
-    files.setWritablePath(root + "/writable/");
-    if (!files.createDirectory(root + "/package/Physics/Polygon") || !files.createDirectory(root + "/writable")) {
+    files.setSearchPaths({root + "package/"});
+    files.setWritablePath(root + "writable/");
+    if (!files.createDirectory(root + "package/Physics/Polygon") || !files.createDirectory(root + "writable")) {
         std::abort();
     }
-    const bool written = files.writeText(root + "/package/Physics/Polygon/monster_6.plist",
+    const bool written = files.writeText(root + "package/Physics/Polygon/monster_6.plist",
                                          "<plist><dict><key>polygons</key><array><array><string>{-48,-48}</string>"
                                          "<string>{48,-48}</string><string>{48,48}</string></array></array></dict></plist>");
     if (!written) std::abort();

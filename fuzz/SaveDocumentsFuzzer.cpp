@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FuzzFolder.h"
 #include "core/GameIOTools.h"
 #include "data/LevelData.h"
 #include "data/LevelDataState.h"
@@ -19,6 +20,7 @@
 #include "data/UserPropertyData.h"
 #include "data/UserPropertyState.h"
 #include "engine/base/DrainPool.h"
+#include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 
@@ -87,19 +89,15 @@ void throughTheDocuments(rapidjson::Document& object) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     brisk::setLogToStderr(false);
     SaveClock::setSecondsForTesting(kFuzzSeconds);
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "save-documents-fuzzer";
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root);
-    brisk::Files::shared().setWritablePath(root.string());
-    brisk::Files::shared().setSearchPaths({root.string()});
+    brisk::Files::shared().setWritablePath(fuzzFolder());
+    brisk::Files::shared().setSearchPaths({fuzzFolder()});
     GameIOTools::getInstance();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     rapidjson::Document object;
-    object.Parse(reinterpret_cast<const char*>(data), size);
-    if (object.HasParseError() || !object.IsObject()) return 0;
+    if (!brisk::JsonReader::parse(object, reinterpret_cast<const char*>(data), size) || !object.IsObject()) return 0;
     roundTrip<LevelDataState>(object);
     roundTrip<UserPropertyState>(object);
     checkRollover(object);

@@ -41,13 +41,15 @@ bool usableShape(const b2Shape* shape) {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(const b2Vec2& gravity, const ParticleSystemSettings& particles)
-    : world_(std::make_unique<b2World>(finite(gravity) ? gravity : b2Vec2_zero)) {
+    : lifetime_(this, [](const PhysicsWorld*) {}),
+      world_(std::make_unique<b2World>(finite(gravity) ? gravity : b2Vec2_zero)) {
     if (!finite(gravity)) BRISK_LOG_ERROR("Physics world: gravity is not finite, using zero");
     world_->SetAllowSleeping(true);
     particleSystems_.push_back(std::make_unique<ParticleSystem>(world_.get(), particles));
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    lifetime_.reset();
     // Particles first: they may refer to the world while they go.
     particleSystems_.clear();
     world_.reset();

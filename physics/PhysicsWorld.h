@@ -45,6 +45,10 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    // Expires when the world is destroyed: whoever keeps pointers into the world (its bodies, particle
+    // systems, groups) past their own call checks it before using them.
+    std::weak_ptr<const PhysicsWorld> lifetime() const { return lifetime_; }
+
     b2World& box2d() { return *world_; }
     const b2World& box2d() const { return *world_; }
     // The world's own particle system.
@@ -104,6 +108,7 @@ private:
     void applyPending();
     void applyPendingRequests();
 
+    std::shared_ptr<const PhysicsWorld> lifetime_;
     std::unique_ptr<b2World> world_;
     std::vector<std::unique_ptr<ParticleSystem>> particleSystems_;
     std::vector<Pending> pending_;

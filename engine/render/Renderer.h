@@ -113,6 +113,11 @@ public:
     static void setCurrent(Renderer* renderer);
 
     const RenderStats& stats() const { return stats_; }
+    // Counts a draw call that a callback made with GL objects of its own.
+    void countDrawCall(std::uint32_t vertices) {
+        ++stats_.drawCalls;
+        stats_.vertices += vertices;
+    }
     void resetStats() { stats_ = RenderStats{}; }
     // Logs the statistics once a second's worth of frames when on.
     void setShowStats(bool show) { showStats_ = show; }

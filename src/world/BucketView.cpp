@@ -9,6 +9,13 @@
 #include "physics/PhysicsWorld.h"
 #include "ui/ShiningSprite.h"
 #include "world/BallView.h"
+#include "world/BucketViewAuto.h"
+#include "world/BucketViewAutoaim.h"
+#include "world/BucketViewGold.h"
+#include "world/BucketViewOnce.h"
+#include "world/BucketViewRandom.h"
+#include "world/BucketViewRocket.h"
+#include "world/BucketViewRotate.h"
 #include "world/GamePlayView.h"
 #include "world/LevelView.h"
 
@@ -19,15 +26,15 @@ constexpr float kDegreesToRadians = 0.017453292519943295f;
 BucketView* newBucketOfType(int bucketType) {
     switch (bucketType) {
         case 0:
-        case 1:
-        case 2:
-        case 3:
         case 4:
-        case 5:
-        case 6:
-        case 7:
-        case ResourceBucket::kGoalBucketType:
             return new (std::nothrow) BucketView();
+        case 1: return new (std::nothrow) BucketViewAuto();
+        case 2: return new (std::nothrow) BucketViewAutoaim();
+        case 3: return new (std::nothrow) BucketViewRotate();
+        case 5: return new (std::nothrow) BucketViewRandom();
+        case 6: return new (std::nothrow) BucketViewOnce();
+        case 7: return new (std::nothrow) BucketViewRocket();
+        case ResourceBucket::kGoalBucketType: return new (std::nothrow) BucketViewGold();
         default:
             return nullptr;
     }
@@ -211,6 +218,14 @@ void BucketView::catchBall(brisk::TouchListener* listener, GamePlayView* view) {
     GamePlayCache::play(GamePlayCache::getInstance()->soundBucketEnter);
 }
 
+void BucketView::ignoreTouches(brisk::TouchListener* listener) {
+    if (listener == nullptr) return;
+    listener->onBegan = [](brisk::Touch*, brisk::Event*) { return false; };
+    listener->onMoved = [](brisk::Touch*, brisk::Event*) {};
+    listener->onEnded = [](brisk::Touch*, brisk::Event*) {};
+    listener->onCancelled = [](brisk::Touch*, brisk::Event*) {};
+}
+
 void BucketView::onBallCatched(brisk::TouchListener* listener, GamePlayView* view) {
     if (listener == nullptr) return;
     if (view != nullptr) {
@@ -226,9 +241,15 @@ void BucketView::onBallCatched(brisk::TouchListener* listener, GamePlayView* vie
 void BucketView::shootBall() {
     brisk::Retained<BucketView> self(this);
     if (lightSprite_ != nullptr) lightSprite_->setVisible(false);
+    const bool attached = parent() != nullptr;
     onBallShooted();
     holdingView_ = nullptr;
-    closeTimer();
+    // A bucket that left the world in its own shot (the one-shot kind) arms nothing again.
+    if (attached && parent() == nullptr) {
+        unscheduleAll();
+    } else {
+        closeTimer();
+    }
     GamePlayCache::play(GamePlayCache::getInstance()->soundBucketShoot);
 }
 

@@ -88,6 +88,8 @@ public:
     const ObjectMotionPath& getMotions() const { return motions_; }
 
 protected:
+    // A holder that shoots by itself: touches are not claimed and do nothing.
+    static void ignoreTouches(brisk::TouchListener* listener);
     // Shows a frame on a sprite when both exist (a missing picture leaves the sprite as it is).
     static void showFrame(ShiningSprite* sprite, brisk::ImageFrame* frame);
     brisk::ImageFrame* rotationFrame(int step) const;

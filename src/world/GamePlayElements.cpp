@@ -1,37 +1,62 @@
 #include "world/GamePlayElements.h"
 
-#include "engine/base/Log.h"
+#include "data/UserPropertyData.h"
+#include "engine/base/Random.h"
+#include "engine/render/SpriteBatch.h"
 #include "level/ResourceLevel.h"
+#include "world/CheckPointView.h"
+#include "world/ChestView.h"
+#include "world/FoodView.h"
+#include "world/GamePlayView.h"
+#include "world/MonsterView.h"
+#include "world/SkillView.h"
+#include "world/WindView.h"
 
 namespace {
 
-void skipKind(const char* kind, std::size_t count) {
-    if (count > 0) BRISK_LOG_INFO("GamePlayView: %zu %s not built in this game build; skipped", count, kind);
+template <typename View, typename Record>
+void addViews(GamePlayView* view, const ResourceVector<Record>& records, int z) {
+    for (Record* record : records) {
+        if (View* made = View::create(record)) view->addChild(made, z);
+    }
 }
 
 }  // namespace
 
 void GamePlayElements::addLevelElements(GamePlayView* view, ResourceLevel* level) {
     if (view == nullptr || level == nullptr) return;
-    skipKind("monsters", level->monsters.size());
-    skipKind("foods", level->foods.size());
-    skipKind("chests", level->chests.size());
-    skipKind("winds", level->winds.size());
-    skipKind("checkpoints", level->checkpoints.size());
+    addViews<MonsterView>(view, level->monsters, 2);
+    addViews<FoodView>(view, level->foods, 2);
+    UserPropertyData* property = UserPropertyData::getInstance();
+    for (ResourceChest* record : level->chests) {
+        // A chest already opened is not built again.
+        if (property->isOpendChest(record->id)) continue;
+        if (ChestView* chest = ChestView::create(record)) view->addChild(chest, 2);
+    }
+    addViews<WindView>(view, level->winds, 6);
+    addViews<CheckPointView>(view, level->checkpoints, 1);
 }
 
-brisk::Node* GamePlayElements::createSkill(ResourceSkill*) {
-    return nullptr;
+brisk::Node* GamePlayElements::createSkill(ResourceSkill* skill) { return SkillView::create(skill); }
+
+int GamePlayElements::skillTypeOf(PhysicsLinkValue* link) {
+    if (link == nullptr || link->getValueType() != PhysicsLinkValue::kSkill) return -1;
+    auto* skill = dynamic_cast<SkillView*>(link);
+    return skill != nullptr ? skill->getSkillType() : -1;
 }
 
-int GamePlayElements::skillTypeOf(PhysicsLinkValue*) {
-    return -1;
+void GamePlayElements::clearWindState() { WindView::clearWinds(); }
+
+void GamePlayElements::setWindUnitColor(const brisk::Rgb8& colour) { WindView::windUnitColor = colour; }
+
+void GamePlayElements::setWindSkin(int windSkin) {
+    // Skin 0 spins its wind sprites, skin 1 does not; other skins keep what the last level set.
+    if (windSkin == 0) WindView::windUnitRotate = true;
+    if (windSkin == 1) WindView::windUnitRotate = false;
 }
 
-void GamePlayElements::clearWindState() {}
-
-void GamePlayElements::setWindUnitColor(const brisk::Rgb8&) {}
-
-void GamePlayElements::setWindSkin(int) {}
-
-void GamePlayElements::windGlobalStep(GamePlayView*, brisk::Node*) {}
+void GamePlayElements::windGlobalStep(GamePlayView* view, brisk::Node* windLayer) {
+    if (view == nullptr) return;
+    WindView::_global_screen_origin = {-540.0f - view->position().x, -960.0f - view->position().y};
+    if (brisk::Random::integer(0, 2) == 0) WindView::spawnGlobalSprite(dynamic_cast<brisk::SpriteBatch*>(windLayer));
+}

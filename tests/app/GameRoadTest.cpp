@@ -52,12 +52,11 @@ protected:
 };
 
 TEST_F(GameRoadTest, ANewPlayerStartsTheFirstLevelAndPlaysIt) {
-    // Frame 30: the title (its consent box ticked). The level starts about 0.4 s later; a shot from each
-    // bucket once the ball sits in it.
+    // Frame 30: the title (its consent box ticked). The level starts about 0.4 s later; one shot once the
+    // ball sits in the first bucket (a second would reach the goal and end the new player's first play).
     play("first",
          "30 down 0 360 900\n31 up 0 360 900\n"
-         "150 down 0 360 640\n151 up 0 360 640\n"
-         "300 down 0 360 640\n301 up 0 360 640\n",
+         "150 down 0 360 640\n151 up 0 360 640\n",
          420, "10,120,419");
 
     const std::string log = calls();

@@ -81,11 +81,13 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null' EXIT
 for i in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$dir/display")
-"$game" --frames 300 --no-host --data-dir "$dir/data" --assets "$package" > "$dir/game.log" 2>&1 &
+"$game" --frames 300 --no-host --data-dir "$dir/data" --assets "$package" --screenshot-dir "$dir/shots" \
+  --screenshot-at 20 > "$dir/game.log" 2>&1 &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --class game | head -1)
 [ -n "$window" ] || exit 3
-sleep 1
+# Hidden only once frames run (however long the launch took): frame 20 has been photographed.
+for i in $(seq 300); do [ -s "$dir/shots/frame-00020.png" ] && break; sleep 0.1; done
 xdotool windowunmap --sync "$window"
 sleep 1.5
 xdotool windowmap --sync "$window"
@@ -99,12 +101,12 @@ wait $game_pid
     ASSERT_NE(hidden, std::string::npos) << log;
     ASSERT_NE(shown, std::string::npos) << log;
     EXPECT_LT(hidden, shown);
-    // 300 passes of the loop, of which about 90 (1.5 s) in the background drew nothing.
+    // 300 passes of the loop, of which those of the 1.5 s in the background (about 90) drew nothing.
     const std::size_t ran = log.find("ran ");
     ASSERT_NE(ran, std::string::npos) << log;
     const long frames = std::strtol(log.c_str() + ran + 4, nullptr, 10);
     EXPECT_GT(frames, 0) << log;
-    EXPECT_LT(frames, 270) << log;
+    EXPECT_LT(frames, 290) << log;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Stage.h"
+#include "physics/PhysicsWorld.h"
 
 namespace brisk {
 namespace {
@@ -51,6 +52,15 @@ TEST(AssertDeathTest, MisusesAbortWithTheirReason) {
              Renderer renderer;
              ASSERT_TRUE(renderer.init());
              renderer.endFrame();
+         }},
+        {"does not own", [] {
+             PhysicsWorld one{{0.0f, -10.0f}};
+             PhysicsWorld other{{0.0f, -10.0f}};
+             b2CircleShape circle;
+             circle.m_radius = 0.3f;
+             ParticleGroupSettings settings;
+             settings.shape = &circle;
+             one.particles().destroyGroup(other.particles().createGroup(settings), false);
          }},
         {"outside the frame thread", [] {
              Stage::resetShared();

@@ -77,6 +77,10 @@ public:
         stage.runScene(scene_);
         stage.runFrame(0.0f);
         GamePlayCache::getInstance()->preload();
+        // As the gameplay scene does: the shared animations of monsters and foods run in a hidden holder.
+        brisk::Node* holder = brisk::Node::create();
+        scene_->addChild(holder, -1);
+        GamePlayCache::getInstance()->clearAnimationCopy(holder);
         recordHooks();
     }
     ~GamePlayPlayer() {

@@ -6,6 +6,7 @@
 
 #include "tests/src/support/GamePlayPlayer.h"
 #include "tests/src/support/LevelFiles.h"
+#include "world/BucketViewRotate.h"
 
 namespace {
 
@@ -26,12 +27,18 @@ std::vector<std::string> sampleLevels() {
 
 std::string scriptPath(const std::string& level) { return std::string(kLevelSources) + level + ".touch"; }
 
-std::string scriptText(const std::vector<long>& touches) {
+// One touch of a script: down at a frame, up `hold` frames later (1 for a tap).
+struct Touch {
+    long down = 0;
+    long hold = 1;
+};
+
+std::string scriptText(const std::vector<Touch>& touches) {
     std::ostringstream text;
-    text << "# One tap per shot; frames at 60 per second from the level's start.\n";
-    for (long frame : touches) {
-        text << frame << " down 0 " << kTouchPoint.x << " " << kTouchPoint.y << "\n";
-        text << frame + 1 << " up 0 " << kTouchPoint.x << " " << kTouchPoint.y << "\n";
+    text << "# One touch per shot (held while a turning bucket turns); frames at 60 per second from the level's start.\n";
+    for (const Touch& touch : touches) {
+        text << touch.down << " down 0 " << kTouchPoint.x << " " << kTouchPoint.y << "\n";
+        text << touch.down + touch.hold << " up 0 " << kTouchPoint.x << " " << kTouchPoint.y << "\n";
     }
     return text.str();
 }
@@ -78,53 +85,85 @@ TEST_P(GamePlayReplay, TouchScriptReachesTheGoal) {
 INSTANTIATE_TEST_SUITE_P(SampleLevels, GamePlayReplay, ::testing::ValuesIn(sampleLevels()),
                          [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
-// Writes the touch scripts beside the level sources: at each catch it tries taps from 10 frames after
-// the catch on, in steps of 4 frames, and keeps the first that reaches a bucket further on without a
-// death. Run by hand after changing a level or a bucket's behaviour:
+// Writes the touch scripts beside the level sources. At each catch it tries touches from 10 frames after
+// the catch on, in steps of 4 frames (a bucket that turns while touched gets touches held 1 to 240
+// frames instead), and keeps the first that reaches a bucket further on without a death; when no
+// touch gets on from a catch, it goes back and tries the next touch of the catch before (a random
+// bucket's shot depends on everything before it). Run by hand after changing a level or a bucket's
+// behaviour:
 //   game_tests --gtest_also_run_disabled_tests --gtest_filter='*WriteTouchScripts*'
+class ScriptSearch {
+public:
+    explicit ScriptSearch(std::string level) : level_(std::move(level)) {}
+
+    // Extends `touches` (which bring the ball to `progress`) up to the goal; false when no script was found
+    // within the trial budget.
+    bool extend(std::vector<Touch>& touches, int progress) {
+        long heldSince = 0;
+        bool turning = false;
+        {
+            testsupport::GamePlayPlayer player;
+            std::string error;
+            if (!player.open(level_)) return false;
+            player.setScript(scriptText(touches), error);
+            const long from = touches.empty() ? 0 : touches.back().down + touches.back().hold + 1;
+            player.run(from);
+            while (player.frame() < from + 600 && !(player.ball() && player.ball()->isHeld() && player.ball()->getMouseJoint())) {
+                player.run(1);
+            }
+            heldSince = player.frame();
+            turning = player.ball() && dynamic_cast<BucketViewRotate*>(player.ball()->getCurrentBucket()) != nullptr;
+        }
+        std::vector<Touch> candidates;
+        if (turning) {
+            for (long hold = 1; hold <= 240; hold += 1) candidates.push_back({heldSince + 10, hold});
+        } else {
+            for (long wait = 10; wait <= 400; wait += 4) candidates.push_back({heldSince + wait, 1});
+        }
+        for (const Touch& candidate : candidates) {
+            if (trials_ >= kTrialBudget) return false;
+            ++trials_;
+            std::vector<Touch> trial = touches;
+            trial.push_back(candidate);
+            testsupport::GamePlayPlayer player;
+            std::string error;
+            if (!player.open(level_)) return false;
+            player.setScript(scriptText(trial), error);
+            const long last = candidate.down + candidate.hold;
+            const long limit = last + 400;
+            int best = progress;
+            while (player.frame() < limit && player.deaths == 0 && !player.goalReached()) {
+                player.run(1);
+                for (int p : player.progress) best = std::max(best, p);
+                if (player.frame() > last && best > progress && player.ball() && player.ball()->isHeld()) break;
+            }
+            if (player.deaths != 0 || best <= progress) continue;
+            if (player.goalReached()) {
+                touches = trial;
+                return true;
+            }
+            if (extend(trial, best)) {
+                touches = trial;
+                return true;
+            }
+        }
+        return false;
+    }
+    long trials() const { return trials_; }
+
+private:
+    static constexpr long kTrialBudget = 4000;
+    std::string level_;
+    long trials_ = 0;
+};
+
 TEST(GamePlayScripts, DISABLED_WriteTouchScripts) {
     for (const std::string& level : sampleLevels()) {
-        std::vector<long> touches;
-        int progress = 0;
-        bool won = false;
-        for (int shot = 0; shot < 24 && !won; ++shot) {
-            bool advanced = false;
-            // Where the ball is held now: replay the accepted taps and find the catch frame.
-            long heldSince = 0;
-            {
-                testsupport::GamePlayPlayer player;
-                std::string error;
-                ASSERT_TRUE(player.open(level));
-                player.setScript(scriptText(touches), error);
-                const long from = touches.empty() ? 0 : touches.back() + 2;
-                player.run(from);
-                while (player.frame() < from + 600 && !(player.ball() && player.ball()->isHeld() && player.ball()->getMouseJoint())) player.run(1);
-                heldSince = player.frame();
-            }
-            for (long wait = 10; wait <= 400 && !advanced; wait += 4) {
-                std::vector<long> trial = touches;
-                trial.push_back(heldSince + wait);
-                testsupport::GamePlayPlayer player;
-                std::string error;
-                ASSERT_TRUE(player.open(level));
-                player.setScript(scriptText(trial), error);
-                const long limit = trial.back() + 400;
-                int best = progress;
-                while (player.frame() < limit && player.deaths == 0 && !player.goalReached()) {
-                    player.run(1);
-                    for (int p : player.progress) best = std::max(best, p);
-                    if (player.frame() > trial.back() && best > progress && player.ball() && player.ball()->isHeld()) break;
-                }
-                if (player.deaths == 0 && best > progress) {
-                    touches = trial;
-                    progress = best;
-                    advanced = true;
-                    won = player.goalReached();
-                }
-            }
-            if (!advanced) break;
-        }
-        std::printf("%s: %s after %zu taps (progress %d)\n", level.c_str(), won ? "won" : "NOT WON", touches.size(), progress);
+        std::vector<Touch> touches;
+        ScriptSearch search(level);
+        const bool won = search.extend(touches, 0);
+        std::printf("%s: %s after %zu touches (%ld trials)\n", level.c_str(), won ? "won" : "NOT WON", touches.size(),
+                    search.trials());
         if (won) {
             std::ofstream out(scriptPath(level));
             out << scriptText(touches);

@@ -1,0 +1,74 @@
+#include "world/ChestView.h"
+
+#include "core/AudioEffect.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/Tween.h"
+#include "engine/render/FrameCatalog.h"
+#include "level/ResourceChest.h"
+#include "ui/LightSprite.h"
+#include "world/ChestSceneLink.h"
+#include "world/GamePlayCache.h"
+
+ChestView* ChestView::create(ResourceChest* chest) { return brisk::createInitialised<ChestView>(chest); }
+
+ChestView::ChestView() : PhysicsLinkValue(kChest) { _body.create(this, kBodyRadius, brisk::Vec2()); }
+
+bool ChestView::init(ResourceChest* chest) {
+    if (chest == nullptr) return false;
+    brisk::ImageFrame* frame = brisk::FrameCatalog::shared().frame(kFrameName);
+    if (frame == nullptr || !initWithFrame(frame)) return false;
+    setPosition(chest->position);
+    setScale(0.25f);
+    GamePlayCache* cache = GamePlayCache::getInstance();
+    if (cache->frameCheckPointLight) {
+        if (LightSprite* light = LightSprite::create(cache->frameCheckPointLight.get())) {
+            light->setPosition(contentSize().width * 0.5f, contentSize().height * 0.5f);
+            light->setScale(4.0f);  // the chest is drawn at a quarter: the light shows at its own size
+            addChild(light, -1);
+            light->runAction(brisk::RepeatForever::create(brisk::Tween::rotateBy(1.0f, 120.0f)));
+        }
+    }
+    unschedule(&ChestView::motionStep);
+    if (chest->motionOn && _path.build(chest->motions, chest->motionTimeFix)) {
+        schedule(&ChestView::motionStep);
+    } else {
+        _path.clear();
+    }
+    _chestId = chest->id;
+    return true;
+}
+
+void ChestView::setPosition(float x, float y) {
+    _body.moveTo({x, y}, false);
+    Sprite::setPosition(x, y);
+}
+
+void ChestView::motionStep(float) { motionStepOnce(_path.pathTime(currentS)); }
+
+void ChestView::motionStepOnce(float t) {
+    if (ObjectMotion* motion = _path.evaluateAt(t)) setPosition(motion->getPosition());
+}
+
+void ChestView::onBodyContack(PhysicsLinkValue* other) {
+    if (other == nullptr || other->getValueType() != kBall) return;
+    setVisible(false);
+    _body.unlink();
+    schedule(&ChestView::boomDelay);
+    if (AudioEffect* sound = AudioEffect::getEffectByName(kSound)) sound->playEffect();
+    ChestSceneLink* scene = ChestSceneLink::running();
+    if (scene == nullptr) return;
+    scene->pauseGameChest();
+    const brisk::Vec2 seenAt = position() + (parent() != nullptr ? parent()->position() : brisk::Vec2());
+    // A level never stays paused behind an overlay that is not there.
+    if (!scene->openChestOverlay(_chestId, seenAt)) scene->resumeGameChest();
+}
+
+void ChestView::boomDelay(float) {
+    unschedule(&ChestView::boomDelay);
+    removeFromParent(true);
+}
+
+void ChestView::onExit() {
+    _body.destroy();
+    Sprite::onExit();
+}

@@ -1,0 +1,83 @@
+#include "world/FoodView.h"
+
+#include "Animate/FrameAnimation.h"
+#include "core/AudioEffect.h"
+#include "engine/actions/Ease.h"
+#include "engine/actions/Instant.h"
+#include "engine/actions/Sequence.h"
+#include "engine/actions/Tween.h"
+#include "level/ResourceFood.h"
+#include "world/GamePlayCache.h"
+
+FoodView* FoodView::create(ResourceFood* food) {
+    if (food == nullptr) return nullptr;
+    return brisk::createInitialised<FoodView>(food);
+}
+
+FoodView::FoodView() : PhysicsLinkValue(kFood) { _body.create(this, kBodyRadius, brisk::Vec2()); }
+
+bool FoodView::init(ResourceFood* food) {
+    if (food == nullptr) return false;
+    // Every food shows the frame of the one shared animation, so all of them move in step.
+    FrameAnimation* shared = GamePlayCache::getInstance()->foodAnimation();
+    if (shared == nullptr || !CopySprite::init(shared)) return false;
+    setPosition(food->position);
+    unschedule(&FoodView::motionStep);
+    if (food->motionOn && _path.build(food->motions, food->motionTimeFix)) {
+        schedule(&FoodView::motionStep);
+    } else {
+        _path.clear();
+    }
+    return true;
+}
+
+void FoodView::setPosition(float x, float y) {
+    _body.moveTo({x, y}, false);
+    CopySprite::setPosition(x, y);
+}
+
+void FoodView::motionStep(float) { motionStepOnce(_path.pathTime(currentS)); }
+
+void FoodView::motionStepOnce(float t) {
+    // A food follows its path's position only; the segment's rotation is not shown.
+    if (ObjectMotion* motion = _path.evaluateAt(t)) setPosition(motion->getPosition());
+}
+
+void FoodView::onBodyContack(PhysicsLinkValue* other) {
+    if (other == nullptr || other->getValueType() != kBall) return;
+    GamePlayCache* cache = GamePlayCache::getInstance();
+    setVisible(false);
+    _body.unlink();
+    GamePlayCache::onCollection(1);
+    brisk::Node* world = parent();
+    if (world != nullptr && cache->animFoodDie) {
+        if (FrameAnimation* burst = FrameAnimation::create(cache->animFoodDie.get())) {
+            burst->setPosition(position());
+            world->addChild(burst, 5);
+            burst->playAnimationOnce(0.0f);
+        }
+    }
+    schedule(&FoodView::boomDelay);
+    if (cache->soundCollect) cache->soundCollect->playEffect();
+    if (cache->collectionNode != nullptr && cache->foodAnimation() != nullptr) {
+        if (CopySprite* flying = CopySprite::create(cache->foodAnimation())) {
+            const brisk::Vec2 from = position() + (world != nullptr ? world->position() : brisk::Vec2());
+            flying->setPosition(from);
+            cache->collectionNode->addChild(flying, 1);
+            const float seconds = (cache->collectionPoint - from).length() * kFlySecondsPerPoint;
+            flying->runAction(brisk::Sequence::create(
+                {brisk::Ease::sineIn(brisk::Tween::moveTo(seconds, cache->collectionPoint)),
+                 brisk::Instant::removeSelf()}));
+        }
+    }
+}
+
+void FoodView::boomDelay(float) {
+    unschedule(&FoodView::boomDelay);
+    removeFromParent(true);
+}
+
+void FoodView::onExit() {
+    _body.destroy();
+    CopySprite::onExit();
+}

@@ -1,0 +1,62 @@
+#include "world/SkillView.h"
+
+#include "level/ResourceSkill.h"
+#include "world/GamePlayCache.h"
+#include "world/GamePlayView.h"
+
+SkillView* SkillView::create(ResourceSkill* skill) {
+    if (skill == nullptr) return nullptr;
+    return brisk::createInitialised<SkillView>(skill);
+}
+
+SkillView::SkillView() : PhysicsLinkValue(kSkill) { _body.create(this, kBodyRadius, brisk::Vec2()); }
+
+bool SkillView::init(ResourceSkill* skill) {
+    GamePlayCache* cache = GamePlayCache::getInstance();
+    // Every skill type shows the shield pickup's picture.
+    if (skill == nullptr || !cache->frameSkillShield || !ShiningSprite::init(cache->frameSkillShield.get())) return false;
+    startShining(4.2f);
+    setPosition(skill->position);
+    _skillType = skill->type;
+    unschedule(&SkillView::motionStep);
+    if (skill->motionOn && _path.build(skill->motions, skill->motionTimeFix)) {
+        schedule(&SkillView::motionStep);
+    } else {
+        _path.clear();
+    }
+    return true;
+}
+
+void SkillView::setPosition(float x, float y) {
+    _body.moveTo({x, y}, false);
+    ShiningSprite::setPosition(x, y);
+}
+
+void SkillView::motionStep(float) { motionStepOnce(_path.pathTime(currentS)); }
+
+void SkillView::motionStepOnce(float t) {
+    if (ObjectMotion* motion = _path.evaluateAt(t)) setPosition(motion->getPosition());
+}
+
+void SkillView::onBodyContack(PhysicsLinkValue* other) {
+    if (other == nullptr || other->getValueType() != kBall) return;
+    // What the skill gives is the ball's business, decided in this same contact report.
+    _body.unlink();
+    schedule(&SkillView::boomDelay);
+}
+
+void SkillView::boomDelay(float) {
+    unschedule(&SkillView::boomDelay);
+    brisk::Retained<SkillView> self(this);
+    auto* view = dynamic_cast<GamePlayView*>(LevelView::instance);
+    if (view != nullptr) {
+        view->removeSkill(this);
+    } else {
+        removeFromParent(true);
+    }
+}
+
+void SkillView::onExit() {
+    _body.destroy();
+    ShiningSprite::onExit();
+}

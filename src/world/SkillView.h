@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/ShiningSprite.h"
+#include "world/GamePlayTimer.h"
+#include "world/ObjectMotionPath.h"
+#include "world/PhysicsLinkValue.h"
+#include "world/SensorBody.h"
+
+class ResourceSkill;
+
+// A skill pickup: a shining sensor the ball flies through, standing still or following its path. The
+// ball reads its type when it touches it (type 0 gives a shield); the pickup then disappears through the
+// gameplay view whatever its type.
+class SkillView : public ShiningSprite, public PhysicsLinkValue, public GamePlayTimer {
+public:
+    static constexpr float kBodyRadius = 56.0f;
+
+    static SkillView* create(ResourceSkill* skill);
+    SkillView();
+    using ShiningSprite::init;
+    virtual bool init(ResourceSkill* skill);
+
+    using ShiningSprite::setPosition;
+    void setPosition(float x, float y) override;
+    void onExit() override;
+    void onBodyContack(PhysicsLinkValue* other) override;
+
+    void motionStep(float dt);
+    void motionStepOnce(float t);
+    void boomDelay(float dt);
+
+    int getSkillType() const { return _skillType; }
+    b2Body* getBody() const { return _body.body(); }
+
+private:
+    SensorBody _body;
+    ObjectMotionPath _path;
+    int _skillType = 0;
+};
