@@ -61,9 +61,11 @@ function(project_add_test_suite name dir)
     PROPERTIES ENVIRONMENT "${environment}")
 endfunction()
 
-# One Google Benchmark executable per file under bench/; the `bench` target runs them all.
+# One Google Benchmark executable per file under bench/, all on the shared main of bench/support; the
+# `bench` target runs them all.
 function(project_add_benchmark name source)
-  add_executable(${name} ${source})
+  add_executable(${name} ${source} "${CMAKE_SOURCE_DIR}/bench/support/BenchMain.cpp")
+  target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARGN} project_warnings benchmark::benchmark)
   add_dependencies(bench_build ${name})
   set_property(GLOBAL APPEND PROPERTY PROJECT_BENCHMARKS ${name})

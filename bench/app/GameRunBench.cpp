@@ -80,5 +80,3 @@ void BM_GameRun600Frames(benchmark::State& state) {
 BENCHMARK(BM_GameRun600Frames)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -51,22 +51,21 @@ void BM_JniStaticCallWithLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_JniStaticCallWithLookup);
 
-}  // namespace
+// Before the runs: the JVM the JNI calls go to.
+const brisk::BenchReport report(
+    [] {
+        brisk::JavaVmOptions options;
+        options.classPath = {HOST_JAR_PATH};
+        if (!brisk::JavaVm::create(options)) std::fprintf(stderr, "no JVM: the JNI figures are skipped\n");
+    },
+    [](const brisk::RatioReporter& reporter) {
+        const double native = reporter.nanoseconds("BM_NativeCall");
+        const double once = reporter.nanoseconds("BM_JniStaticCallFoundOnce");
+        const double lookup = reporter.nanoseconds("BM_JniStaticCallWithLookup");
+        if (native > 0.0 && once > 0.0) std::printf("JNI static call (method found once) / native call: %.1fx\n", once / native);
+        if (native > 0.0 && lookup > 0.0) {
+            std::printf("JNI static call (class and method looked up each time) / native call: %.1fx\n", lookup / native);
+        }
+    });
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    brisk::JavaVmOptions options;
-    options.classPath = {HOST_JAR_PATH};
-    if (!brisk::JavaVm::create(options)) std::fprintf(stderr, "no JVM: the JNI figures are skipped\n");
-    brisk::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double native = reporter.nanoseconds("BM_NativeCall");
-    const double once = reporter.nanoseconds("BM_JniStaticCallFoundOnce");
-    const double lookup = reporter.nanoseconds("BM_JniStaticCallWithLookup");
-    if (native > 0.0 && once > 0.0) std::printf("JNI static call (method found once) / native call: %.1fx\n", once / native);
-    if (native > 0.0 && lookup > 0.0) {
-        std::printf("JNI static call (class and method looked up each time) / native call: %.1fx\n", lookup / native);
-    }
-    benchmark::Shutdown();
-    return 0;
-}
+}  // namespace

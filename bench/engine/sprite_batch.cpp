@@ -133,5 +133,3 @@ void BM_AtlasSprites(benchmark::State& state) {
 BENCHMARK(BM_AtlasSprites)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

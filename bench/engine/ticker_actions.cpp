@@ -118,5 +118,3 @@ void BM_TeardownOfRunningActions(benchmark::State& state) {
 BENCHMARK(BM_TeardownOfRunningActions)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -49,14 +49,9 @@ int particleCountOfPool(int requested) {
     return world.particles().particleCount();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    brisk::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+const brisk::BenchReport report([](const brisk::RatioReporter& reporter) {
     const double bare = reporter.nanoseconds("BM_BareBox2DStep");
-    if (bare <= 0.0) return 0;
+    if (bare <= 0.0) return;
     const double perBodyStep = bare / bodyCountOfLevel();
     std::printf("bare Box2D: %.1f ns per body-step\n", perBodyStep);
     double firstPerParticle = 0.0;
@@ -69,6 +64,6 @@ int main(int argc, char** argv) {
         std::printf("%6d particles: %.1f ns per particle-step = %.3fx a body-step; per particle %.2fx the smallest pool\n",
                     particles, perParticle, perParticle / perBodyStep, perParticle / firstPerParticle);
     }
-    benchmark::Shutdown();
-    return 0;
-}
+});
+
+}  // namespace

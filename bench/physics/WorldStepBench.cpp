@@ -59,12 +59,7 @@ BENCHMARK(BM_WorldStepNoParticles);
 void BM_WorldStepWithBurst(benchmark::State& state) { stepOurWorld(state, true); }
 BENCHMARK(BM_WorldStepWithBurst);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    brisk::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+const brisk::BenchReport report([](const brisk::RatioReporter& reporter) {
     const double bare = reporter.nanoseconds("BM_BareBox2DStep");
     const double ours = reporter.nanoseconds("BM_WorldStepNoParticles");
     const double burst = reporter.nanoseconds("BM_WorldStepWithBurst");
@@ -74,6 +69,6 @@ int main(int argc, char** argv) {
     if (ours > 0.0 && burst > 0.0) {
         std::printf("world step with ~300 burst particles / without particles: %.3fx\n", burst / ours);
     }
-    benchmark::Shutdown();
-    return 0;
-}
+});
+
+}  // namespace

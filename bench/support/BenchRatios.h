@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,5 +64,37 @@ inline void printRatio(const char* what, double measured, double baseline, doubl
     else
         std::printf("%s: %.2fx\n", what, measured / baseline);
 }
+
+// What a benchmark program adds to the shared main (bench/support/BenchMain.cpp): work before the runs
+// (after the command line is read) and the ratios it prints after them. Declared once per program, at
+// namespace scope.
+class BenchReport {
+public:
+    using Before = std::function<void()>;
+    using After = std::function<void(const RatioReporter&)>;
+
+    explicit BenchReport(After after) : BenchReport(nullptr, std::move(after)) {}
+    BenchReport(Before before, After after) : before_(std::move(before)), after_(std::move(after)) { all().push_back(this); }
+    BenchReport(const BenchReport&) = delete;
+    BenchReport& operator=(const BenchReport&) = delete;
+
+    static void runBefore() {
+        for (BenchReport* report : all())
+            if (report->before_) report->before_();
+    }
+    static void printAfter(const RatioReporter& reporter) {
+        for (BenchReport* report : all())
+            if (report->after_) report->after_(reporter);
+    }
+
+private:
+    static std::vector<BenchReport*>& all() {
+        static std::vector<BenchReport*> reports;
+        return reports;
+    }
+
+    Before before_;
+    After after_;
+};
 
 }  // namespace brisk

@@ -2,8 +2,11 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "data/JsonMembers.h"
@@ -27,25 +30,20 @@ public:
     void read(const rapidjson::Value& object, const char* key) {
         const rapidjson::Value* array = JsonMembers::find(object, key);
         if (array == nullptr || !array->IsArray() || array->Empty()) return;
-        items_.reserve(items_.size() + array->Size());
+        std::vector<T*> incoming;
+        incoming.reserve(array->Size());
         for (const rapidjson::Value& element : array->GetArray()) {
             if (!element.IsObject()) continue;
             T* record = new (std::nothrow) T(element);
-            if (record == nullptr) continue;
-            append(record);
+            if (record != nullptr) incoming.push_back(record);
         }
+        merge(incoming);
     }
 
     // Adds `record` (taking over the caller's reference), replacing an element of the same name.
     void append(T* record) {
-        for (auto it = items_.begin(); it != items_.end(); ++it) {
-            if ((*it)->name == record->name) {
-                (*it)->release();
-                items_.erase(it);
-                break;
-            }
-        }
-        items_.push_back(record);
+        std::vector<T*> incoming{record};
+        merge(incoming);
     }
 
     // Adds the list under `key`: an array of one object per element, each filled by its own writer.
@@ -73,5 +71,29 @@ public:
     typename std::vector<T*>::const_iterator end() const { return items_.end(); }
 
 private:
+    // Appends `incoming` in order, each replacing the element of its name. A name index keeps a level
+    // with thousands of elements linear: replaced slots are left empty and closed up once at the end.
+    void merge(const std::vector<T*>& incoming) {
+        std::unordered_map<std::string_view, std::size_t> slotByName;
+        slotByName.reserve(items_.size() + incoming.size());
+        for (std::size_t i = 0; i < items_.size(); ++i) slotByName[items_[i]->name] = i;
+        items_.reserve(items_.size() + incoming.size());
+        bool replaced = false;
+        for (T* record : incoming) {
+            auto found = slotByName.find(record->name);
+            if (found != slotByName.end()) {
+                // The key views the name of the record released here: take it out before the release.
+                const std::size_t slot = found->second;
+                slotByName.erase(found);
+                items_[slot]->release();
+                items_[slot] = nullptr;
+                replaced = true;
+            }
+            slotByName.emplace(record->name, items_.size());
+            items_.push_back(record);
+        }
+        if (replaced) items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
+    }
+
     std::vector<T*> items_;
 };

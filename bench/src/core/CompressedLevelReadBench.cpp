@@ -116,18 +116,13 @@ void BM_BareUncompressAndParse(benchmark::State& state) {
 BENCHMARK(BM_BareUncompressAndParse)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GameLevelRead)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (!brisk::initialiseInterleaved(argc, argv)) return 1;
-    brisk::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+const brisk::BenchReport report([](const brisk::RatioReporter& reporter) {
     const double bare = reporter.nanoseconds("BM_BareUncompressAndParse");
     const double game = reporter.nanoseconds("BM_GameLevelRead");
     const Fixture& f = fixture();
     std::printf("level: %zu bytes compressed, %zu bytes of JSON\n", f.compressedSize, f.textSize);
     brisk::printRatio("compressed level read / bare uncompress + parse", game, bare, kTargetRatio);
     std::filesystem::remove_all(f.folder);
-    benchmark::Shutdown();
-    return 0;
-}
+});
+
+}  // namespace

@@ -95,18 +95,13 @@ void BM_BareCompressWriteSync(benchmark::State& state) {
 BENCHMARK(BM_BareCompressWriteSync)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_GameSave)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (!brisk::initialiseInterleaved(argc, argv)) return 1;
-    brisk::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+const brisk::BenchReport report([](const brisk::RatioReporter& reporter) {
     const double bare = reporter.nanoseconds("BM_BareCompressWriteSync");
     const double game = reporter.nanoseconds("BM_GameSave");
     std::printf("save: %zu bytes of JSON\n", fixture().text.size());
     brisk::printRatio("save / bare compress + write + fsync", game, bare, kTargetRatio);
     GameIOTools::destoryInstance();
     std::filesystem::remove_all(fixture().writable);
-    benchmark::Shutdown();
-    return 0;
-}
+});
+
+}  // namespace

@@ -128,16 +128,11 @@ void BM_LevelStart(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelStart)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (!brisk::initialiseInterleaved(argc, argv)) return 1;
-    brisk::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+const brisk::BenchReport report([](const brisk::RatioReporter& reporter) {
     const double start = reporter.nanoseconds("BM_LevelStart");
     const double tree = reporter.nanoseconds("BM_LoadLevelTreeAlone");
     brisk::printRatio("level start (prepare to first frame drawn) / level tree load", start, tree, 0.0);
     std::printf("first level frame time p99 target <= %.1f ms (see p99_ms above)\n", kTargetP99Ms);
-    benchmark::Shutdown();
-    return 0;
-}
+});
+
+}  // namespace

@@ -139,16 +139,10 @@ void BM_LoadLevelTree(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLevelTree)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    brisk::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+const brisk::BenchReport report([](const brisk::RatioReporter& reporter) {
     const double bare = reporter.nanoseconds("BM_BareInflateAndParse");
     const double tree = reporter.nanoseconds("BM_LoadLevelTree");
     brisk::printRatio("level tree load / bare inflate + parse", tree, bare, kTargetRatio);
-    benchmark::Shutdown();
-    return 0;
-}
+});
+
+}  // namespace

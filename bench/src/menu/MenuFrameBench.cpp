@@ -142,17 +142,12 @@ BENCHMARK(BM_PlainSpriteFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_HomeSceneFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_CarouselDragFlingFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (!brisk::initialiseInterleaved(argc, argv)) return 1;
-    brisk::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+const brisk::BenchReport report([](const brisk::RatioReporter& reporter) {
     const double plain = reporter.nanoseconds("BM_PlainSpriteFrame");
     brisk::printRatio("home scene frame with the water background / plain sprite frame",
                       reporter.nanoseconds("BM_HomeSceneFrame"), plain, 0.0);
     brisk::printRatio("carousel drag-and-fling frame, 40 levels / plain sprite frame",
                       reporter.nanoseconds("BM_CarouselDragFlingFrame"), plain, 0.0);
-    benchmark::Shutdown();
-    return 0;
-}
+});
+
+}  // namespace

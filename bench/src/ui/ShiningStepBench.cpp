@@ -111,13 +111,7 @@ void BM_ShiningKitFrame(benchmark::State& state) {
 BENCHMARK(BM_PlainSpritesFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShiningKitFrame)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    brisk::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+const brisk::BenchReport report([](const brisk::RatioReporter& reporter) {
     const double plain = reporter.nanoseconds("BM_PlainSpritesFrame");
     const double kit = reporter.nanoseconds("BM_ShiningKitFrame");
     if (plain > 0 && kit > 0) {
@@ -127,6 +121,6 @@ int main(int argc, char** argv) {
     TextController::destoryInstance();
     GameIOTools::destoryInstance();
     std::filesystem::remove_all(folder());
-    benchmark::Shutdown();
-    return 0;
-}
+});
+
+}  // namespace

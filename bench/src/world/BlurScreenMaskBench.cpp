@@ -112,17 +112,12 @@ void BM_BlurMaskPass(benchmark::State& state) {
 BENCHMARK(BM_PlainTextureCopy)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_BlurMaskPass)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (!brisk::initialiseInterleaved(argc, argv)) return 1;
-    brisk::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+const brisk::BenchReport report([](const brisk::RatioReporter& reporter) {
     const double copy = reporter.nanoseconds("BM_PlainTextureCopy");
     const double blur = reporter.nanoseconds("BM_BlurMaskPass");
     if (copy > 0 && blur > 0) {
         std::printf("one blur-mask pass (25 taps) / plain copy of a 720 x 1280 texture: %.2fx\n", blur / copy);
     }
-    benchmark::Shutdown();
-    return 0;
-}
+});
+
+}  // namespace

@@ -102,14 +102,9 @@ void BM_ScriptedRunDrawn(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptedRunDrawn)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (!brisk::initialiseInterleaved(argc, argv)) return 1;
-    brisk::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+const brisk::BenchReport report([](const brisk::RatioReporter& reporter) {
     brisk::printRatio("gameplay frame / bare world step", reporter.nanoseconds("BM_GamePlayFrame"),
                       reporter.nanoseconds("BM_BareWorldStep"), kTargetRatio);
-    benchmark::Shutdown();
-    return 0;
-}
+});
+
+}  // namespace

@@ -102,6 +102,9 @@ TEST(ResourceVectorTest, ALaterElementOfTheSameNameReplacesTheEarlierAndMovesToT
         {R"([{"position":{"x":1}},{"position":{"x":2}},{"position":{"x":3}}])", {""}, {3}},
         {R"([{"name":"n","position":{"x":1}},{"position":{"x":2}},{"name":"n","position":{"x":3}}])",
          {"", "n"}, {2, 3}},
+        {R"([{"name":"p","position":{"x":1}},{"name":"q","position":{"x":2}},{"name":"p","position":{"x":3}},)"
+         R"({"name":"r","position":{"x":4}},{"name":"p","position":{"x":5}},{"name":"q","position":{"x":6}}])",
+         {"r", "p", "q"}, {4, 5, 6}},
         {R"([{"name":"P"},{"name":"p"},{"name":"p "}])", {"P", "p", "p "}, {0, 0, 0}},
         {R"([1,"x",null,[],{"name":"kept"}])", {"kept"}, {0}},
         {"[]", {}, {}},
@@ -117,6 +120,24 @@ TEST(ResourceVectorTest, ALaterElementOfTheSameNameReplacesTheEarlierAndMovesToT
         for (std::size_t i = 0; i < c.xs.size() && i < list.size(); ++i) EXPECT_EQ(list[i]->position.x, c.xs[i]);
     }
     EXPECT_EQ(brisk::Counted::liveObjects(), liveBefore) << "a replaced or listed element leaked";
+}
+
+TEST(ResourceVectorTest, LaterReadsAndAppendsReplaceElementsAlreadyListed) {
+    const std::int64_t liveBefore = brisk::Counted::liveObjects();
+    {
+        ResourceVector<ResourceFood> list;
+        rapidjson::Document first = parseJson(R"({"foods":[{"name":"a"},{"name":"b"},{"name":"c"}]})");
+        list.read(first, "foods");
+        rapidjson::Document second = parseJson(R"({"foods":[{"name":"b","position":{"x":7}},{"name":"d"}]})");
+        list.read(second, "foods");
+        EXPECT_EQ(listNames(list), (std::vector<std::string>{"a", "c", "b", "d"}));
+        EXPECT_EQ(list[2]->position.x, 7);
+        rapidjson::Document one = parseJson(R"({"name":"a","position":{"x":9}})");
+        list.append(new ResourceFood(one));
+        EXPECT_EQ(listNames(list), (std::vector<std::string>{"c", "b", "d", "a"}));
+        EXPECT_EQ(list[3]->position.x, 9);
+    }
+    EXPECT_EQ(brisk::Counted::liveObjects(), liveBefore);
 }
 
 }  // namespace
