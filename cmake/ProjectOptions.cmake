@@ -9,7 +9,9 @@ target_compile_options(project_warnings INTERFACE
 
 set(SANITIZE_FLAGS "")
 if(BUCKETBALL_SANITIZE STREQUAL "address")
-  set(SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # GCC's "undefined" leaves out float-cast-overflow (a double converted to an integer it does not fit).
+  set(SANITIZE_FLAGS -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+      -fno-omit-frame-pointer)
 elseif(BUCKETBALL_SANITIZE STREQUAL "thread")
   set(SANITIZE_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
 elseif(BUCKETBALL_SANITIZE STREQUAL "fuzzer")

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzFolder.h"
 #include "engine/platform/OffscreenRenderView.h"
 #include "engine/render/Image.h"
 
@@ -17,6 +18,8 @@ inline void makeFuzzGlCurrent() {
 inline void writeFuzzPng(const std::string& path, int width, int height) {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4), 0xff);
     brisk::Image image;
-    if (!image.setPixels(width, height, brisk::PixelFormat::RGBA8888, pixels, false) || !image.savePng(path, true))
+    std::vector<std::uint8_t> png;
+    if (!image.setPixels(width, height, brisk::PixelFormat::RGBA8888, pixels, false) || !image.encodePng(png, true))
         std::abort();
+    writeFixture(path, png.data(), png.size());
 }

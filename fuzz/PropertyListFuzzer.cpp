@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
 
-    const std::string folder = fuzzSubfolder("settings");
+    const std::string folder = fuzzSubfolder("writable/settings");
     const std::string path = folder + brisk::Settings::kFileName;
     writeFixture(path, text);
     {

@@ -5,6 +5,8 @@
 // of the game's file store, and be loaded by the two save documents without harm.
 #include <rapidjson/document.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -23,6 +25,33 @@
 namespace {
 
 constexpr std::int64_t kFuzzSeconds = 1767225600;  // a fixed wall clock: the daily rules see one day
+
+// The same document, reals allowed to differ in their last bits: the JSON reader's quick number parse
+// is not always correctly rounded (its full-precision mode is not safe on crafted exponents), so a real
+// may come back one step off. Depth is bounded by the reader's nesting cap.
+bool sameDocument(const rapidjson::Value& a, const rapidjson::Value& b) {
+    if (a.IsDouble() || b.IsDouble()) {
+        if (!a.IsNumber() || !b.IsNumber()) return false;
+        const double x = a.GetDouble(), y = b.GetDouble();
+        return x == y || std::fabs(x - y) <= 1e-15 * std::max(std::fabs(x), std::fabs(y));
+    }
+    if (a.GetType() != b.GetType()) return false;
+    if (a.IsObject()) {
+        if (a.MemberCount() != b.MemberCount()) return false;
+        for (auto i = a.MemberBegin(), j = b.MemberBegin(); i != a.MemberEnd(); ++i, ++j) {
+            if (i->name != j->name || !sameDocument(i->value, j->value)) return false;
+        }
+        return true;
+    }
+    if (a.IsArray()) {
+        if (a.Size() != b.Size()) return false;
+        for (rapidjson::SizeType k = 0; k < a.Size(); ++k) {
+            if (!sameDocument(a[k], b[k])) return false;
+        }
+        return true;
+    }
+    return a == b;
+}
 
 void writeSave(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     writeFixture(path, bytes.data(), bytes.size());
@@ -61,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!SaveFileFormat::encode(plain, device, encoded)) std::abort();
     rapidjson::Document back;
     if (!SaveFileFormat::decode(encoded.data(), encoded.size(), device, back)) std::abort();
+    if (!sameDocument(back, plain)) std::abort();
     const std::string expected = SaveFileFormat::compactText(back);
-    if (expected != SaveFileFormat::compactText(plain)) std::abort();
 
     for (const char* name : {"Level", "Property"}) {
         writeSave(io->savePath(name), encoded);

@@ -132,11 +132,12 @@ public:
     static constexpr const char* kServerOrderPath = "advertisA.json";
     static constexpr float kServerOrderTimeout = 3.0f;
     void requireServerAdsOrder();
-    void _saveServerAdsGroup(const NimbelValueMap& section);
-    void _saveServerAdsUnits(const NimbelValueMap& section);
-    void _saveServerAdsScene(const NimbelValueMap& section);
-    void _saveServerAdsArgs(const NimbelValueMap& section);
-    void _saveServerAdsVersion(int need, int serverVersion, int control);
+    // Each writes one server copy; false when the file could not be written.
+    bool _saveServerAdsGroup(const NimbelValueMap& section);
+    bool _saveServerAdsUnits(const NimbelValueMap& section);
+    bool _saveServerAdsScene(const NimbelValueMap& section);
+    bool _saveServerAdsArgs(const NimbelValueMap& section);
+    bool _saveServerAdsVersion(int need, int serverVersion, int control);
     void _deleteServerAdsInfos();
     bool isOrderRequestInFlight() const { return orderRequestInFlight; }
 

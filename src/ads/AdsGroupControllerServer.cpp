@@ -26,8 +26,9 @@ std::vector<std::string> cutAtEveryComma(const std::string& text) {
 int readDecimal(const std::string& text) { return DataCoder::getInstance()->fastConvertStringToInt(text.c_str()); }
 
 // A server copy that cannot be written leaves the previous one (or none) for the next start.
-void reportUnsaved(bool written, const std::string& path) {
+bool reportUnsaved(bool written, const std::string& path) {
     if (!written) BRISK_LOG_WARN("AdsGroupController: the server copy %s was not saved", path.c_str());
+    return written;
 }
 
 }  // namespace
@@ -87,14 +88,20 @@ void AdsGroupController::handleServerOrder(const void* answer) {
         const NimbelValueMap found = reply[key];
         return found.hasError() ? NimbelValueMap(null) : found;
     };
-    _saveServerAdsGroup(section("four"));
-    _saveServerAdsUnits(section("thr"));
-    _saveServerAdsScene(section("one"));
-    _saveServerAdsArgs(section("two"));
-    _saveServerAdsVersion(need, serverVersion, control);
+    bool saved = _saveServerAdsGroup(section("four"));
+    saved = _saveServerAdsUnits(section("thr")) && saved;
+    saved = _saveServerAdsScene(section("one")) && saved;
+    saved = _saveServerAdsArgs(section("two")) && saved;
+    // The version copy puts the others in force at the next reload: without all of them written, the
+    // package configuration (or the previous complete set) stays.
+    if (!saved) {
+        BRISK_LOG_WARN("AdsGroupController: server copies could not all be written, version kept");
+        return;
+    }
+    static_cast<void>(_saveServerAdsVersion(need, serverVersion, control));  // logged when it fails
 }
 
-void AdsGroupController::_saveServerAdsGroup(const NimbelValueMap& section) {
+bool AdsGroupController::_saveServerAdsGroup(const NimbelValueMap& section) {
     brisk::ValueMap table;
     section.forEach([&table](const std::string& groupId, const NimbelValueMap& group) {
         std::string order = group["idData"].asString();
@@ -114,11 +121,12 @@ void AdsGroupController::_saveServerAdsGroup(const NimbelValueMap& section) {
         if (size == record.end() || size->second.asInt() == 0) record["subQueue"] = 1;
         table[groupId] = brisk::Value(std::move(record));
     });
-    reportUnsaved(DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerGroupFile), table, false, false),
-                  serverCopyPath(kServerGroupFile));
+    return reportUnsaved(
+        DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerGroupFile), table, false, false),
+        serverCopyPath(kServerGroupFile));
 }
 
-void AdsGroupController::_saveServerAdsUnits(const NimbelValueMap& section) {
+bool AdsGroupController::_saveServerAdsUnits(const NimbelValueMap& section) {
     brisk::ValueMap table;
     section.forEach([&table](const std::string& unitId, const NimbelValueMap& unit) {
         const std::string text = unit.asString();
@@ -134,11 +142,12 @@ void AdsGroupController::_saveServerAdsUnits(const NimbelValueMap& section) {
         }
         table[unitId] = brisk::Value(std::move(record));
     });
-    reportUnsaved(DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerUnitsFile), table, false, false),
-                  serverCopyPath(kServerUnitsFile));
+    return reportUnsaved(
+        DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerUnitsFile), table, false, false),
+        serverCopyPath(kServerUnitsFile));
 }
 
-void AdsGroupController::_saveServerAdsScene(const NimbelValueMap& section) {
+bool AdsGroupController::_saveServerAdsScene(const NimbelValueMap& section) {
     brisk::ValueMap table;
     section.forEach([&table](const std::string&, const NimbelValueMap& scene) {
         const std::vector<std::string> pieces = cutAtEveryComma(scene.asString());
@@ -147,30 +156,31 @@ void AdsGroupController::_saveServerAdsScene(const NimbelValueMap& section) {
         record["queueID"] = pieces.size() > 1 ? pieces[1] : std::string("0");
         table[pieces[0]] = brisk::Value(std::move(record));
     });
-    reportUnsaved(DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerSceneFile), table, false, false),
-                  serverCopyPath(kServerSceneFile));
+    return reportUnsaved(
+        DataCoder::getInstance()->writeValueMapToEncodeFile(serverCopyPath(kServerSceneFile), table, false, false),
+        serverCopyPath(kServerSceneFile));
 }
 
-void AdsGroupController::_saveServerAdsArgs(const NimbelValueMap& section) {
+bool AdsGroupController::_saveServerAdsArgs(const NimbelValueMap& section) {
     std::string text;
     section.forEachWithBreak([&text](const std::string&, const NimbelValueMap& first) {
         text = first.asString();
         return false;
     });
-    reportUnsaved(DataCoder::getInstance()->writeStringToEncodeFile(serverCopyPath(kServerArgsFile), text, false),
-                  serverCopyPath(kServerArgsFile));
+    return reportUnsaved(DataCoder::getInstance()->writeStringToEncodeFile(serverCopyPath(kServerArgsFile), text, false),
+                         serverCopyPath(kServerArgsFile));
 }
 
-void AdsGroupController::_saveServerAdsVersion(int need, int serverVersion, int control) {
+bool AdsGroupController::_saveServerAdsVersion(int need, int serverVersion, int control) {
     unsigned char bytes[12];
     const int values[3] = {need, serverVersion, control};
     for (int i = 0; i < 3; ++i) {
         const auto word = static_cast<std::uint32_t>(values[i]);
         for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = static_cast<unsigned char>(word >> (8 * b));
     }
-    reportUnsaved(DataCoder::getInstance()->writeDataToEncodeBinFile(serverCopyPath(kServerSettingFile), bytes,
-                                                                     sizeof bytes, false, true),
-                  serverCopyPath(kServerSettingFile));
+    return reportUnsaved(DataCoder::getInstance()->writeDataToEncodeBinFile(serverCopyPath(kServerSettingFile), bytes,
+                                                                            sizeof bytes, false, true),
+                         serverCopyPath(kServerSettingFile));
 }
 
 void AdsGroupController::_deleteServerAdsInfos() {

@@ -28,6 +28,7 @@ constexpr const char* kStoreTab = "120 60";
 constexpr const char* kOptionTab = "600 60";
 constexpr const char* kShieldRowButton = "542 802";
 constexpr const char* kMusicSwitch = "542 444";
+constexpr const char* kContinueButton = "360 128";  // the result page's continue, after a clear
 
 class MenuRoadTest : public ::testing::Test {
 protected:
@@ -134,6 +135,25 @@ TEST_F(MenuRoadTest, FromTheTitleThroughTheCarouselAndTheLevelPageIntoTheLevel) 
     const auto starts = calls("StatisticsManager", "levelStart");
     ASSERT_EQ(starts.size(), 1u) << log();
     EXPECT_NE(starts[0].find("1001"), std::string::npos) << starts[0];
+}
+
+TEST_F(MenuRoadTest, AClearedLevelContinuedFromTheResultPageOpensTheNextLevelsPage) {
+    // Title, carousel, card, level page, start, the level's two hops into the goal, then the result
+    // page's continue: the home scene comes back with the next entry's page open.
+    const std::string script = tap(30, kTitle) + tap(110, kSelectedCard) + tap(170, kStartButton) + tap(235, "360 640") +
+                               tap(275, "360 640") + tap(640, kContinueButton);
+    ASSERT_EQ(play(script, 900, "600,899"), 0) << log();
+    const auto finishes = calls("StatisticsManager", "levelFinish");
+    ASSERT_EQ(finishes.size(), 1u) << log();
+    EXPECT_NE(finishes[0].find("1001"), std::string::npos) << finishes[0];
+    // The level page of the second entry: its place in the list is saved, and its cover shows the second
+    // level's colour (200, 230, 255: bluer than red) where the first level's is warmer.
+    useDataDir();
+    EXPECT_EQ(LevelData::getInstance()->lastPlay, 1);
+    dropDocuments();
+    const brisk::Image page = shot(899);
+    const std::uint32_t cover = at(page, 200, 560);
+    EXPECT_GT(static_cast<int>((cover >> 8) & 0xff), static_cast<int>(cover >> 24)) << std::hex << cover;
 }
 
 TEST_F(MenuRoadTest, AFreeShieldForAnAwardedVideoIsSavedAndACancelledOneChangesNothing) {

@@ -42,7 +42,7 @@ TEST_F(AdsConfiguration, ServerCopiesReplaceThePackageWhenTheirVersionIsNotLower
         bool server;
     } cases[] = {{5, true}, {6, true}, {4, false}};
     for (const auto& c : cases) {
-        ads()._saveServerAdsVersion(1, c.serverVersion, 9);
+        ASSERT_TRUE(ads()._saveServerAdsVersion(1, c.serverVersion, 9));
         AdsGroupController& controller = reloaded();
         EXPECT_EQ(controller.getAdsSetting()->useServerFiles, c.server) << c.serverVersion;
         EXPECT_EQ(controller.getAdsScene("server_scene") != nullptr, c.server) << c.serverVersion;
@@ -68,7 +68,7 @@ TEST_F(AdsConfiguration, ShortVersionCopiesCountMissingNumbersAsZero) {
 TEST_F(AdsConfiguration, ASettingFileThatIsNotJsonKeepsTheSettingAndIgnoresTheServerCopies) {
     writeConfig(R"({"s":{"version":2,"appID":"kept"}})", object({scene("package_scene", 1)}), "", "");
     reloaded();
-    ads()._saveServerAdsVersion(0, 8, 0);
+    ASSERT_TRUE(ads()._saveServerAdsVersion(0, 8, 0));
     writeConfig("{not json", "", "", "");
     AdsGroupController& c = reloaded();
     EXPECT_EQ(c.getAdsSetting()->appID, "kept");

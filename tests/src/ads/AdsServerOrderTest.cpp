@@ -1,6 +1,7 @@
 // The server ad order against loopback servers standing in for the game servers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -86,6 +87,21 @@ TEST_F(AdsServerOrder, TheSecondServerAnswersWhenTheFirstFailsAndTheCopiesTakeEf
     EXPECT_EQ(queue->units[0]->name, "video_five");
     EXPECT_EQ(queue->units[0]->placementID, "p5");
     EXPECT_NE(serverCopy(AdsGroupController::kServerUnitsFile).find("\"p6\""), std::string::npos);
+}
+
+TEST_F(AdsServerOrder, CopiesThatCannotAllBeWrittenAreNotPutInForce) {
+    ads().getAdsSetting()->mainServer = server.root() + "/";
+    server.answer(kPath, 200, reply("2,5,1"));
+    // A folder where the scene copy goes: that write fails.
+    const std::string blocked = DataCoder::getInstance()->getUserDataPath() + AdsGroupController::kServerSceneFile;
+    std::filesystem::create_directories(blocked + "/inside");
+    brisk::LogCapture log;
+    order();
+    std::filesystem::remove_all(blocked);
+    EXPECT_TRUE(log.contains("server copies could not all be written"));
+    EXPECT_EQ(serverCopy(AdsGroupController::kServerSettingFile), "") << "no version copy";
+    EXPECT_FALSE(reloaded().getAdsSetting()->useServerFiles);
+    EXPECT_NE(ads().getAdsScene("package_scene"), nullptr);
 }
 
 TEST_F(AdsServerOrder, TheVersionGate) {

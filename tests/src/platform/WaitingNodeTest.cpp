@@ -159,6 +159,26 @@ TEST_F(WaitingNodeTest, TheMediatedVideoRewardsAndAsksForAnInterstitialAfterward
     setHostNetwork(false);
 }
 
+TEST_F(WaitingNodeTest, TheMediatedInterstitialShowsAReadyUnitOrStartsLoading) {
+    MediatedAds mediated;
+    int out = -1;
+    mediated.displayScreenAds("video", &out);
+    EXPECT_EQ(out, -1) << "nothing ready";
+    EXPECT_TRUE(ads().getQueue(1)->loading);
+    ads().cancelAdsSceneLoading("video");
+
+    setJavaReady("first", true);  // found by the forced poll
+    mediated.displayScreenAds("video", &out);
+    EXPECT_EQ(out, 0);
+    ASSERT_EQ(javaCalls("showAds").size(), 1u);
+
+    SdkAds::getInstance()->setVideoPlayingState(false);
+    mediated.setVideoPlayingState(true);
+    forgetJavaCalls();
+    mediated.displayScreenAds("video", nullptr);
+    EXPECT_TRUE(javaCalls("isAdsReady").empty()) << "not over a playing video";
+}
+
 class WaitingNodeDrawn : public WaitingNodeTest {
 protected:
     bool drawn() const override { return true; }
