@@ -290,7 +290,9 @@ long GameRunner::loop() {
     long frames = options_.frames;
     long frame = 0;
     auto lastFrame = std::chrono::steady_clock::now();
+    frameTimes_.clear();
     for (; frames < 0 || frame < frames; ++frame) {
+        const auto passBegin = std::chrono::steady_clock::now();
         if (!view->pollEvents()) break;
         applyScript(frame);
         float dt = options_.fixedDelta;
@@ -310,12 +312,19 @@ long GameRunner::loop() {
         // The stage renderer presents the frame (and takes the screenshots) at the end of the frame; in
         // the background nothing is drawn.
         ApplicationEntries::drawFrame(dt);
+        frameTimes_.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - passBegin).count());
         if (!headless) {
             auto next = lastFrame + std::chrono::duration<double>(stage.animationInterval());
             std::this_thread::sleep_until(next);
         }
     }
     BRISK_LOG_INFO("game: ran %llu frames", static_cast<unsigned long long>(stage.frameCount()));
+    if (options_.showStats) {
+        const std::string summary = frameTimes_.summary();
+        std::printf("game: %s\n", summary.c_str());
+        std::fflush(stdout);
+        BRISK_LOG_INFO("game: %s", summary.c_str());
+    }
     return frame;
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/FrameTimes.h"
 #include "app/InputScript.h"
 #include "app/RunnerOptions.h"
 
@@ -38,6 +39,8 @@ public:
     void enterBackground();
     void enterForeground();
     bool inBackground() const { return inBackground_; }
+    // The loop passes of the last `loop`, sleeps between window frames left out.
+    const FrameTimes& frameTimes() const { return frameTimes_; }
 
 private:
     void applyScript(long frame);
@@ -47,6 +50,7 @@ private:
     ApplicationFactory makeApplication_;
     RunnerOptions options_;
     InputScript script_;
+    FrameTimes frameTimes_;
     brisk::Application* application_ = nullptr;
     std::FILE* logFile_ = nullptr;
     bool hostStarted_ = false;

@@ -21,7 +21,7 @@ struct RunnerOptions {
     // --host-data=DIR, --host-call-log=FILE, --host-check-jni, --host-set=KEY=VALUE.
     std::vector<std::string> hostFlags;
     std::string logPath;
-    bool showStats = false;      // draw calls and vertices drawn over the frame
+    bool showStats = false;      // draw calls and vertices over the frame; frame times at the end
     bool helpAsked = false;      // --help: print the usage and exit
 
     static constexpr long kDefaultHeadlessFrames = 600;

@@ -1,6 +1,8 @@
 // One ticker tick (every node's per-frame update plus one running move action per node) for 10,000
 // nodes, against a plain loop doing the same arithmetic on plain structs. Both halves are timed in the
 // same iteration; the "ratio" counter is engine time over plain time.
+// And the teardown of a stage whose nodes all run actions, at 10,000 and 50,000 nodes: the time per
+// node must stay flat (target: 50,000 nodes in <= 0.05 s).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -83,6 +85,37 @@ void BM_TickerAndActionsAgainstPlainLoop(benchmark::State& state) {
     pool.drain();
 }
 BENCHMARK(BM_TickerAndActionsAgainstPlainLoop)->Unit(benchmark::kMicrosecond);
+
+// A stage of `count` turning nodes, each running a repeating move, stepped once and then torn down.
+void BM_TeardownOfRunningActions(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    using Clock = std::chrono::steady_clock;
+    double seconds = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        brisk::DrainPool pool;
+        brisk::Stage::resetShared();
+        brisk::Stage& stage = brisk::Stage::shared();
+        brisk::Scene* scene = brisk::Scene::create();
+        stage.runScene(scene);
+        for (int i = 0; i < count; ++i) {
+            Spinner* node = brisk::createInitialised<Spinner>();
+            scene->addChild(node);
+            node->scheduleUpdate();
+            node->runAction(brisk::RepeatForever::create(brisk::Tween::moveBy(kMoveSeconds, {kMoveBy, 0.0f})));
+        }
+        pool.drain();
+        stage.ticker().update(kDt);
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        brisk::Stage::resetShared();
+        pool.drain();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    state.counters["teardown_s"] = seconds / static_cast<double>(state.iterations());
+    state.counters["ns_per_node"] = seconds / static_cast<double>(state.iterations()) / count * 1e9;
+}
+BENCHMARK(BM_TeardownOfRunningActions)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -16,7 +16,7 @@ ActionRunner::ActionRunner() = default;
 
 ActionRunner::~ActionRunner() {
     removeAllActions();
-    compact();
+    sweep();
 }
 
 void ActionRunner::addAction(Action* action, Node* target, bool paused) {
@@ -38,6 +38,8 @@ void ActionRunner::addAction(Action* action, Node* target, bool paused) {
     record->paused = paused;
     action->retain();
     record->actions.push_back(action);
+    ++record->running;
+    ++slots_;
     action->start(target);
 }
 
@@ -121,7 +123,7 @@ bool ActionRunner::isTargetPaused(const Node* target) const {
 
 void ActionRunner::update(float dt) {
     if (stepping_) return;
-    compact();
+    sweep();
     stepping_ = true;
     // Records added during the tick are appended and wait; removed ones are only flagged.
     for (std::size_t r = 0, count = records_.size(); r < count; ++r) {
@@ -153,39 +155,46 @@ ActionRunner::TargetActions* ActionRunner::recordFor(const Node* target) const {
 void ActionRunner::removeAt(TargetActions& record, std::size_t index) {
     Action* action = record.actions[index];
     record.actions[index] = nullptr;
-    dirty_ = true;
+    --record.running;
+    ++garbage_;
     action->stop();
     // Released after the tick: it may be the action whose step is running.
     released_.push_back(action);
-    if (std::all_of(record.actions.begin(), record.actions.end(), [](Action* a) { return a == nullptr; }))
-        retire(record);
+    if (record.running == 0) retire(record);
 }
 
 void ActionRunner::retire(TargetActions& record) {
     if (record.dead) return;
     record.dead = true;
-    dirty_ = true;
+    ++garbage_;
     auto it = byTarget_.find(record.target);
     if (it != byTarget_.end() && it->second == &record) byTarget_.erase(it);
 }
 
 void ActionRunner::compact() {
-    if (stepping_ || !dirty_) return;
-    dirty_ = false;
-    for (auto& record : records_) {
-        auto& list = record->actions;
-        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-        if (list.empty()) retire(*record);
-    }
-    records_.erase(std::remove_if(records_.begin(), records_.end(),
-                                  [](const std::unique_ptr<TargetActions>& r) { return r->dead; }),
-                   records_.end());
+    if (stepping_) return;
+    if (garbage_ * 2 > records_.size() + slots_) sweep();
     // Releasing may destroy actions whose destructors release nodes that remove more actions.
     while (!released_.empty()) {
         std::vector<Action*> batch;
         batch.swap(released_);
         for (Action* action : batch) action->release();
     }
+}
+
+void ActionRunner::sweep() {
+    if (stepping_ || garbage_ == 0) return;
+    garbage_ = 0;
+    slots_ = 0;
+    for (auto& record : records_) {
+        auto& list = record->actions;
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        slots_ += list.size();
+    }
+    records_.erase(std::remove_if(records_.begin(), records_.end(),
+                                  [](const std::unique_ptr<TargetActions>& r) { return r->dead; }),
+                   records_.end());
+    compact();
 }
 
 }  // namespace brisk

@@ -46,6 +46,7 @@ private:
     struct TargetActions {
         Node* target = nullptr;
         std::vector<Action*> actions;  // retained; null slots are removed ones
+        std::size_t running = 0;       // the non-null slots
         bool paused = false;
         bool dead = false;
     };
@@ -54,13 +55,17 @@ private:
     void removeAt(TargetActions& record, std::size_t index);
     void removeByTag(int tag, Node* target, bool all);
     void retire(TargetActions& record);
+    // Releases the removed actions (outside a tick) and, once the removed slots and records are as many
+    // as the rest, sweeps them out: many removals in a row (a stage torn down) then cost linear time.
     void compact();
+    void sweep();
 
     std::vector<std::unique_ptr<TargetActions>> records_;
     std::unordered_map<const Node*, TargetActions*> byTarget_;
     std::vector<Action*> released_;  // removed during a tick; released after it
+    std::size_t slots_ = 0;    // action slots over all records, removed ones included
+    std::size_t garbage_ = 0;  // removed slots and dead records not swept yet
     bool stepping_ = false;
-    bool dirty_ = false;
 };
 
 }  // namespace brisk

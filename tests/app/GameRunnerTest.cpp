@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -67,6 +68,28 @@ TEST(GameRunner, WithoutADisplayTheRunIsHeadlessAndStopsAfterTheDefaultFrames) {
               0);
     EXPECT_NE(testsupport::TempFolder::read(log).find("ran 600 frames"), std::string::npos)
         << testsupport::TempFolder::read(log);
+}
+
+TEST(GameRunner, StatsPrintTheFrameTimesOfTheRunAtItsEnd) {
+    testsupport::TempFolder folder;
+    std::string out = folder.file("out.txt");
+    ASSERT_EQ(runGame("--headless --no-host --stats --frames 12 --assets " + std::string(PACKAGE_DIR) + " --data-dir " +
+                          folder.file("data"),
+                      out),
+              0);
+    const std::string printed = testsupport::TempFolder::read(out);
+    const auto at = printed.find("frame times over 12 frames: p50 ");
+    ASSERT_NE(at, std::string::npos) << printed;
+    double p50 = 0, p99 = 0, worst = 0;
+    ASSERT_EQ(std::sscanf(printed.c_str() + at, "frame times over 12 frames: p50 %lf ms, p99 %lf ms, worst %lf ms", &p50, &p99,
+                          &worst),
+              3);
+    EXPECT_GT(p50, 0.0);
+    EXPECT_LE(p50, p99);
+    EXPECT_LE(p99, worst);
+
+    EXPECT_EQ(runGame("--headless --no-host --frames 3 --data-dir " + folder.file("data"), out), 0);
+    EXPECT_EQ(testsupport::TempFolder::read(out).find("frame times"), std::string::npos) << "only asked for";
 }
 
 // Records the callbacks the runner makes and reacts to the life events as the game does.

@@ -71,7 +71,7 @@ class GamePlayReplay : public ::testing::TestWithParam<std::string> {};
 TEST_P(GamePlayReplay, TouchScriptReachesTheGoal) {
     const std::string level = GetParam();
     std::ifstream in(scriptPath(level));
-    if (!in) GTEST_SKIP() << level << " has no touch script yet";
+    ASSERT_TRUE(in) << level << " has no touch script: write one (README, playing a level headless)";
     std::ostringstream text;
     text << in.rdbuf();
     InputScript script;
