@@ -4,6 +4,8 @@
 // the game writes it: that save must read back to the same document, from bytes and from the save file
 // of the game's file store, and be loaded by the two save documents without harm.
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!isObject) return 0;
 
     std::vector<std::uint8_t> encoded;
-    if (!SaveFileFormat::encode(plain, device, encoded)) std::abort();
+    if (!SaveFileFormat::encode(plain, device, encoded)) {
+        // Only a real JSON cannot spell (the reader takes some huge spellings as infinite) stops it.
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        if (plain.Accept(writer)) std::abort();
+        return 0;
+    }
     rapidjson::Document back;
     if (!SaveFileFormat::decode(encoded.data(), encoded.size(), device, back)) std::abort();
     if (!sameDocument(back, plain)) std::abort();

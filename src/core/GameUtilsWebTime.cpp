@@ -180,7 +180,10 @@ bool GameUtils::_loadWebTimeData() {
     const std::int64_t base = getWide(bytes, 16);
     const std::int64_t arrival = getWide(bytes, 24);
     if (base == 0) return false;
-    if (!isSaneWebTime(base) || arrival < -kMaxArrivalMilliseconds || arrival > kMaxArrivalMilliseconds) {
+    // The time the clock would show now must be sane too: an arrival far from this monotonic clock (a
+    // damaged or crafted file) would carry a sane saved time out of range. Both terms are bounded here.
+    if (!isSaneWebTime(base) || arrival < -kMaxArrivalMilliseconds || arrival > kMaxArrivalMilliseconds ||
+        !isSaneWebTime(base + (nowMonotonic - arrival))) {
         BRISK_LOG_WARN("GameUtils: saved web time in %s is out of range; the local clock stays", kWebTimeFile);
         return false;
     }

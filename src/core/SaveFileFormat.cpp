@@ -19,7 +19,12 @@ bool SaveFileFormat::encode(rapidjson::Document& document, const std::string& de
                        rapidjson::Value(deviceCode.data(), static_cast<rapidjson::SizeType>(deviceCode.size()),
                                         allocator),
                        allocator);
-    return SecretCodec::compress(compactText(document), bytes);
+    // The writer stops at a value JSON cannot hold (an infinite or NaN real): the text would be cut off
+    // there and the save unreadable, so nothing is encoded and the caller keeps the file it has.
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    if (!document.Accept(writer)) return false;
+    return SecretCodec::compress(std::string(buffer.GetString(), buffer.GetSize()), bytes);
 }
 
 bool SaveFileFormat::decode(const std::uint8_t* data, std::size_t size, const std::string& deviceCode,

@@ -16,8 +16,8 @@ public:
     static constexpr const char* kDeviceMember = "user device";
 
     // Appends "user device" (a copy of `deviceCode`) to the root object of `document`, replacing any
-    // such member it already had, and encodes the document. False when the root is not an object or
-    // compression fails; the document keeps its new member in either case only when the root was an
+    // such member it already had, and encodes the document. False when the root is not an object, holds
+    // a real JSON cannot spell (infinite, NaN) or compression fails; the document keeps its new member in either case only when the root was an
     // object.
     [[nodiscard]] static bool encode(rapidjson::Document& document, const std::string& deviceCode,
                        std::vector<std::uint8_t>& bytes);

@@ -1,6 +1,7 @@
 #include "world/ChestSceneLink.h"
 
 #include "flow/GamePlayScene.h"
+#include "menu/ChestLayer.h"
 
 namespace {
 
@@ -10,8 +11,15 @@ ChestSceneLink* g_testLink = nullptr;
 class GamePlaySceneChestLink final : public ChestSceneLink {
 public:
     void pauseGameChest() override { GamePlayScene::instance->pauseGameChest(); }
-    // The chest overlay is not part of the game yet: no overlay, so the chest gives play back at once.
-    bool openChestOverlay(int, const brisk::Vec2&) override { return false; }
+    // The overlay goes into the scene's page layer; marking the chest opened and resuming are its own work.
+    bool openChestOverlay(int chestId, const brisk::Vec2& point) override {
+        ChestLayer* overlay = ChestLayer::create();
+        if (overlay == nullptr) return false;
+        overlay->setChestID(chestId);
+        GamePlayScene::instance->getPauseUI()->addChild(overlay);
+        overlay->setChsetPoint(point);
+        return true;
+    }
     void resumeGameChest() override { GamePlayScene::instance->resumeGameChest(); }
 };
 

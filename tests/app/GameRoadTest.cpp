@@ -1,7 +1,8 @@
 // The road a player takes, through the `game` executable with a touch script, headless, with the Java
-// host: the title, the consent, the first level started and played with two shots; then a second launch
-// of the same player. Checked in what the player keeps (the save documents, read back with respack), in
-// the host's call log and in a screenshot.
+// host: the title, the consent, the first level played to its goal with two shots, the result page and
+// its continue into the next level's page, whose start plays level two; then a second launch of the same
+// player, which goes to the home scene. Checked in what
+// the player keeps (the save documents, read back with respack) and in the host's call log.
 #include <gtest/gtest.h>
 
 #include <rapidjson/document.h>
@@ -51,39 +52,50 @@ protected:
     TempFolder folder_;
 };
 
-TEST_F(GameRoadTest, ANewPlayerStartsTheFirstLevelAndPlaysIt) {
-    // Frame 30: the title (its consent box ticked). The level starts about 0.4 s later; one shot once the
-    // ball sits in the first bucket (a second would reach the goal and end the new player's first play).
+TEST_F(GameRoadTest, ANewPlayerClearsTheFirstLevelAndComesBackHome) {
+    // Frame 30: the title (its consent box ticked). The level starts about 0.4 s later; a shot from each
+    // bucket once the ball sits in it; the continue button of the result page; the start button of the
+    // next level's page.
     play("first",
          "30 down 0 360 900\n31 up 0 360 900\n"
-         "150 down 0 360 640\n151 up 0 360 640\n",
-         420, "10,120,419");
+         "150 down 0 360 640\n151 up 0 360 640\n"
+         "300 down 0 360 640\n301 up 0 360 640\n"
+         "900 down 0 360 128\n901 up 0 360 128\n"
+         "1250 down 0 360 130\n1251 up 0 360 130\n",
+         1400, "10,120,880,1200,1399");
 
     const std::string log = calls();
     EXPECT_EQ(count(log, R"("method":"levelStart","args":["1001"])"), 1u) << log;
-    EXPECT_EQ(count(log, R"("level_player_skin",{"ball_skin":"5000"})"), 1u);
+    EXPECT_EQ(count(log, R"("method":"levelFinish","args":["1001"])"), 1u);
+    EXPECT_EQ(count(log, R"("level_player_skin",{"ball_skin":"5000"})"), 2u) << "one for each start";
 
     rapidjson::Document level;
     level.Parse(save("Level").c_str());
     ASSERT_TRUE(level.IsObject()) << "the Level document";
-    ASSERT_TRUE(level["enteredIds"].IsArray() && level["enteredIds"].Size() == 1);
-    EXPECT_EQ(level["enteredIds"][0].GetInt(), 1001) << "the start records the entered level";
-    EXPECT_EQ(level["lastPlay"].GetInt(), 0);
+    ASSERT_TRUE(level["levels"].IsArray() && level["levels"].Size() >= 1);
+    const rapidjson::Value& first = level["levels"][0];
+    EXPECT_EQ(first["id"].GetInt(), 1001);
+    EXPECT_EQ(first["progress"].GetInt(), 100);
+    const int best = first["fastTime"].GetInt();
+    EXPECT_GT(best, 100) << "two shots take more than a second";
+    EXPECT_EQ(count(log, R"("method":"uploadScore","args":[)" + std::to_string(best) + R"(,"board_level_01"])"), 1u);
 
     rapidjson::Document property;
     property.Parse(save("Property").c_str());
     ASSERT_TRUE(property.IsObject()) << "the Property document";
-    EXPECT_EQ(property["firstPlay"].GetInt(), 1) << "still a new player until a goal";
+    EXPECT_EQ(property["firstPlay"].GetInt(), 0) << "the goal clears it";
 
-    // The HUD is up in the last frame: the dark shield button in the bottom-left corner.
-    brisk::Image last;
-    ASSERT_TRUE(last.loadFile(folder_.file("first/frame-00419.png")));
-    const std::uint32_t shield = last.rgbaAt(30, last.height() - 1 - 72);
-    EXPECT_LT(shield >> 24, 110u) << std::hex << shield;
+    // The result page stood at frame 880: its green continue button at the bottom.
+    brisk::Image result;
+    ASSERT_TRUE(result.loadFile(folder_.file("first/frame-00880.png")));
+    const std::uint32_t button = result.rgbaAt(100, result.height() - 1 - 100);
+    EXPECT_GT((button >> 16) & 0xff, (button >> 24) + 30) << std::hex << button;
+    EXPECT_EQ(count(log, R"("method":"levelStart","args":["1002"])"), 1u) << "continue leads into level two";
 
-    // The consent is stored: the second launch starts at once on a touch, into the first level again.
-    play("second", "30 down 0 360 900\n31 up 0 360 900\n", 120, "119");
-    EXPECT_EQ(count(calls(), R"("method":"levelStart","args":["1001"])"), 2u);
+    // The same player again: the consent is stored, any touch starts, and the road leads home.
+    const std::size_t startsBefore = count(log, R"("method":"levelStart")");
+    play("second", "30 down 0 360 900\n31 up 0 360 900\n", 150, "149");
+    EXPECT_EQ(count(calls(), R"("method":"levelStart")"), startsBefore) << "no level starts on the way home";
 }
 
 }  // namespace

@@ -234,6 +234,8 @@ TEST_F(GameUtilsWebTime, SavedTimeIsTakenOnlyWhileTheClocksAgreeAndInRange) {
         {"web time before 2000", webTimeFile(5000, 1700000000000, 946684799999, 4000), 65000, 1700000060000, false},
         {"web time after 2200", webTimeFile(5000, 1700000000000, 7258118400001, 4000), 65000, 1700000060000, false},
         {"web time at the top", webTimeFile(5000, 1700000000000, INT64_MAX, 4000), 65000, 1700000060000, false},
+        // An arrival far from the monotonic clock of now would move a sane saved time out of range.
+        {"arrival years ahead", webTimeFile(5000, 1700000000000, kSaved, 1026805007716), 65000, 1700000060000, false},
     };
     cases[5].file = webTimeFile(5000, 1700000000000, kSaved, 4000);
     cases[5].file.resize(24);

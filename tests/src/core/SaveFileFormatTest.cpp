@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,22 @@ TEST(SaveFileFormat, NonObjectDocumentIsNotWritten) {
     std::vector<std::uint8_t> bytes = {1};
     EXPECT_FALSE(SaveFileFormat::encode(document, kDevice, bytes));
     EXPECT_TRUE(bytes.empty());
+}
+
+// A real JSON cannot spell would cut the written text off there: such a document gives no save at all.
+TEST(SaveFileFormat, DocumentWithAnUnwritableRealIsNotWritten) {
+    for (double real : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN()}) {
+        auto document = parsed(R"({"a":[1,{"best":0}],"c":2})");
+        document["a"][1]["best"].SetDouble(real);
+        std::vector<std::uint8_t> bytes;
+        EXPECT_FALSE(SaveFileFormat::encode(document, kDevice, bytes)) << real;
+    }
+    // The JSON reader itself takes this spelling as an infinite real.
+    auto read = parsed(R"({"fastTime":12341e305})");
+    ASSERT_FALSE(read.HasParseError());
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(SaveFileFormat::encode(read, kDevice, bytes));
 }
 
 TEST(SaveFileFormat, BadSavesAreRefused) {

@@ -8,6 +8,7 @@
 #include "flow/GamePlayPause.h"
 #include "flow/GamePlayPauseDead.h"
 #include "flow/ItemUseButton.h"
+#include "menu/ChestLayer.h"
 #include "menu/GameMenuScene.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/src/flow/FlowSceneRoot.h"
@@ -15,6 +16,7 @@
 #include "ui/SmartLabel.h"
 #include "world/BlurScreenMask.h"
 #include "world/CameraRenderNode.h"
+#include "world/ChestSceneLink.h"
 #include "world/GamePlayCache.h"
 
 namespace {
@@ -213,6 +215,24 @@ TEST_F(GamePlaySceneTest, PauseBlursAndResumeUnblocks) {
     EXPECT_EQ(scene->getPauseUI()->childCount(), 0u);
     EXPECT_TRUE(scene->getCameraNode()->isVisible());
     EXPECT_FALSE(scene->getBlurMask()->getTouchBlocker()->isEnabled());
+}
+
+TEST_F(GamePlaySceneTest, AChestPausesTheLevelIntoItsOverlayAndClosingItResumes) {
+    returningPlayer();
+    GamePlayScene* scene = openLevel(normalLevel(1001));
+    ASSERT_NE(scene, nullptr);
+    ChestSceneLink* link = ChestSceneLink::running();
+    ASSERT_NE(link, nullptr) << "a running gameplay scene answers the chest";
+    link->pauseGameChest();
+    ASSERT_TRUE(link->openChestOverlay(7, brisk::Vec2(300.0f, 500.0f)));
+    ChestLayer* overlay = pageIn<ChestLayer>(scene);
+    ASSERT_NE(overlay, nullptr) << "the overlay stands in the scene's page layer";
+    EXPECT_EQ(overlay->chestId(), 7);
+    EXPECT_FALSE(scene->getCameraNode()->isVisible());
+
+    overlay->closeChest();
+    EXPECT_EQ(pageIn<ChestLayer>(scene), nullptr);
+    EXPECT_TRUE(scene->getCameraNode()->isVisible()) << "play resumes";
 }
 
 TEST_F(GamePlaySceneTest, LeavingAStartedPlaySavesThePropertyAndGoesHome) {
