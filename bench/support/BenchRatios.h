@@ -56,11 +56,11 @@ inline bool initialiseInterleaved(int& argc, char**& argv) {
     return !benchmark::ReportUnrecognizedArguments(argc, argv);
 }
 
-// Prints "what: N.NNx (target <= T.Tx)" for measured / baseline; nothing when either did not run.
+// Prints "what: N.NNx (target <= T.TTx)" for measured / baseline; nothing when either did not run.
 inline void printRatio(const char* what, double measured, double baseline, double target) {
     if (measured <= 0.0 || baseline <= 0.0) return;
     if (target > 0.0)
-        std::printf("%s: %.2fx (target <= %.1fx)\n", what, measured / baseline, target);
+        std::printf("%s: %.2fx (target <= %.2fx)\n", what, measured / baseline, target);
     else
         std::printf("%s: %.2fx\n", what, measured / baseline);
 }

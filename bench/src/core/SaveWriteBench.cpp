@@ -1,7 +1,7 @@
 // Writing a save through the game's writer (stamp the device code, write compact JSON, compress,
 // substitute, write a temporary file, sync it, rename it over the old save, sync the folder) against the
-// bare baseline: `compress` of the same document's text, write over the file in place, fsync.
-// Target: at most 1.5 times the baseline.
+// bare baseline that is just as durable: `compress` of the same document's text, write a temporary file,
+// fsync it, rename it over the old file, fsync the folder. Target: at most 1.15 times the baseline.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <rapidjson/document.h>
@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kRepetitions = 9;
-constexpr double kTargetRatio = 1.5;
+constexpr double kTargetRatio = 1.15;
 constexpr int kLevels = 300;
 
 struct Fixture {
@@ -80,13 +80,18 @@ void BM_GameSave(benchmark::State& state) {
 void BM_BareCompressWriteSync(benchmark::State& state) {
     Fixture& f = fixture();
     const std::string path = f.writable + "bare.sav";
+    const std::string temporary = path + ".tmp";
     for (auto _ : state) {
         uLongf size = compressBound(static_cast<uLong>(f.text.size()));
         std::vector<Bytef> bytes(size);
         ::compress(bytes.data(), &size, reinterpret_cast<const Bytef*>(f.text.data()), static_cast<uLong>(f.text.size()));
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        const bool ok = fd >= 0 && ::write(fd, bytes.data(), size) == static_cast<ssize_t>(size) && ::fsync(fd) == 0;
-        if (fd >= 0) ::close(fd);
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        bool ok = fd >= 0 && ::write(fd, bytes.data(), size) == static_cast<ssize_t>(size) && ::fsync(fd) == 0;
+        if (fd >= 0) ok = ::close(fd) == 0 && ok;
+        ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
+        const int folder = ::open(f.writable.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = ok && folder >= 0 && ::fsync(folder) == 0;
+        if (folder >= 0) ::close(folder);
         if (!ok) state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
@@ -99,7 +104,7 @@ const brisk::BenchReport report([](const brisk::RatioReporter& reporter) {
     const double bare = reporter.nanoseconds("BM_BareCompressWriteSync");
     const double game = reporter.nanoseconds("BM_GameSave");
     std::printf("save: %zu bytes of JSON\n", fixture().text.size());
-    brisk::printRatio("save / bare compress + write + fsync", game, bare, kTargetRatio);
+    brisk::printRatio("save / bare compress + temp write + fsync + rename + folder fsync", game, bare, kTargetRatio);
     GameIOTools::destoryInstance();
     std::filesystem::remove_all(fixture().writable);
 });
