@@ -78,6 +78,8 @@ struct Package {
         brisk::Files::shared().setSearchPaths({root});
         brisk::Files::shared().setWritablePath(root + "writable/");
         std::filesystem::create_directories(root + "writable");
+        // The sample package stands beside the writable folder: the file layer writes only where it is told.
+        brisk::Files::shared().addOutputRoot(root);
         std::filesystem::create_directories(root + "Data/Res/Level");
         std::filesystem::create_directories(root + "Physics/Polygon");
         bool written = brisk::Files::shared().writeText(root + "Physics/Polygon/monster_6.plist",
