@@ -11,6 +11,7 @@
 #include "physics/PhysicsWorld.h"
 #include "ui/ShiningSprite.h"
 #include "world/BucketView.h"
+#include "world/GameFixture.h"
 #include "world/GamePlayCache.h"
 #include "world/GamePlayElements.h"
 #include "world/GamePlayView.h"
@@ -50,15 +51,7 @@ BallView::BallView() : PhysicsLinkValue(kBall) {
         if (body_ != nullptr) {
             b2CircleShape circle;
             circle.m_radius = kRadiusMetres;
-            b2FixtureDef fixture;
-            fixture.shape = &circle;
-            fixture.density = 0.24f;
-            fixture.friction = 0.4f;
-            fixture.restitution = 0.8f;
-            fixture.isSensor = false;
-            fixture.filter.categoryBits = 1;
-            fixture.filter.maskBits = 0xFFFF;
-            fixture.filter.groupIndex = -1;
+            const b2FixtureDef fixture = GameFixture::make(&circle, false, 0.24f, 0.4f, 0.8f, -1);
             world_->createFixture(body_, fixture);
             linkData(body_);
         }
@@ -354,14 +347,7 @@ void BallView::playerDieOutDelay(float) {
     if (boomBody_ != nullptr) {
         b2CircleShape circle;
         circle.m_radius = 0.25f;
-        b2FixtureDef fixture;
-        fixture.shape = &circle;
-        fixture.friction = 0.2f;
-        fixture.restitution = 0.0f;
-        fixture.density = 0.0f;
-        fixture.filter.categoryBits = 1;
-        fixture.filter.maskBits = 0xFFFF;
-        fixture.filter.groupIndex = -2;
+        const b2FixtureDef fixture = GameFixture::make(&circle, false, 0.0f, 0.2f, 0.0f, -2);
         world_->createFixture(boomBody_, fixture);
     }
     scheduleOnce(&BallView::playerBoomDelay, 0.1f);

@@ -16,6 +16,7 @@
 #include "world/BucketViewRandom.h"
 #include "world/BucketViewRocket.h"
 #include "world/BucketViewRotate.h"
+#include "world/GameFixture.h"
 #include "world/GamePlayView.h"
 #include "world/LevelView.h"
 
@@ -75,15 +76,7 @@ BucketView::BucketView() : PhysicsLinkValue(kBucket) {
     if (body_ == nullptr) return;
     b2CircleShape circle;
     circle.m_radius = kSensorRadiusMetres;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.isSensor = true;
-    fixture.friction = 0.2f;
-    fixture.restitution = 0.0f;
-    fixture.density = 0.0f;
-    fixture.filter.categoryBits = 1;
-    fixture.filter.maskBits = 0xFFFF;
-    fixture.filter.groupIndex = -2;
+    const b2FixtureDef fixture = GameFixture::make(&circle, true, 0.0f, 0.2f, 0.0f, -2);
     world_->createFixture(body_, fixture);
     linkData(body_);
 }

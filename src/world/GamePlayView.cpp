@@ -17,6 +17,7 @@
 #include "ui/SmartLabel.h"
 #include "world/BallView.h"
 #include "world/BucketView.h"
+#include "world/GameFixture.h"
 #include "world/GamePlayCache.h"
 #include "world/GamePlayElements.h"
 
@@ -109,15 +110,7 @@ void GamePlayView::buildBounds(ResourceLevel* level) {
         b2EdgeShape shape;
         shape.SetTwoSided(from, to);
         shape.m_radius = 0.01f;
-        b2FixtureDef fixture;
-        fixture.shape = &shape;
-        fixture.isSensor = true;
-        fixture.friction = 0.4f;
-        fixture.restitution = 0.8f;
-        fixture.density = 0.0f;
-        fixture.filter.categoryBits = 1;
-        fixture.filter.maskBits = 0xFFFF;
-        fixture.filter.groupIndex = -2;
+        const b2FixtureDef fixture = GameFixture::make(&shape, true, 0.0f, 0.4f, 0.8f, -2);
         world->createFixture(body, fixture);
     };
     b2BodyDef def;

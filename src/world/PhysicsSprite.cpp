@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/FrameCatalog.h"
 #include "physics/PhysicsWorld.h"
+#include "world/GameFixture.h"
 
 namespace {
 constexpr float kPointsPerMetre = brisk::PhysicsWorld::kPointsPerMetre;
@@ -48,15 +49,7 @@ void PhysicsSprite::initBody(const void*, brisk::PhysicsWorld* world) {
     if (_body == nullptr) return;
     b2CircleShape circle;
     circle.m_radius = 0.5f;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.density = 0.24f;
-    fixture.friction = 0.4f;
-    fixture.restitution = 0.8f;
-    fixture.isSensor = false;
-    fixture.filter.categoryBits = 1;
-    fixture.filter.maskBits = 0xFFFF;
-    fixture.filter.groupIndex = 0;
+    const b2FixtureDef fixture = GameFixture::make(&circle, false, 0.24f, 0.4f, 0.8f, 0);
     world->createFixture(_body, fixture);
     _physics = world;
     _world = world->lifetime();

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include "physics/PhysicsWorld.h"
+#include "world/GameFixture.h"
 #include "world/LevelView.h"
 #include "world/PhysicsLinkValue.h"
 
@@ -17,15 +18,7 @@ void SensorBody::create(PhysicsLinkValue* link, float radiusPoints, const brisk:
     if (body == nullptr) return;
     b2CircleShape circle;
     circle.m_radius = radiusPoints / kPointsPerMetre;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.isSensor = true;
-    fixture.friction = 0.2f;
-    fixture.restitution = 0.0f;
-    fixture.density = 0.0f;
-    fixture.filter.categoryBits = 1;
-    fixture.filter.maskBits = 0xFFFF;
-    fixture.filter.groupIndex = -2;
+    const b2FixtureDef fixture = GameFixture::make(&circle, true, 0.0f, 0.2f, 0.0f, -2);
     world->createFixture(body, fixture);
     if (link != nullptr) link->linkData(body);
     world_ = world;

@@ -10,6 +10,7 @@
 #include "engine/render/SpriteBatch.h"
 #include "level/ResourceWind.h"
 #include "physics/PhysicsWorld.h"
+#include "world/GameFixture.h"
 #include "world/GamePlayCache.h"
 #include "world/LevelView.h"
 #include "world/PhysicsPolygonBuilder.h"
@@ -160,15 +161,7 @@ void WindView::setResource(ResourceWind* wind) {
             definition.type = b2_staticBody;
             _body = _world->createBody(definition);
             if (_body != nullptr) {
-                b2FixtureDef fixture;
-                fixture.shape = &box;
-                fixture.isSensor = true;
-                fixture.friction = 0.2f;
-                fixture.restitution = 0.0f;
-                fixture.density = 0.0f;
-                fixture.filter.categoryBits = 1;
-                fixture.filter.maskBits = 0xFFFF;
-                fixture.filter.groupIndex = 0;
+                const b2FixtureDef fixture = GameFixture::make(&box, true, 0.0f, 0.2f, 0.0f, 0);
                 _world->createFixture(_body, fixture);
                 _lifetime = _world->lifetime();
                 linkData(_body);
