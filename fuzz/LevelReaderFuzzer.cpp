@@ -52,6 +52,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     brisk::Files& files = brisk::Files::shared();
     files.setSearchPaths({root + "package/"});
     files.setWritablePath(root + "writable/");
+    // The harness writes its own package, which stands outside the writable folder.
+    files.addOutputRoot(root + "package/");
     if (!files.createDirectory(root + "package/Physics/Polygon") || !files.createDirectory(root + "writable")) {
         std::abort();
     }
