@@ -64,16 +64,7 @@ bool OffscreenRenderView::init(int width, int height) {
     }
     context_ = context;
     config_ = config;
-    const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-    EGLSurface surface = eglCreatePbufferSurface(display, config, surfaceAttributes);
-    if (surface == EGL_NO_SURFACE) {
-        BRISK_LOG_ERROR("offscreen view: cannot create a %dx%d pbuffer (error 0x%x)", width, height, eglGetError());
-        return false;
-    }
-    surface_ = surface;
-    width_ = width;
-    height_ = height;
-    return makeCurrent();
+    return createSurface(width, height);
 }
 
 bool OffscreenRenderView::initOnContextOf(const OffscreenRenderView& base, int width, int height) {
@@ -85,6 +76,11 @@ bool OffscreenRenderView::initOnContextOf(const OffscreenRenderView& base, int w
     config_ = base.config_;
     context_ = base.context_;
     ownsContext_ = false;
+    return createSurface(width, height);
+}
+
+// The pbuffer of this view on its display, config and context; the view becomes current on it.
+bool OffscreenRenderView::createSurface(int width, int height) {
     const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
     EGLSurface surface = eglCreatePbufferSurface(display_, config_, surfaceAttributes);
     if (surface == EGL_NO_SURFACE) {

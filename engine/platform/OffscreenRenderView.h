@@ -31,6 +31,7 @@ private:
     bool init(int width, int height);
     // A pbuffer of this size on `base`'s display, config and context.
     bool initOnContextOf(const OffscreenRenderView& base, int width, int height);
+    bool createSurface(int width, int height);
 
     void* display_ = nullptr;
     void* config_ = nullptr;
