@@ -42,4 +42,10 @@ void ColorLayer::draw(Renderer* renderer, const Mat4& transform, std::uint32_t f
     renderer->addQuads(globalZOrder(), transform, &quad, 1, {nullptr, nullptr, blend_});
 }
 
+bool ColorLayer::drawnBounds(Rect& bounds) {
+    if (contentSize().empty()) return false;
+    bounds = Rect{0, 0, contentSize().width, contentSize().height};
+    return true;
+}
+
 }  // namespace brisk

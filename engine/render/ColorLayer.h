@@ -20,6 +20,7 @@ public:
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     const BlendFunc& blendFunc() const { return blend_; }
     void draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) override;
+    bool drawnBounds(Rect& bounds) override;
 
     ColorLayer() = default;
 
