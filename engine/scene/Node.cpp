@@ -401,7 +401,7 @@ void Node::resetDrawOrderCounter() { g_drawCounter = 0; }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) {
     if (!visible_) return;
-    std::uint32_t flags = parentFlags & kVisitTransformDirty;
+    std::uint32_t flags = parentFlags & (kVisitTransformDirty | kVisitStencilMask);
     if (visitDirty_) flags |= kVisitTransformDirty;
     if (contentSizeDirty_) flags |= kVisitContentSizeDirty;
     // Always recomputed (one product): callers that visit a subtree under another transform (an

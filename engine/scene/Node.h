@@ -19,6 +19,8 @@ class Touch;
 enum VisitFlags : std::uint32_t {
     kVisitTransformDirty = 1u << 0,    // the transform passed in differs from the last frame's
     kVisitContentSizeDirty = 1u << 1,  // the node's content size changed
+    // The subtree is drawn as a stencil mask: what its draws cover counts, not what they look like.
+    kVisitStencilMask = 1u << 2,
 };
 
 // An element of the scene tree. A node owns (retains) its children, which it keeps sorted by local z
