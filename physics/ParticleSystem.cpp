@@ -29,8 +29,6 @@ constexpr float kPowderWeight = 0.5f;
 constexpr float kSurfaceGap = 0.25f * b2_linearSlop;
 // Share of a particle's overlap with a body's surface that is undone per sub-step.
 constexpr float kSurfaceRecovery = 0.05f;
-// Moves allowed per particle when repairing last sub-step's grid order before sorting afresh.
-constexpr std::size_t kInsertionMovesPerProxy = 8;
 // Grid coordinates are clamped to this many cells around the origin, far beyond any level.
 constexpr double kMaxCell = 1.0e9;
 constexpr std::uint64_t kCellOffset = 1ull << 31;
@@ -50,8 +48,8 @@ std::uint64_t makeKey(std::uint32_t cx, std::uint32_t cy) { return (static_cast<
 // Calls visit(i, j) for every pair of proxies (sorted by key) in the same or a neighbouring cell,
 // each pair once, in a fixed order. The bounds of both scanned ranges only move forward, so the walk
 // is linear in the number of proxies plus pairs.
-template <typename Proxy, typename Visit>
-void forEachNeighbourPair(const std::vector<Proxy>& proxies, Visit&& visit) {
+template <typename Visit>
+void forEachNeighbourPair(const std::vector<GridEntry>& proxies, Visit&& visit) {
     const std::size_t count = proxies.size();
     std::size_t nextRow = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -142,7 +140,7 @@ void ParticleSystem::setPressureStrength(float strength) {
 
 void ParticleSystem::setMaxCount(std::int32_t count) { settings_.maxCount = std::max<std::int32_t>(0, count); }
 
-float ParticleSystem::defaultStride() const { return kStrideFactor * diameter(); }
+float ParticleSystem::strideForRadius(float radius) { return kStrideFactor * (2.0f * radius); }
 
 float ParticleSystem::particleMass() const {
     float stride = defaultStride();
@@ -185,7 +183,6 @@ int ParticleSystem::appendParticle(std::uint32_t flags, const b2Vec2& position, 
     }
     expirationTick_.push_back(expiration);
     allFlags_ |= flags;
-    proxyOrderValid_ = false;
     return particleCount() - 1;
 }
 
@@ -290,15 +287,14 @@ void ParticleSystem::makeGroupPairs(ParticleGroup* group, std::uint32_t particle
     const bool elastic = (particleFlags & kParticleElastic) != 0;
     const float reach = stride * (elastic ? 1.5f : 1.05f);
     const float pairStrength = strength * (elastic ? settings_.elasticStrength : settings_.springStrength);
-    std::vector<Proxy> local;
+    std::vector<GridEntry> local;
     local.reserve(static_cast<std::size_t>(group->particleCount()));
     const float inverseCell = 1.0f / reach;
     for (int i = group->first_; i < group->last_; ++i) {
         const b2Vec2& p = positions_[static_cast<std::size_t>(i)];
         local.push_back({makeKey(cellCoordinate(p.x, inverseCell), cellCoordinate(p.y, inverseCell)), i, p});
     }
-    std::sort(local.begin(), local.end(),
-              [](const Proxy& l, const Proxy& r) { return l.key != r.key ? l.key < r.key : l.index < r.index; });
+    cellSort_.sort(local);
     forEachNeighbourPair(local, [&](std::size_t i, std::size_t j) {
         int a = local[i].index, b = local[j].index;
         float length = b2Distance(positions_[static_cast<std::size_t>(a)], positions_[static_cast<std::size_t>(b)]);
@@ -350,7 +346,6 @@ void ParticleSystem::destroyGroup(ParticleGroup* group, bool callDestructionList
 void ParticleSystem::compact() {
     if (!needsCompaction_) return;
     needsCompaction_ = false;
-    proxyOrderValid_ = false;
     const std::size_t count = positions_.size();
     // remap_[i]: number of survivors before i, so a surviving particle moves to remap_[i] and a
     // group's range [first, last) becomes [remap_[first], remap_[last]).
@@ -519,45 +514,17 @@ void ParticleSystem::substep(float dt) {
 
 void ParticleSystem::findContacts() {
     const std::size_t count = positions_.size();
-    auto before = [](const Proxy& l, const Proxy& r) { return l.key != r.key ? l.key < r.key : l.index < r.index; };
     bounds_.lowerBound = bounds_.upperBound = positions_[0];
-    if (proxyOrderValid_ && proxies_.size() == count) {
-        // Particles move at most a cell per sub-step, so last sub-step's order is nearly right: refresh
-        // the keys in place and repair the order by insertion, unless that takes too many moves. Both
-        // ways give the one order that (key, index) defines, so the result does not depend on the path.
-        for (Proxy& proxy : proxies_) {
-            const b2Vec2& p = positions_[static_cast<std::size_t>(proxy.index)];
-            proxy.key = cellKey(p);
-            proxy.position = p;
-            bounds_.lowerBound = b2Min(bounds_.lowerBound, p);
-            bounds_.upperBound = b2Max(bounds_.upperBound, p);
-        }
-        std::size_t budget = kInsertionMovesPerProxy * count;
-        bool sorted = true;
-        for (std::size_t i = 1; i < count && sorted; ++i) {
-            if (!before(proxies_[i], proxies_[i - 1])) continue;
-            Proxy moving = proxies_[i];
-            std::size_t j = i;
-            while (j > 0 && before(moving, proxies_[j - 1])) {
-                proxies_[j] = proxies_[j - 1];
-                --j;
-                if (--budget == 0) break;
-            }
-            proxies_[j] = moving;
-            if (budget == 0) sorted = false;
-        }
-        if (!sorted) std::sort(proxies_.begin(), proxies_.end(), before);
-    } else {
-        proxies_.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const b2Vec2& p = positions_[i];
-            proxies_[i] = {cellKey(p), static_cast<int>(i), p};
-            bounds_.lowerBound = b2Min(bounds_.lowerBound, p);
-            bounds_.upperBound = b2Max(bounds_.upperBound, p);
-        }
-        std::sort(proxies_.begin(), proxies_.end(), before);
-        proxyOrderValid_ = true;
+    proxies_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const b2Vec2& p = positions_[i];
+        proxies_[i] = {cellKey(p), static_cast<int>(i), p};
+        bounds_.lowerBound = b2Min(bounds_.lowerBound, p);
+        bounds_.upperBound = b2Max(bounds_.upperBound, p);
     }
+    // Sorted from index order every time, rather than repairing last sub-step's order: a particle that
+    // changes rows moves past a whole row of entries, which in a wide pool costs more than the sort.
+    cellSort_.sort(proxies_);
     contacts_.clear();
     weights_.assign(count, 0.0f);
     const float d = diameter();
@@ -627,7 +594,7 @@ void ParticleSystem::findBodyCandidates() {
                 const std::uint64_t low = makeKey(lowX, row);
                 const std::uint64_t high = makeKey(highX, row);
                 auto it = std::lower_bound(proxies_.begin(), proxies_.end(), low,
-                                           [](const Proxy& p, std::uint64_t key) { return p.key < key; });
+                                           [](const GridEntry& p, std::uint64_t key) { return p.key < key; });
                 for (; it != proxies_.end() && it->key <= high; ++it) {
                     if (inside(box, positions_[static_cast<std::size_t>(it->index)])) {
                         candidates_.push_back({it->index, fixture, child});
