@@ -7,9 +7,11 @@ namespace brisk {
 
 namespace {
 
-// Digits of at most this many bits keep the count table small enough to clear cheaply for a few
-// hundred particles; a tank of thousands still sorts in two passes.
-constexpr int kMaxDigitBits = 11;
+// A pass counts into a table of 2^digit bits entries. Up to about four entries per particle (and at
+// least 2^11) the table costs no more than the entries, so a pool as wide as it is long still sorts in
+// one pass; only particles spread over far more cells than there are of them need more passes.
+constexpr int kMinDigitBits = 11;
+constexpr int kSpareDigitBits = 2;
 
 std::uint32_t rowOf(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
 std::uint32_t columnOf(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
@@ -41,7 +43,8 @@ void CellSort::sort(std::vector<GridEntry>& entries) {
     const std::uint64_t highest = static_cast<std::uint64_t>(highRow - lowRow) * width + (highColumn - lowColumn);
     const int bits = bitWidth(highest);
     if (bits == 0) return;  // one cell: index order is the order
-    const int passes = (bits + kMaxDigitBits - 1) / kMaxDigitBits;
+    const int maxDigitBits = std::max(kMinDigitBits, bitWidth(entries.size()) + kSpareDigitBits);
+    const int passes = (bits + maxDigitBits - 1) / maxDigitBits;
     const int digitBits = (bits + passes - 1) / passes;
     const std::uint64_t mask = (std::uint64_t{1} << digitBits) - 1;
     scratch_.resize(entries.size());

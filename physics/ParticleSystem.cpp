@@ -500,6 +500,7 @@ void ParticleSystem::substep(float dt) {
     findBodyCandidates();
     applyGravity(dt);
     if (!pairs_.empty()) solvePairs(criticalSpeed);
+    gatherSlotVelocities();
     if (allFlags_ & kParticleViscous) solveViscous();
     if (allFlags_ & kParticlePowder) solvePowder(criticalSpeed);
     if (allFlags_ & kParticleTensile) solveTensile(criticalSpeed);
@@ -507,6 +508,7 @@ void ParticleSystem::substep(float dt) {
     solvePressure(criticalSpeed);
     solveDamping();
     if (allFlags_ & kParticleColourMixing) mixColours();
+    scatterSlotVelocities();
     solveBodyContacts(dt, criticalSpeed);
     limitSpeed(criticalSpeed);
     integrate(dt);
@@ -525,8 +527,18 @@ void ParticleSystem::findContacts() {
     // Sorted from index order every time, rather than repairing last sub-step's order: a particle that
     // changes rows moves past a whole row of entries, which in a wide pool costs more than the sort.
     cellSort_.sort(proxies_);
+    // The solvers of touching pairs work on copies in grid order: neighbours then lie next to each other
+    // in memory, however the groups are laid out in the buffers. Same operations on the same values
+    // in the same order, so the bits do not depend on where they are stored.
+    slotOf_.resize(count);
+    slotFlags_.resize(count);
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        const std::size_t index = static_cast<std::size_t>(proxies_[slot].index);
+        slotOf_[index] = static_cast<int>(slot);
+        slotFlags_[slot] = flags_[index];
+    }
     contacts_.clear();
-    weights_.assign(count, 0.0f);
+    slotWeights_.assign(count, 0.0f);
     const float d = diameter();
     const float diameterSquared = d * d;
     const float inverseDiameter = 1.0f / d;
@@ -535,17 +547,14 @@ void ParticleSystem::findContacts() {
         const b2Vec2 between = proxies_[j].position - proxies_[i].position;
         const float lengthSquared = b2Dot(between, between);
         if (lengthSquared >= diameterSquared) return;
-        const int a = proxies_[i].index;
-        const int b = proxies_[j].index;
-        const std::size_t ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
-        if (anyWall && ((flags_[ua] & flags_[ub]) & kParticleWall)) return;
+        if (anyWall && ((slotFlags_[i] & slotFlags_[j]) & kParticleWall)) return;
         const float length = std::sqrt(lengthSquared);
         // Two particles on the same spot are separated along a fixed axis.
         const b2Vec2 normal = length > b2_epsilon ? (1.0f / length) * between : b2Vec2(1.0f, 0.0f);
         const float weight = 1.0f - length * inverseDiameter;
-        contacts_.push_back({a, b, weight, normal});
-        weights_[ua] += weight;
-        weights_[ub] += weight;
+        contacts_.push_back({static_cast<int>(i), static_cast<int>(j), weight, normal});
+        slotWeights_[i] += weight;
+        slotWeights_[j] += weight;
     });
 }
 
@@ -617,7 +626,7 @@ void ParticleSystem::findBodyCandidates() {
         if (distance >= radius) continue;
         // A particle whose centre sits on the surface weighs like half a neighbour at the same spot.
         const float weight = std::min(1.0f, (radius - distance) * inverseDiameter);
-        weights_[i] += weight;
+        slotWeights_[static_cast<std::size_t>(slotOf_[i])] += weight;
         bodyContacts_.push_back({candidate.index, candidate.fixture, weight, normal, distance});
     }
 }
@@ -630,20 +639,32 @@ void ParticleSystem::applyGravity(float dt) {
     }
 }
 
-inline void ParticleSystem::exchange(std::size_t a, std::size_t b, const b2Vec2& change) {
+inline void ParticleSystem::exchange(b2Vec2* velocities, const std::uint32_t* flags, std::size_t a, std::size_t b,
+                                     const b2Vec2& change) const {
     // A wall particle does not move, so its partner takes the whole change.
     if (allFlags_ & kParticleWall) {
-        if (flags_[a] & kParticleWall) {
-            velocities_[b] -= 2.0f * change;
+        if (flags[a] & kParticleWall) {
+            velocities[b] -= 2.0f * change;
             return;
         }
-        if (flags_[b] & kParticleWall) {
-            velocities_[a] += 2.0f * change;
+        if (flags[b] & kParticleWall) {
+            velocities[a] += 2.0f * change;
             return;
         }
     }
-    velocities_[a] += change;
-    velocities_[b] -= change;
+    velocities[a] += change;
+    velocities[b] -= change;
+}
+
+void ParticleSystem::gatherSlotVelocities() {
+    const std::size_t count = proxies_.size();
+    slotVelocities_.resize(count);
+    for (std::size_t slot = 0; slot < count; ++slot) slotVelocities_[slot] = velocities_[static_cast<std::size_t>(proxies_[slot].index)];
+}
+
+void ParticleSystem::scatterSlotVelocities() {
+    const std::size_t count = proxies_.size();
+    for (std::size_t slot = 0; slot < count; ++slot) velocities_[static_cast<std::size_t>(proxies_[slot].index)] = slotVelocities_[slot];
 }
 
 void ParticleSystem::solvePairs(float criticalSpeed) {
@@ -657,7 +678,7 @@ void ParticleSystem::solvePairs(float criticalSpeed) {
         b2Vec2 normal = (1.0f / length) * between;
         float error = (length - pair.restLength) * inverseDiameter;
         b2Vec2 change = (0.5f * pair.strength * error * criticalSpeed) * normal;
-        exchange(a, b, change);
+        exchange(velocities_.data(), flags_.data(), a, b, change);
     }
 }
 
@@ -665,9 +686,9 @@ void ParticleSystem::solveViscous() {
     const float strength = settings_.viscousStrength;
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        if (!((flags_[a] | flags_[b]) & kParticleViscous)) continue;
-        b2Vec2 change = (0.5f * strength * c.weight) * (velocities_[b] - velocities_[a]);
-        exchange(a, b, change);
+        if (!((slotFlags_[a] | slotFlags_[b]) & kParticleViscous)) continue;
+        b2Vec2 change = (0.5f * strength * c.weight) * (slotVelocities_[b] - slotVelocities_[a]);
+        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, change);
     }
 }
 
@@ -675,9 +696,9 @@ void ParticleSystem::solvePowder(float criticalSpeed) {
     const float strength = settings_.powderStrength * kResponseScale * criticalSpeed;
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        if (!((flags_[a] | flags_[b]) & kParticlePowder) || c.weight <= kPowderWeight) continue;
+        if (!((slotFlags_[a] | slotFlags_[b]) & kParticlePowder) || c.weight <= kPowderWeight) continue;
         b2Vec2 change = (strength * (c.weight - kPowderWeight)) * c.normal;
-        exchange(a, b, -change);
+        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, -change);
     }
 }
 
@@ -686,9 +707,9 @@ void ParticleSystem::solveTensile(float criticalSpeed) {
     const float strength = settings_.surfaceTensionPressureStrength * kResponseScale * criticalSpeed;
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        if (!((flags_[a] & flags_[b]) & kParticleTensile)) continue;
+        if (!((slotFlags_[a] & slotFlags_[b]) & kParticleTensile)) continue;
         b2Vec2 change = (strength * c.weight * (1.0f - c.weight)) * c.normal;
-        exchange(a, b, change);
+        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, change);
     }
 }
 
@@ -701,17 +722,17 @@ void ParticleSystem::solveRepulsion(float criticalSpeed) {
     if (!anyRepulsive && !anySolid) return;
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        ParticleGroup* ga = groupOfParticle_[a];
-        ParticleGroup* gb = groupOfParticle_[b];
+        ParticleGroup* ga = groupOfParticle_[static_cast<std::size_t>(proxies_[a].index)];
+        ParticleGroup* gb = groupOfParticle_[static_cast<std::size_t>(proxies_[b].index)];
         if (ga == gb) continue;
         float strength = 0.0f;
-        if ((flags_[a] | flags_[b]) & kParticleRepulsive) strength += settings_.repulsiveStrength;
+        if ((slotFlags_[a] | slotFlags_[b]) & kParticleRepulsive) strength += settings_.repulsiveStrength;
         if ((ga && (ga->groupFlags_ & kParticleGroupSolid)) || (gb && (gb->groupFlags_ & kParticleGroupSolid))) {
             strength += settings_.ejectionStrength;
         }
         if (strength <= 0.0f) continue;
         b2Vec2 change = (strength * kResponseScale * criticalSpeed * c.weight) * c.normal;
-        exchange(a, b, -change);
+        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, -change);
     }
 }
 
@@ -720,7 +741,7 @@ void ParticleSystem::solvePressure(float criticalSpeed) {
     pressures_.resize(count);
     const float strength = settings_.pressureStrength;
     for (std::size_t i = 0; i < count; ++i) {
-        pressures_[i] = std::min(kMaxPressure, strength * std::max(0.0f, weights_[i] - kRestWeight));
+        pressures_[i] = std::min(kMaxPressure, strength * std::max(0.0f, slotWeights_[i] - kRestWeight));
     }
     if (allFlags_ & kParticleStaticPressure) {
         // Relaxation: a static-pressure particle takes the weighted mean of its neighbours' pressure
@@ -733,9 +754,9 @@ void ParticleSystem::solvePressure(float criticalSpeed) {
                 scratch_[static_cast<std::size_t>(c.b)] += c.weight * pressures_[static_cast<std::size_t>(c.a)];
             }
             for (std::size_t i = 0; i < count; ++i) {
-                if (!(flags_[i] & kParticleStaticPressure)) continue;
-                float load = settings_.staticPressureStrength * (weights_[i] - kRestWeight);
-                float relaxed = (scratch_[i] + load) / (weights_[i] + settings_.staticPressureRelaxation);
+                if (!(slotFlags_[i] & kParticleStaticPressure)) continue;
+                float load = settings_.staticPressureStrength * (slotWeights_[i] - kRestWeight);
+                float relaxed = (scratch_[i] + load) / (slotWeights_[i] + settings_.staticPressureRelaxation);
                 pressures_[i] = std::min(kMaxPressure, std::max(0.0f, relaxed));
             }
         }
@@ -745,12 +766,12 @@ void ParticleSystem::solvePressure(float criticalSpeed) {
         float push = (pressures_[a] + pressures_[b]) * c.weight * criticalSpeed;
         if (push <= 0.0f) continue;
         b2Vec2 change = (0.5f * push) * c.normal;
-        exchange(a, b, -change);
+        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, -change);
     }
     for (const BodyContact& c : bodyContacts_) {
-        const std::size_t i = static_cast<std::size_t>(c.index);
-        float push = pressures_[i] * c.weight * criticalSpeed;
-        if (push > 0.0f) velocities_[i] += push * c.normal;
+        const std::size_t slot = static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(c.index)]);
+        float push = pressures_[slot] * c.weight * criticalSpeed;
+        if (push > 0.0f) slotVelocities_[slot] += push * c.normal;
     }
 }
 
@@ -759,11 +780,11 @@ void ParticleSystem::solveDamping() {
     const float strength = settings_.dampingStrength;
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        float approach = b2Dot(velocities_[b] - velocities_[a], c.normal);
+        float approach = b2Dot(slotVelocities_[b] - slotVelocities_[a], c.normal);
         if (approach >= 0.0f) continue;
         float share = std::min(0.5f, strength * c.weight);
         b2Vec2 change = (share * approach) * c.normal;
-        exchange(a, b, change);
+        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, change);
     }
 }
 
@@ -776,11 +797,13 @@ void ParticleSystem::mixColours() {
     };
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        if (!((flags_[a] & flags_[b]) & kParticleColourMixing)) continue;
-        mix(colours_[a].r, colours_[b].r);
-        mix(colours_[a].g, colours_[b].g);
-        mix(colours_[a].b, colours_[b].b);
-        mix(colours_[a].a, colours_[b].a);
+        if (!((slotFlags_[a] & slotFlags_[b]) & kParticleColourMixing)) continue;
+        ParticleColour& x = colours_[static_cast<std::size_t>(proxies_[a].index)];
+        ParticleColour& y = colours_[static_cast<std::size_t>(proxies_[b].index)];
+        mix(x.r, y.r);
+        mix(x.g, y.g);
+        mix(x.b, y.b);
+        mix(x.a, y.a);
     }
 }
 

@@ -110,6 +110,7 @@ public:
     void step(float dt, int iterations);
 
 private:
+    // Between two grid slots (places in proxies_), not buffer indices.
     struct Contact {
         int a;
         int b;
@@ -144,8 +145,11 @@ private:
     void compact();
     void destroyExpired();
 
-    // Velocity change of a touching pair: +change to a, -change to b (conserves momentum).
-    void exchange(std::size_t a, std::size_t b, const b2Vec2& change);
+    // Velocity change of a touching pair: +change to a, -change to b (conserves momentum). The arrays
+    // are the buffers (by index) or the grid-order copies (by slot).
+    void exchange(b2Vec2* velocities, const std::uint32_t* flags, std::size_t a, std::size_t b, const b2Vec2& change) const;
+    void gatherSlotVelocities();
+    void scatterSlotVelocities();
     void substep(float dt);
     void findContacts();
     void findBodyCandidates();
@@ -188,8 +192,12 @@ private:
     std::vector<Contact> contacts_;
     std::vector<BodyContact> bodyContacts_;
     std::vector<Candidate> candidates_;
-    std::vector<float> weights_;
-    std::vector<float> pressures_;
+    // Grid-order copies for the solvers of touching pairs, by slot; slotOf_ maps an index to its slot.
+    std::vector<int> slotOf_;
+    std::vector<std::uint32_t> slotFlags_;
+    std::vector<b2Vec2> slotVelocities_;
+    std::vector<float> slotWeights_;
+    std::vector<float> pressures_;  // by slot
     std::vector<float> scratch_;
     std::vector<b2Fixture*> fixtures_;
     std::vector<b2Vec2> hitNormals_;
