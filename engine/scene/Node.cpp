@@ -450,7 +450,8 @@ bool Node::liesOutsideView(const Renderer& renderer) {
 // ---- Schedules ----------------------------------------------------------------------------------
 
 void Node::scheduleUpdate(int priority) {
-    Stage::shared().ticker().scheduleUpdate(this, priority, !isActive(), [this](float dt) { update(dt); });
+    Stage::shared().ticker().scheduleUpdate(this, priority, !isActive(),
+                                            [](Counted* target, float dt) { static_cast<Node*>(target)->update(dt); });
 }
 
 void Node::unscheduleUpdate() { Stage::shared().ticker().unscheduleUpdate(this); }
