@@ -58,10 +58,7 @@ bool BlurScreenMask::init(brisk::Node* target, int passes) {
 
     const char* source = SystemManager::getInstance()->isDevicePowerful() ? GLProgramFree::_GL_TextureBlurStep
                                                                           : kLightBlurSource;
-    if (brisk::ShaderProgram* program = GLProgramFree::createFree(GLProgramFree::standardVertexSource(), source)) {
-        _blurState = GLProgramStateFree::createFree(program);
-        program->release();
-    }
+    _blurState = GLProgramStateFree::createOnFragment(source);
     if (_blurState == nullptr) {
         BRISK_LOG_ERROR("blur screen mask: the blur program does not build");
         return false;
