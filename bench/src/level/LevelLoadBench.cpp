@@ -4,7 +4,8 @@
 // by RapidJSON with its default flags. Levels of 640, 2,560 and 10,240 elements (buckets, monsters,
 // foods and the five smaller kinds in fixed shares; one monster in ten has body polygons read from its
 // property list). Goal: at most 1.5 times the baseline at every size, and a cost per element as flat
-// as the baseline's from the smallest level to the largest.
+// as the baseline's from the smallest level to the largest. Figures are the medians of the CPU time
+// of each half (single-threaded work on a shared machine: waiting for a core would otherwise count).
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <stdlib.h>
@@ -193,8 +194,8 @@ const brisk::BenchReport report([](const brisk::RatioReporter& reporter) {
     for (int scale : kScales) {
         const int elements = scale * kElementsPerScale;
         const std::string arg = "/" + std::to_string(elements);
-        const double bare = reporter.nanoseconds("BM_BareUncompressAndParse" + arg);
-        const double tree = reporter.nanoseconds("BM_LoadLevelTree" + arg);
+        const double bare = reporter.cpuNanoseconds("BM_BareUncompressAndParse" + arg);
+        const double tree = reporter.cpuNanoseconds("BM_LoadLevelTree" + arg);
         if (bare <= 0.0 || tree <= 0.0) continue;
         const Level& level = package().levels.at(elements);
         std::printf("%5d elements (%zu bytes compressed, %zu of JSON): tree %.0f ns, bare %.0f ns per element\n",
