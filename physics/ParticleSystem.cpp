@@ -29,8 +29,6 @@ constexpr float kPowderWeight = 0.5f;
 constexpr float kSurfaceGap = 0.25f * b2_linearSlop;
 // Share of a particle's overlap with a body's surface that is undone per sub-step.
 constexpr float kSurfaceRecovery = 0.05f;
-// Moves allowed per particle when repairing last sub-step's grid order before sorting afresh.
-constexpr std::size_t kInsertionMovesPerProxy = 8;
 // Grid coordinates are clamped to this many cells around the origin, far beyond any level.
 constexpr double kMaxCell = 1.0e9;
 constexpr std::uint64_t kCellOffset = 1ull << 31;
@@ -50,8 +48,8 @@ std::uint64_t makeKey(std::uint32_t cx, std::uint32_t cy) { return (static_cast<
 // Calls visit(i, j) for every pair of proxies (sorted by key) in the same or a neighbouring cell,
 // each pair once, in a fixed order. The bounds of both scanned ranges only move forward, so the walk
 // is linear in the number of proxies plus pairs.
-template <typename Proxy, typename Visit>
-void forEachNeighbourPair(const std::vector<Proxy>& proxies, Visit&& visit) {
+template <typename Visit>
+void forEachNeighbourPair(const std::vector<GridEntry>& proxies, Visit&& visit) {
     const std::size_t count = proxies.size();
     std::size_t nextRow = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -142,7 +140,7 @@ void ParticleSystem::setPressureStrength(float strength) {
 
 void ParticleSystem::setMaxCount(std::int32_t count) { settings_.maxCount = std::max<std::int32_t>(0, count); }
 
-float ParticleSystem::defaultStride() const { return kStrideFactor * diameter(); }
+float ParticleSystem::strideForRadius(float radius) { return kStrideFactor * (2.0f * radius); }
 
 float ParticleSystem::particleMass() const {
     float stride = defaultStride();
@@ -185,7 +183,6 @@ int ParticleSystem::appendParticle(std::uint32_t flags, const b2Vec2& position, 
     }
     expirationTick_.push_back(expiration);
     allFlags_ |= flags;
-    proxyOrderValid_ = false;
     return particleCount() - 1;
 }
 
@@ -290,15 +287,14 @@ void ParticleSystem::makeGroupPairs(ParticleGroup* group, std::uint32_t particle
     const bool elastic = (particleFlags & kParticleElastic) != 0;
     const float reach = stride * (elastic ? 1.5f : 1.05f);
     const float pairStrength = strength * (elastic ? settings_.elasticStrength : settings_.springStrength);
-    std::vector<Proxy> local;
+    std::vector<GridEntry> local;
     local.reserve(static_cast<std::size_t>(group->particleCount()));
     const float inverseCell = 1.0f / reach;
     for (int i = group->first_; i < group->last_; ++i) {
         const b2Vec2& p = positions_[static_cast<std::size_t>(i)];
         local.push_back({makeKey(cellCoordinate(p.x, inverseCell), cellCoordinate(p.y, inverseCell)), i, p});
     }
-    std::sort(local.begin(), local.end(),
-              [](const Proxy& l, const Proxy& r) { return l.key != r.key ? l.key < r.key : l.index < r.index; });
+    cellSort_.sort(local);
     forEachNeighbourPair(local, [&](std::size_t i, std::size_t j) {
         int a = local[i].index, b = local[j].index;
         float length = b2Distance(positions_[static_cast<std::size_t>(a)], positions_[static_cast<std::size_t>(b)]);
@@ -350,7 +346,6 @@ void ParticleSystem::destroyGroup(ParticleGroup* group, bool callDestructionList
 void ParticleSystem::compact() {
     if (!needsCompaction_) return;
     needsCompaction_ = false;
-    proxyOrderValid_ = false;
     const std::size_t count = positions_.size();
     // remap_[i]: number of survivors before i, so a surviving particle moves to remap_[i] and a
     // group's range [first, last) becomes [remap_[first], remap_[last]).
@@ -505,6 +500,7 @@ void ParticleSystem::substep(float dt) {
     findBodyCandidates();
     applyGravity(dt);
     if (!pairs_.empty()) solvePairs(criticalSpeed);
+    gatherSlotVelocities();
     if (allFlags_ & kParticleViscous) solveViscous();
     if (allFlags_ & kParticlePowder) solvePowder(criticalSpeed);
     if (allFlags_ & kParticleTensile) solveTensile(criticalSpeed);
@@ -512,6 +508,7 @@ void ParticleSystem::substep(float dt) {
     solvePressure(criticalSpeed);
     solveDamping();
     if (allFlags_ & kParticleColourMixing) mixColours();
+    scatterSlotVelocities();
     solveBodyContacts(dt, criticalSpeed);
     limitSpeed(criticalSpeed);
     integrate(dt);
@@ -519,47 +516,29 @@ void ParticleSystem::substep(float dt) {
 
 void ParticleSystem::findContacts() {
     const std::size_t count = positions_.size();
-    auto before = [](const Proxy& l, const Proxy& r) { return l.key != r.key ? l.key < r.key : l.index < r.index; };
     bounds_.lowerBound = bounds_.upperBound = positions_[0];
-    if (proxyOrderValid_ && proxies_.size() == count) {
-        // Particles move at most a cell per sub-step, so last sub-step's order is nearly right: refresh
-        // the keys in place and repair the order by insertion, unless that takes too many moves. Both
-        // ways give the one order that (key, index) defines, so the result does not depend on the path.
-        for (Proxy& proxy : proxies_) {
-            const b2Vec2& p = positions_[static_cast<std::size_t>(proxy.index)];
-            proxy.key = cellKey(p);
-            proxy.position = p;
-            bounds_.lowerBound = b2Min(bounds_.lowerBound, p);
-            bounds_.upperBound = b2Max(bounds_.upperBound, p);
-        }
-        std::size_t budget = kInsertionMovesPerProxy * count;
-        bool sorted = true;
-        for (std::size_t i = 1; i < count && sorted; ++i) {
-            if (!before(proxies_[i], proxies_[i - 1])) continue;
-            Proxy moving = proxies_[i];
-            std::size_t j = i;
-            while (j > 0 && before(moving, proxies_[j - 1])) {
-                proxies_[j] = proxies_[j - 1];
-                --j;
-                if (--budget == 0) break;
-            }
-            proxies_[j] = moving;
-            if (budget == 0) sorted = false;
-        }
-        if (!sorted) std::sort(proxies_.begin(), proxies_.end(), before);
-    } else {
-        proxies_.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            const b2Vec2& p = positions_[i];
-            proxies_[i] = {cellKey(p), static_cast<int>(i), p};
-            bounds_.lowerBound = b2Min(bounds_.lowerBound, p);
-            bounds_.upperBound = b2Max(bounds_.upperBound, p);
-        }
-        std::sort(proxies_.begin(), proxies_.end(), before);
-        proxyOrderValid_ = true;
+    proxies_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const b2Vec2& p = positions_[i];
+        proxies_[i] = {cellKey(p), static_cast<int>(i), p};
+        bounds_.lowerBound = b2Min(bounds_.lowerBound, p);
+        bounds_.upperBound = b2Max(bounds_.upperBound, p);
+    }
+    // Sorted from index order every time, rather than repairing last sub-step's order: a particle that
+    // changes rows moves past a whole row of entries, which in a wide pool costs more than the sort.
+    cellSort_.sort(proxies_);
+    // The solvers of touching pairs work on copies in grid order: neighbours then lie next to each other
+    // in memory, however the groups are laid out in the buffers. Same operations on the same values
+    // in the same order, so the bits do not depend on where they are stored.
+    slotOf_.resize(count);
+    slotFlags_.resize(count);
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        const std::size_t index = static_cast<std::size_t>(proxies_[slot].index);
+        slotOf_[index] = static_cast<int>(slot);
+        slotFlags_[slot] = flags_[index];
     }
     contacts_.clear();
-    weights_.assign(count, 0.0f);
+    slotWeights_.assign(count, 0.0f);
     const float d = diameter();
     const float diameterSquared = d * d;
     const float inverseDiameter = 1.0f / d;
@@ -568,17 +547,14 @@ void ParticleSystem::findContacts() {
         const b2Vec2 between = proxies_[j].position - proxies_[i].position;
         const float lengthSquared = b2Dot(between, between);
         if (lengthSquared >= diameterSquared) return;
-        const int a = proxies_[i].index;
-        const int b = proxies_[j].index;
-        const std::size_t ua = static_cast<std::size_t>(a), ub = static_cast<std::size_t>(b);
-        if (anyWall && ((flags_[ua] & flags_[ub]) & kParticleWall)) return;
+        if (anyWall && ((slotFlags_[i] & slotFlags_[j]) & kParticleWall)) return;
         const float length = std::sqrt(lengthSquared);
         // Two particles on the same spot are separated along a fixed axis.
         const b2Vec2 normal = length > b2_epsilon ? (1.0f / length) * between : b2Vec2(1.0f, 0.0f);
         const float weight = 1.0f - length * inverseDiameter;
-        contacts_.push_back({a, b, weight, normal});
-        weights_[ua] += weight;
-        weights_[ub] += weight;
+        contacts_.push_back({static_cast<int>(i), static_cast<int>(j), weight, normal});
+        slotWeights_[i] += weight;
+        slotWeights_[j] += weight;
     });
 }
 
@@ -627,7 +603,7 @@ void ParticleSystem::findBodyCandidates() {
                 const std::uint64_t low = makeKey(lowX, row);
                 const std::uint64_t high = makeKey(highX, row);
                 auto it = std::lower_bound(proxies_.begin(), proxies_.end(), low,
-                                           [](const Proxy& p, std::uint64_t key) { return p.key < key; });
+                                           [](const GridEntry& p, std::uint64_t key) { return p.key < key; });
                 for (; it != proxies_.end() && it->key <= high; ++it) {
                     if (inside(box, positions_[static_cast<std::size_t>(it->index)])) {
                         candidates_.push_back({it->index, fixture, child});
@@ -650,7 +626,7 @@ void ParticleSystem::findBodyCandidates() {
         if (distance >= radius) continue;
         // A particle whose centre sits on the surface weighs like half a neighbour at the same spot.
         const float weight = std::min(1.0f, (radius - distance) * inverseDiameter);
-        weights_[i] += weight;
+        slotWeights_[static_cast<std::size_t>(slotOf_[i])] += weight;
         bodyContacts_.push_back({candidate.index, candidate.fixture, weight, normal, distance});
     }
 }
@@ -663,20 +639,32 @@ void ParticleSystem::applyGravity(float dt) {
     }
 }
 
-inline void ParticleSystem::exchange(std::size_t a, std::size_t b, const b2Vec2& change) {
+inline void ParticleSystem::exchange(b2Vec2* velocities, const std::uint32_t* flags, std::size_t a, std::size_t b,
+                                     const b2Vec2& change) const {
     // A wall particle does not move, so its partner takes the whole change.
     if (allFlags_ & kParticleWall) {
-        if (flags_[a] & kParticleWall) {
-            velocities_[b] -= 2.0f * change;
+        if (flags[a] & kParticleWall) {
+            velocities[b] -= 2.0f * change;
             return;
         }
-        if (flags_[b] & kParticleWall) {
-            velocities_[a] += 2.0f * change;
+        if (flags[b] & kParticleWall) {
+            velocities[a] += 2.0f * change;
             return;
         }
     }
-    velocities_[a] += change;
-    velocities_[b] -= change;
+    velocities[a] += change;
+    velocities[b] -= change;
+}
+
+void ParticleSystem::gatherSlotVelocities() {
+    const std::size_t count = proxies_.size();
+    slotVelocities_.resize(count);
+    for (std::size_t slot = 0; slot < count; ++slot) slotVelocities_[slot] = velocities_[static_cast<std::size_t>(proxies_[slot].index)];
+}
+
+void ParticleSystem::scatterSlotVelocities() {
+    const std::size_t count = proxies_.size();
+    for (std::size_t slot = 0; slot < count; ++slot) velocities_[static_cast<std::size_t>(proxies_[slot].index)] = slotVelocities_[slot];
 }
 
 void ParticleSystem::solvePairs(float criticalSpeed) {
@@ -690,7 +678,7 @@ void ParticleSystem::solvePairs(float criticalSpeed) {
         b2Vec2 normal = (1.0f / length) * between;
         float error = (length - pair.restLength) * inverseDiameter;
         b2Vec2 change = (0.5f * pair.strength * error * criticalSpeed) * normal;
-        exchange(a, b, change);
+        exchange(velocities_.data(), flags_.data(), a, b, change);
     }
 }
 
@@ -698,9 +686,9 @@ void ParticleSystem::solveViscous() {
     const float strength = settings_.viscousStrength;
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        if (!((flags_[a] | flags_[b]) & kParticleViscous)) continue;
-        b2Vec2 change = (0.5f * strength * c.weight) * (velocities_[b] - velocities_[a]);
-        exchange(a, b, change);
+        if (!((slotFlags_[a] | slotFlags_[b]) & kParticleViscous)) continue;
+        b2Vec2 change = (0.5f * strength * c.weight) * (slotVelocities_[b] - slotVelocities_[a]);
+        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, change);
     }
 }
 
@@ -708,9 +696,9 @@ void ParticleSystem::solvePowder(float criticalSpeed) {
     const float strength = settings_.powderStrength * kResponseScale * criticalSpeed;
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        if (!((flags_[a] | flags_[b]) & kParticlePowder) || c.weight <= kPowderWeight) continue;
+        if (!((slotFlags_[a] | slotFlags_[b]) & kParticlePowder) || c.weight <= kPowderWeight) continue;
         b2Vec2 change = (strength * (c.weight - kPowderWeight)) * c.normal;
-        exchange(a, b, -change);
+        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, -change);
     }
 }
 
@@ -719,9 +707,9 @@ void ParticleSystem::solveTensile(float criticalSpeed) {
     const float strength = settings_.surfaceTensionPressureStrength * kResponseScale * criticalSpeed;
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        if (!((flags_[a] & flags_[b]) & kParticleTensile)) continue;
+        if (!((slotFlags_[a] & slotFlags_[b]) & kParticleTensile)) continue;
         b2Vec2 change = (strength * c.weight * (1.0f - c.weight)) * c.normal;
-        exchange(a, b, change);
+        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, change);
     }
 }
 
@@ -734,17 +722,17 @@ void ParticleSystem::solveRepulsion(float criticalSpeed) {
     if (!anyRepulsive && !anySolid) return;
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        ParticleGroup* ga = groupOfParticle_[a];
-        ParticleGroup* gb = groupOfParticle_[b];
+        ParticleGroup* ga = groupOfParticle_[static_cast<std::size_t>(proxies_[a].index)];
+        ParticleGroup* gb = groupOfParticle_[static_cast<std::size_t>(proxies_[b].index)];
         if (ga == gb) continue;
         float strength = 0.0f;
-        if ((flags_[a] | flags_[b]) & kParticleRepulsive) strength += settings_.repulsiveStrength;
+        if ((slotFlags_[a] | slotFlags_[b]) & kParticleRepulsive) strength += settings_.repulsiveStrength;
         if ((ga && (ga->groupFlags_ & kParticleGroupSolid)) || (gb && (gb->groupFlags_ & kParticleGroupSolid))) {
             strength += settings_.ejectionStrength;
         }
         if (strength <= 0.0f) continue;
         b2Vec2 change = (strength * kResponseScale * criticalSpeed * c.weight) * c.normal;
-        exchange(a, b, -change);
+        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, -change);
     }
 }
 
@@ -753,7 +741,7 @@ void ParticleSystem::solvePressure(float criticalSpeed) {
     pressures_.resize(count);
     const float strength = settings_.pressureStrength;
     for (std::size_t i = 0; i < count; ++i) {
-        pressures_[i] = std::min(kMaxPressure, strength * std::max(0.0f, weights_[i] - kRestWeight));
+        pressures_[i] = std::min(kMaxPressure, strength * std::max(0.0f, slotWeights_[i] - kRestWeight));
     }
     if (allFlags_ & kParticleStaticPressure) {
         // Relaxation: a static-pressure particle takes the weighted mean of its neighbours' pressure
@@ -766,9 +754,9 @@ void ParticleSystem::solvePressure(float criticalSpeed) {
                 scratch_[static_cast<std::size_t>(c.b)] += c.weight * pressures_[static_cast<std::size_t>(c.a)];
             }
             for (std::size_t i = 0; i < count; ++i) {
-                if (!(flags_[i] & kParticleStaticPressure)) continue;
-                float load = settings_.staticPressureStrength * (weights_[i] - kRestWeight);
-                float relaxed = (scratch_[i] + load) / (weights_[i] + settings_.staticPressureRelaxation);
+                if (!(slotFlags_[i] & kParticleStaticPressure)) continue;
+                float load = settings_.staticPressureStrength * (slotWeights_[i] - kRestWeight);
+                float relaxed = (scratch_[i] + load) / (slotWeights_[i] + settings_.staticPressureRelaxation);
                 pressures_[i] = std::min(kMaxPressure, std::max(0.0f, relaxed));
             }
         }
@@ -778,12 +766,12 @@ void ParticleSystem::solvePressure(float criticalSpeed) {
         float push = (pressures_[a] + pressures_[b]) * c.weight * criticalSpeed;
         if (push <= 0.0f) continue;
         b2Vec2 change = (0.5f * push) * c.normal;
-        exchange(a, b, -change);
+        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, -change);
     }
     for (const BodyContact& c : bodyContacts_) {
-        const std::size_t i = static_cast<std::size_t>(c.index);
-        float push = pressures_[i] * c.weight * criticalSpeed;
-        if (push > 0.0f) velocities_[i] += push * c.normal;
+        const std::size_t slot = static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(c.index)]);
+        float push = pressures_[slot] * c.weight * criticalSpeed;
+        if (push > 0.0f) slotVelocities_[slot] += push * c.normal;
     }
 }
 
@@ -792,11 +780,11 @@ void ParticleSystem::solveDamping() {
     const float strength = settings_.dampingStrength;
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        float approach = b2Dot(velocities_[b] - velocities_[a], c.normal);
+        float approach = b2Dot(slotVelocities_[b] - slotVelocities_[a], c.normal);
         if (approach >= 0.0f) continue;
         float share = std::min(0.5f, strength * c.weight);
         b2Vec2 change = (share * approach) * c.normal;
-        exchange(a, b, change);
+        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, change);
     }
 }
 
@@ -809,11 +797,13 @@ void ParticleSystem::mixColours() {
     };
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        if (!((flags_[a] & flags_[b]) & kParticleColourMixing)) continue;
-        mix(colours_[a].r, colours_[b].r);
-        mix(colours_[a].g, colours_[b].g);
-        mix(colours_[a].b, colours_[b].b);
-        mix(colours_[a].a, colours_[b].a);
+        if (!((slotFlags_[a] & slotFlags_[b]) & kParticleColourMixing)) continue;
+        ParticleColour& x = colours_[static_cast<std::size_t>(proxies_[a].index)];
+        ParticleColour& y = colours_[static_cast<std::size_t>(proxies_[b].index)];
+        mix(x.r, y.r);
+        mix(x.g, y.g);
+        mix(x.b, y.b);
+        mix(x.a, y.a);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "physics/CellSort.h"
 #include "physics/ParticleColour.h"
 #include "physics/ParticleFlags.h"
 #include "physics/ParticleGroup.h"
@@ -26,9 +27,10 @@ public:
 
 // Our liquid: particles that fall with the world's gravity (times the system's gravity scale), push
 // each other apart when crowded, lose approaching speed on contact, and collide with the non-sensor
-// fixtures of the world's bodies. Neighbours are found on a uniform grid of diameter-sized cells, so
-// a step costs about linear time in the particle count. Same inputs give the same bits: every loop
-// runs in buffer order and the grid is sorted with a total order.
+// fixtures of the world's bodies. Neighbours are found on a uniform grid of diameter-sized cells, put
+// in order afresh each sub-step by a radix sort, so a step costs linear time in the particle count
+// however the particles move. Same inputs give the same bits: every loop runs in buffer order and the
+// grid is sorted with a total order.
 //
 // Buffers are structure-of-arrays indexed 0..particleCount()-1. Destruction marks particles; the
 // buffers are compacted (order kept) at once outside a step, or at the end of the running step.
@@ -56,7 +58,8 @@ public:
 
     float diameter() const { return 2.0f * settings_.radius; }
     // Default lattice spacing of a group: 0.75 x diameter.
-    float defaultStride() const;
+    float defaultStride() const { return strideForRadius(settings_.radius); }
+    static float strideForRadius(float radius);
     // Mass of one particle: density x stride squared.
     float particleMass() const;
 
@@ -107,6 +110,7 @@ public:
     void step(float dt, int iterations);
 
 private:
+    // Between two grid slots (places in proxies_), not buffer indices.
     struct Contact {
         int a;
         int b;
@@ -125,13 +129,6 @@ private:
         b2Fixture* fixture;
         int child;
     };
-    // A particle on the neighbour grid; the position is copied in so the pair search reads memory in
-    // grid order.
-    struct Proxy {
-        std::uint64_t key;
-        int index;
-        b2Vec2 position;
-    };
     struct Pair {
         int a;
         int b;
@@ -148,8 +145,11 @@ private:
     void compact();
     void destroyExpired();
 
-    // Velocity change of a touching pair: +change to a, -change to b (conserves momentum).
-    void exchange(std::size_t a, std::size_t b, const b2Vec2& change);
+    // Velocity change of a touching pair: +change to a, -change to b (conserves momentum). The arrays
+    // are the buffers (by index) or the grid-order copies (by slot).
+    void exchange(b2Vec2* velocities, const std::uint32_t* flags, std::size_t a, std::size_t b, const b2Vec2& change) const;
+    void gatherSlotVelocities();
+    void scatterSlotVelocities();
     void substep(float dt);
     void findContacts();
     void findBodyCandidates();
@@ -184,16 +184,20 @@ private:
     double tickRemainder_ = 0.0;
     bool stepping_ = false;
     bool needsCompaction_ = false;
-    bool proxyOrderValid_ = false;  // proxies_ holds every particle, in last sub-step's order
     std::uint32_t allFlags_ = 0;
 
     // Scratch of one sub-step, kept to reuse the memory.
-    std::vector<Proxy> proxies_;
+    std::vector<GridEntry> proxies_;  // every particle, in (cell key, index) order
+    CellSort cellSort_;
     std::vector<Contact> contacts_;
     std::vector<BodyContact> bodyContacts_;
     std::vector<Candidate> candidates_;
-    std::vector<float> weights_;
-    std::vector<float> pressures_;
+    // Grid-order copies for the solvers of touching pairs, by slot; slotOf_ maps an index to its slot.
+    std::vector<int> slotOf_;
+    std::vector<std::uint32_t> slotFlags_;
+    std::vector<b2Vec2> slotVelocities_;
+    std::vector<float> slotWeights_;
+    std::vector<float> pressures_;  // by slot
     std::vector<float> scratch_;
     std::vector<b2Fixture*> fixtures_;
     std::vector<b2Vec2> hitNormals_;

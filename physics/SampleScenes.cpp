@@ -160,33 +160,107 @@ ParticleGroup* SampleScenes::addBurst(ParticleSystem& particles, const b2Vec2& c
     return group;
 }
 
-ParticleGroup* SampleScenes::buildPool(PhysicsWorld& world, int count) {
-    ParticleSystem& particles = world.particles();
-    const float stride = particles.defaultStride();
-    // A block of a fixed depth, as wide as the count needs, so every pool has the same density and
-    // the cost per particle can be compared across counts.
-    constexpr int kRows = 12;
-    const int columns = std::max(1, (count + kRows - 1) / kRows);
-    const float height = static_cast<float>(kRows) * stride;
-    const float width = static_cast<float>(columns) * stride;
-    b2Body* tank = staticBody(world.box2d(), b2Vec2_zero, 0.0f);
-    b2PolygonShape floor;
-    floor.SetAsBox(0.5f * width + 1.0f, 0.5f, {0.0f, -0.5f}, 0.0f);
-    b2FixtureDef floorFixture = fixture(&floor, 0.0f, 0.2f, 0.0f, false, kSolidGroup);
-    tank->CreateFixture(&floorFixture);
-    for (float side : {-1.0f, 1.0f}) {
-        b2PolygonShape wall;
-        wall.SetAsBox(0.5f, height + 0.5f, {side * (0.5f * width + 0.5f), height}, 0.0f);
-        b2FixtureDef wallFixture = fixture(&wall, 0.0f, 0.2f, 0.0f, false, kSolidGroup);
-        tank->CreateFixture(&wallFixture);
+namespace {
+
+constexpr float kTankWallThickness = 0.1f;
+constexpr float kTankWallHeight = 2.0f;
+// Circles start a hair apart, so none begins inside another.
+constexpr float kCircleSpacing = 1.02f;
+
+b2Vec2 tankGravity(const SampleTank& tank) {
+    const b2Vec2 level = SampleScenes::levelGravity();
+    const float seconds = static_cast<float>(tank.stepsTaken) * SampleScenes::kStepSeconds;
+    const float swing = std::sin(2.0f * b2_pi * seconds / SampleScenes::kSwingPeriod);
+    return {SampleScenes::kSwingShare * level.Length() * swing, level.y};
+}
+
+}  // namespace
+
+SampleTank SampleScenes::buildSloshingTank(b2World& world, const ParticleSystemSettings& particles, int count) {
+    SampleTank tank;
+    const float stride = ParticleSystem::strideForRadius(particles.radius);
+    tank.compartments = std::max(1, (count + kPerCompartment / 2) / kPerCompartment);
+    tank.innerWidth = static_cast<float>(kTankColumns) * stride;
+    tank.pitch = tank.innerWidth + kTankWallThickness;
+    // One body per compartment (its floor and left wall; the last also the right wall): Box2D looks for
+    // an existing contact through a body's contact list, which must not hold the whole tank's.
+    for (int compartment = 0; compartment < tank.compartments; ++compartment) {
+        const b2Vec2 centre = tank.compartmentCentre(compartment);
+        b2Body* body = staticBody(world, centre, 0.0f);
+        b2PolygonShape floor;
+        floor.SetAsBox(0.5f * tank.pitch + 0.5f * kTankWallThickness, 0.5f, {0.0f, -0.5f}, 0.0f);
+        b2FixtureDef floorFixture = fixture(&floor, 0.0f, 0.2f, 0.0f, false, kSolidGroup);
+        body->CreateFixture(&floorFixture);
+        for (float side : {-0.5f, 0.5f}) {
+            if (side > 0.0f && compartment + 1 < tank.compartments) continue;
+            b2PolygonShape wall;
+            wall.SetAsBox(0.5f * kTankWallThickness, 0.5f * kTankWallHeight, {side * tank.pitch, 0.5f * kTankWallHeight}, 0.0f);
+            b2FixtureDef wallFixture = fixture(&wall, 0.0f, 0.2f, 0.0f, false, kSolidGroup);
+            body->CreateFixture(&wallFixture);
+        }
+        tank.bodies.push_back(body);
     }
-    // Half a stride narrower than the tank, so the outer lattice columns do not start inside a wall.
+    return tank;
+}
+
+int SampleScenes::fillTankWithParticles(ParticleSystem& particles, const SampleTank& tank) {
+    const float stride = particles.defaultStride();
+    const float height = static_cast<float>(kTankRows) * stride;
+    // Half a stride narrower than the compartment, so the outer lattice columns do not start in a wall.
     b2PolygonShape block;
-    block.SetAsBox(0.5f * width - 0.25f * stride, 0.5f * height);
-    ParticleGroupSettings settings;
-    settings.shape = &block;
-    settings.position = {0.0f, 0.5f * height + particles.radius()};
-    return particles.createGroup(settings);
+    block.SetAsBox(0.5f * tank.innerWidth - 0.25f * stride, 0.5f * height);
+    int made = 0;
+    for (int compartment = 0; compartment < tank.compartments; ++compartment) {
+        ParticleGroupSettings settings;
+        settings.shape = &block;
+        settings.position = tank.compartmentCentre(compartment) + b2Vec2(0.0f, 0.5f * height + particles.radius());
+        if (ParticleGroup* group = particles.createGroup(settings)) made += group->particleCount();
+    }
+    return made;
+}
+
+int SampleScenes::fillTankWithCircles(b2World& world, const SampleTank& tank, const ParticleSystemSettings& particles) {
+    const float radius = particles.radius;
+    const float spacing = kCircleSpacing * 2.0f * radius;
+    const int columns = std::max(1, static_cast<int>(tank.innerWidth / spacing));
+    const float stride = ParticleSystem::strideForRadius(radius);
+    b2CircleShape circle;
+    circle.m_radius = radius;
+    // The mass of a particle: density x stride squared.
+    const float density = particles.density * stride * stride / (b2_pi * radius * radius);
+    b2FixtureDef definition = fixture(&circle, density, 0.2f, 0.0f, false, 0);
+    int made = 0;
+    for (int compartment = 0; compartment < tank.compartments; ++compartment) {
+        const b2Vec2 floor = tank.compartmentCentre(compartment);
+        const float left = floor.x - 0.5f * static_cast<float>(columns - 1) * spacing;
+        for (int i = 0; i < kPerCompartment; ++i) {
+            b2BodyDef body;
+            body.type = b2_dynamicBody;
+            body.gravityScale = particles.gravityScale;
+            body.allowSleep = false;  // particles never sleep either
+            body.position = {left + static_cast<float>(i % columns) * spacing,
+                             floor.y + radius + static_cast<float>(i / columns) * spacing};
+            world.CreateBody(&body)->CreateFixture(&definition);
+            ++made;
+        }
+    }
+    return made;
+}
+
+void SampleScenes::stepTank(PhysicsWorld& world, SampleTank& tank, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        world.setGravity(tankGravity(tank));
+        world.step(kStepSeconds, 8, 8, 1);
+        ++tank.stepsTaken;
+    }
+}
+
+void SampleScenes::stepTank(b2World& world, SampleTank& tank, int steps) {
+    for (int i = 0; i < steps; ++i) {
+        world.SetGravity(tankGravity(tank));
+        world.Step(kStepSeconds, 8, 8);
+        ++tank.stepsTaken;
+    }
 }
 
 }  // namespace brisk

@@ -25,6 +25,22 @@ struct SampleLevel {
     int stepsTaken = 0;
 };
 
+// A static tank of side-by-side compartments under a gravity that swings from side to side (as if the
+// tank were rocked), so whatever fills it keeps sloshing: rows as wide as the whole tank whose
+// particles keep changing cells. Gravity rather than a moving tank, so a bare Box2D world filled with
+// circles pays for its circles and not for one body with thousands of contacts.
+struct SampleTank {
+    std::vector<b2Body*> bodies;  // one per compartment
+    int compartments = 0;
+    float innerWidth = 0.0f;  // of one compartment, metres
+    float pitch = 0.0f;       // from one compartment's centre to the next
+    int stepsTaken = 0;
+    // Centre of a compartment's floor.
+    b2Vec2 compartmentCentre(int compartment) const {
+        return {(static_cast<float>(compartment) - 0.5f * static_cast<float>(compartments - 1)) * pitch, 0.0f};
+    }
+};
+
 // Fixed scenes shared by the determinism test, the benchmarks and the demo, so all of them measure
 // and show the same thing. Everything is built in a fixed order from constants: the same calls give
 // the same world.
@@ -56,9 +72,27 @@ public:
     static void stepLevel(PhysicsWorld& world, SampleLevel& level, int steps);
     // A solid disc of particles (the death burst) at `centre`, every particle given `impulse`.
     static ParticleGroup* addBurst(ParticleSystem& particles, const b2Vec2& centre, const b2Vec2& impulse);
-    // A tank: a static floor and two walls holding a block of about `count` particles, 12 rows deep
-    // whatever the count, which settles as a pool. Returns the group.
-    static ParticleGroup* buildPool(PhysicsWorld& world, int count);
+    // Each compartment of the sloshing tank holds this many particles (a block of 24 columns by 12 rows)
+    // or as many circles, so every tank has the same depth and motion and only its width grows.
+    static constexpr int kTankColumns = 24;
+    static constexpr int kTankRows = 12;
+    static constexpr int kPerCompartment = kTankColumns * kTankRows;
+    // The tank's gravity is the level's plus a sideways part of this share of its strength, swinging as
+    // sin(2 pi t / period).
+    static constexpr float kSwingShare = 0.35f;
+    static constexpr float kSwingPeriod = 1.0f;
+
+    // The empty tank, with `count` / kPerCompartment compartments (rounded, at least one),
+    // sized for the particles of `particles`, in any b2World.
+    static SampleTank buildSloshingTank(b2World& world, const ParticleSystemSettings& particles, int count);
+    // One block of particles (a group) per compartment; the number of particles made.
+    static int fillTankWithParticles(ParticleSystem& particles, const SampleTank& tank);
+    // As many dynamic circles per compartment as a block holds particles, of the particles' radius,
+    // mass and gravity scale; the number of circles made.
+    static int fillTankWithCircles(b2World& world, const SampleTank& tank, const ParticleSystemSettings& particles);
+    // Steps the tank's world as the game steps a level, setting the swinging gravity before each step.
+    static void stepTank(PhysicsWorld& world, SampleTank& tank, int steps);
+    static void stepTank(b2World& world, SampleTank& tank, int steps);
 };
 
 }  // namespace brisk

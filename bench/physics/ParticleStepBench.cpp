@@ -1,10 +1,16 @@
-// The particle step alone for a settled pool of 300, 2,000 and 10,000 particles, per particle-step,
-// and as a ratio to the bare Box2D cost of one body-step of the level-like scene measured in the same
-// run. The cost per particle should stay about flat as the count grows (linear total cost).
+// One world step of a sloshing tank of liquid (side-by-side compartments under a gravity that swings
+// from side to side) filled with about 300, 2,000 and 10,000 particles, against the same tank filled
+// with as many dynamic Box2D circles of the particle's radius and mass, stepped alike in the same run.
+// The liquid keeps sloshing, so particles keep changing grid cells in rows as wide as the tank: the
+// case that costs the most to keep the neighbour grid in order. Goal: the cost per particle at the
+// largest tank at most 1.1 times that at the smallest (linear total cost). The ratio to Box2D is
+// printed without a goal.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "bench/support/BenchRatios.h"
 #include "physics/PhysicsWorld.h"
@@ -12,57 +18,85 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
-constexpr int kSettleSteps = 120;
+constexpr int kWarmUpSteps = 120;
 constexpr int kCounts[] = {300, 2000, 10000};
+constexpr int kRepetitions = 3;
+constexpr double kLinearGoal = 1.1;
 
-void BM_BareBox2DStep(benchmark::State& state) {
-    b2World world(brisk::SampleScenes::levelGravity());
-    brisk::SampleScenes::buildLevelBodies(world);
-    for (auto _ : state) world.Step(kDt, 8, 8);
-    state.counters["bodies"] = world.GetBodyCount();
-}
-BENCHMARK(BM_BareBox2DStep);
+// Built once per count and kept sloshing across the repetitions, so the interleaved runs measure the
+// same steady motion and not the set-up.
+struct ParticleTank {
+    explicit ParticleTank(int count)
+        : world(brisk::SampleScenes::levelGravity(), brisk::SampleScenes::levelParticleSettings()),
+          tank(brisk::SampleScenes::buildSloshingTank(world.box2d(), brisk::SampleScenes::levelParticleSettings(), count)) {
+        particles = brisk::SampleScenes::fillTankWithParticles(world.particles(), tank);
+        brisk::SampleScenes::stepTank(world, tank, kWarmUpSteps);
+    }
+    brisk::PhysicsWorld world;
+    brisk::SampleTank tank;
+    int particles = 0;
+};
 
-void BM_ParticleStep(benchmark::State& state) {
-    brisk::PhysicsWorld world(brisk::SampleScenes::levelGravity(), brisk::SampleScenes::levelParticleSettings());
-    brisk::SampleScenes::buildPool(world, static_cast<int>(state.range(0)));
-    for (int i = 0; i < kSettleSteps; ++i) world.step(kDt, 8, 8, 1);
-    brisk::ParticleSystem& particles = world.particles();
-    for (auto _ : state) particles.step(kDt, 1);
-    state.counters["particles"] = particles.particleCount();
-    state.counters["ns_per_particle"] = benchmark::Counter(
-        static_cast<double>(particles.particleCount()), benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_ParticleStep)->Arg(kCounts[0])->Arg(kCounts[1])->Arg(kCounts[2]);
+struct CircleTank {
+    explicit CircleTank(int count)
+        : world(brisk::SampleScenes::levelGravity()),
+          tank(brisk::SampleScenes::buildSloshingTank(world, brisk::SampleScenes::levelParticleSettings(), count)) {
+        circles = brisk::SampleScenes::fillTankWithCircles(world, tank, brisk::SampleScenes::levelParticleSettings());
+        brisk::SampleScenes::stepTank(world, tank, kWarmUpSteps);
+    }
+    b2World world;
+    brisk::SampleTank tank;
+    int circles = 0;
+};
 
-int bodyCountOfLevel() {
-    b2World world(brisk::SampleScenes::levelGravity());
-    brisk::SampleScenes::buildLevelBodies(world);
-    return world.GetBodyCount();
+template <typename Tank>
+Tank& tankOf(int count) {
+    static std::map<int, std::unique_ptr<Tank>> tanks;
+    std::unique_ptr<Tank>& tank = tanks[count];
+    if (!tank) tank = std::make_unique<Tank>(count);
+    return *tank;
 }
 
-int particleCountOfPool(int requested) {
-    brisk::PhysicsWorld world(brisk::SampleScenes::levelGravity(), brisk::SampleScenes::levelParticleSettings());
-    brisk::SampleScenes::buildPool(world, requested);
-    return world.particles().particleCount();
+void perBodyCounter(benchmark::State& state, int bodies) {
+    state.counters["bodies"] = bodies;
+    state.counters["ns_per_body"] = benchmark::Counter(
+        static_cast<double>(bodies), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+void BM_ParticleTankStep(benchmark::State& state) {
+    ParticleTank& tank = tankOf<ParticleTank>(static_cast<int>(state.range(0)));
+    for (auto _ : state) brisk::SampleScenes::stepTank(tank.world, tank.tank, 1);
+    perBodyCounter(state, tank.particles);
+}
+BENCHMARK(BM_ParticleTankStep)->Arg(kCounts[0])->Arg(kCounts[1])->Arg(kCounts[2])->Repetitions(kRepetitions);
+
+void BM_Box2DCircleTankStep(benchmark::State& state) {
+    CircleTank& tank = tankOf<CircleTank>(static_cast<int>(state.range(0)));
+    for (auto _ : state) brisk::SampleScenes::stepTank(tank.world, tank.tank, 1);
+    perBodyCounter(state, tank.circles);
+}
+BENCHMARK(BM_Box2DCircleTankStep)->Arg(kCounts[0])->Arg(kCounts[1])->Arg(kCounts[2])->Repetitions(kRepetitions);
 
 const brisk::BenchReport report([](const brisk::RatioReporter& reporter) {
-    const double bare = reporter.nanoseconds("BM_BareBox2DStep");
-    if (bare <= 0.0) return;
-    const double perBodyStep = bare / bodyCountOfLevel();
-    std::printf("bare Box2D: %.1f ns per body-step\n", perBodyStep);
-    double firstPerParticle = 0.0;
+    double smallest = 0.0, largest = 0.0;
+    int smallestCount = 0, largestCount = 0;
     for (int count : kCounts) {
-        const double step = reporter.nanoseconds("BM_ParticleStep/" + std::to_string(count));
-        if (step <= 0.0) continue;
-        const int particles = particleCountOfPool(count);
-        const double perParticle = step / particles;
-        if (firstPerParticle == 0.0) firstPerParticle = perParticle;
-        std::printf("%6d particles: %.1f ns per particle-step = %.3fx a body-step; per particle %.2fx the smallest pool\n",
-                    particles, perParticle, perParticle / perBodyStep, perParticle / firstPerParticle);
+        const std::string arg = "/" + std::to_string(count);
+        const double particleStep = reporter.nanoseconds("BM_ParticleTankStep" + arg);
+        const double circleStep = reporter.nanoseconds("BM_Box2DCircleTankStep" + arg);
+        if (particleStep <= 0.0) continue;
+        const int particles = tankOf<ParticleTank>(count).particles;
+        const double perParticle = particleStep / particles;
+        if (smallestCount == 0) smallest = perParticle, smallestCount = particles;
+        largest = perParticle, largestCount = particles;
+        std::printf("%6d particles: %.1f ns per particle-step\n", particles, perParticle);
+        const std::string what = "sloshing tank step, " + std::to_string(particles) + " particles / as many Box2D circles";
+        brisk::printRatio(what.c_str(), particleStep, circleStep, 0.0);
+    }
+    if (largestCount != smallestCount) {
+        const std::string what = "particle step, cost per particle at " + std::to_string(largestCount) + " / at " +
+                                 std::to_string(smallestCount);
+        brisk::printRatio(what.c_str(), largest, smallest, kLinearGoal);
     }
 });
 

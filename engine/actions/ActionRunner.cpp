@@ -10,6 +10,11 @@
 
 namespace brisk {
 
+namespace {
+// How many records ahead of the stepping one the walk prefetches.
+constexpr std::size_t kLookAhead = 8;
+}  // namespace
+
 ActionRunner* ActionRunner::create() { return createInitialised<ActionRunner>(); }
 
 ActionRunner::ActionRunner() = default;
@@ -28,36 +33,39 @@ void ActionRunner::addAction(Action* action, Node* target, bool paused) {
         return;
     if (!BRISK_ASSERT(!FrameQueue::shared().isOffFrameThread(), "ActionRunner: addAction outside the frame thread refused"))
         return;
-    TargetActions* record = recordFor(target);
-    if (record == nullptr) {
-        records_.push_back(std::make_unique<TargetActions>());
-        record = records_.back().get();
-        record->target = target;
-        byTarget_[target] = record;
+    auto inserted = byTarget_.emplace(target, static_cast<std::uint32_t>(records_.size()));
+    if (inserted.second) {
+        records_.emplace_back();
+        records_.back().target = target;
     }
-    record->paused = paused;
+    TargetActions& record = records_[inserted.first->second];
+    record.paused = paused;
     action->retain();
-    record->actions.push_back(action);
-    ++record->running;
+    record.actions.push_back(action);
+    ++record.running;
+    ++running_;
     ++slots_;
     action->start(target);
 }
 
 void ActionRunner::removeAction(Action* action) {
-    TargetActions* record = action != nullptr ? recordFor(action->target()) : nullptr;
-    if (record != nullptr) {
-        auto it = std::find(record->actions.begin(), record->actions.end(), action);
-        if (it != record->actions.end()) removeAt(*record, static_cast<std::size_t>(it - record->actions.begin()));
+    const std::uint32_t record = action != nullptr ? recordFor(action->target()) : kNoRecord;
+    if (record != kNoRecord) {
+        const auto& actions = records_[record].actions;
+        auto it = std::find(actions.begin(), actions.end(), action);
+        if (it != actions.end()) removeAt(record, static_cast<std::size_t>(it - actions.begin()));
     }
     compact();
 }
 
 void ActionRunner::removeAllActionsFromTarget(Node* target) {
-    if (TargetActions* record = recordFor(target)) {
-        for (std::size_t i = 0; i < record->actions.size(); ++i) {
-            if (record->actions[i] != nullptr) removeAt(*record, i);
+    const std::uint32_t record = recordFor(target);
+    if (record != kNoRecord) {
+        // Indexing: a stop may start actions elsewhere and so move the records.
+        for (std::size_t i = 0; i < records_[record].actions.size(); ++i) {
+            if (records_[record].actions[i] != nullptr) removeAt(record, i);
         }
-        retire(*record);
+        retire(record);
     }
     compact();
 }
@@ -67,11 +75,12 @@ void ActionRunner::removeActionByTag(int tag, Node* target) { removeByTag(tag, t
 void ActionRunner::removeAllActionsByTag(int tag, Node* target) { removeByTag(tag, target, true); }
 
 void ActionRunner::removeByTag(int tag, Node* target, bool all) {
-    if (TargetActions* record = recordFor(target)) {
-        for (std::size_t i = 0; i < record->actions.size(); ++i) {
-            Action* action = record->actions[i];
+    const std::uint32_t record = recordFor(target);
+    if (record != kNoRecord) {
+        for (std::size_t i = 0; i < records_[record].actions.size(); ++i) {
+            Action* action = records_[record].actions[i];
             if (action == nullptr || action->tag() != tag) continue;
-            removeAt(*record, i);
+            removeAt(record, i);
             if (!all) break;
         }
     }
@@ -80,65 +89,62 @@ void ActionRunner::removeByTag(int tag, Node* target, bool all) {
 
 void ActionRunner::removeAllActions() {
     std::vector<Node*> targets;
-    for (auto& record : records_) {
-        if (!record->dead) targets.push_back(record->target);
+    for (const TargetActions& record : records_) {
+        if (!record.dead) targets.push_back(record.target);
     }
     for (Node* target : targets) removeAllActionsFromTarget(target);
 }
 
 Action* ActionRunner::actionByTag(int tag, const Node* target) const {
-    TargetActions* record = recordFor(target);
-    if (record == nullptr) return nullptr;
-    for (Action* action : record->actions) {
+    const std::uint32_t record = recordFor(target);
+    if (record == kNoRecord) return nullptr;
+    for (Action* action : records_[record].actions) {
         if (action != nullptr && action->tag() == tag) return action;
     }
     return nullptr;
 }
 
 std::size_t ActionRunner::runningActionCount(const Node* target) const {
-    TargetActions* record = recordFor(target);
-    if (record == nullptr) return 0;
-    return static_cast<std::size_t>(
-        std::count_if(record->actions.begin(), record->actions.end(), [](Action* a) { return a != nullptr; }));
+    const std::uint32_t record = recordFor(target);
+    return record == kNoRecord ? 0 : records_[record].running;
 }
 
-std::size_t ActionRunner::totalActionCount() const {
-    std::size_t count = 0;
-    for (auto& pair : byTarget_) count += runningActionCount(pair.first);
-    return count;
-}
+std::size_t ActionRunner::totalActionCount() const { return running_; }
 
 void ActionRunner::pauseTarget(Node* target) {
-    if (TargetActions* record = recordFor(target)) record->paused = true;
+    const std::uint32_t record = recordFor(target);
+    if (record != kNoRecord) records_[record].paused = true;
 }
 
 void ActionRunner::resumeTarget(Node* target) {
-    if (TargetActions* record = recordFor(target)) record->paused = false;
+    const std::uint32_t record = recordFor(target);
+    if (record != kNoRecord) records_[record].paused = false;
 }
 
 bool ActionRunner::isTargetPaused(const Node* target) const {
-    TargetActions* record = recordFor(target);
-    return record != nullptr && record->paused;
+    const std::uint32_t record = recordFor(target);
+    return record != kNoRecord && records_[record].paused;
 }
 
 void ActionRunner::update(float dt) {
     if (stepping_) return;
     sweep();
     stepping_ = true;
-    // Records added during the tick are appended and wait; removed ones are only flagged.
+    // Records added during the tick are appended and wait; removed ones are only flagged. A step may
+    // start actions on a new target and so move the records: they are indexed afresh after each step.
     for (std::size_t r = 0, count = records_.size(); r < count; ++r) {
-        TargetActions& record = *records_[r];
-        if (record.dead || record.paused) continue;
-        Node* target = record.target;
+        prefetchAhead(r, count);
+        if (records_[r].dead || records_[r].paused) continue;
+        Node* target = records_[r].target;
         target->retain();
-        for (std::size_t i = 0, n = record.actions.size(); i < n && !record.dead; ++i) {
-            Action* action = record.actions[i];
+        for (std::size_t i = 0, n = records_[r].actions.size(); i < n; ++i) {
+            Action* action = records_[r].actions[i];
             if (action == nullptr) continue;
             action->step(dt);
             // The step may have stopped it, or every action of the target, or paused the target.
-            if (record.dead) break;
-            if (record.actions[i] == action && action->isDone()) removeAt(record, i);
-            if (record.paused) break;
+            if (records_[r].dead) break;
+            if (records_[r].actions[i] == action && action->isDone()) removeAt(static_cast<std::uint32_t>(r), i);
+            if (records_[r].dead || records_[r].paused) break;
         }
         target->release();
     }
@@ -146,29 +152,47 @@ void ActionRunner::update(float dt) {
     compact();
 }
 
-ActionRunner::TargetActions* ActionRunner::recordFor(const Node* target) const {
-    if (target == nullptr) return nullptr;
-    auto it = byTarget_.find(target);
-    return it == byTarget_.end() ? nullptr : it->second;
+void ActionRunner::prefetchAhead(std::size_t record, std::size_t count) const {
+    // Targets, action lists and actions lie all over the heap: ask for those of the records a few
+    // steps ahead while this one steps (the list first, its first action once the list has come).
+    if (record + kLookAhead < count) {
+        const TargetActions& ahead = records_[record + kLookAhead];
+        __builtin_prefetch(ahead.target);
+        __builtin_prefetch(ahead.actions.data());
+    }
+    if (record + kLookAhead / 2 < count) {
+        const TargetActions& near = records_[record + kLookAhead / 2];
+        if (!near.actions.empty()) __builtin_prefetch(near.actions.front());
+    }
 }
 
-void ActionRunner::removeAt(TargetActions& record, std::size_t index) {
-    Action* action = record.actions[index];
-    record.actions[index] = nullptr;
+std::uint32_t ActionRunner::recordFor(const Node* target) const {
+    if (target == nullptr) return kNoRecord;
+    auto it = byTarget_.find(target);
+    return it == byTarget_.end() ? kNoRecord : it->second;
+}
+
+void ActionRunner::removeAt(std::uint32_t index, std::size_t slot) {
+    TargetActions& record = records_[index];
+    Action* action = record.actions[slot];
+    record.actions[slot] = nullptr;
     --record.running;
+    --running_;
     ++garbage_;
-    action->stop();
     // Released after the tick: it may be the action whose step is running.
     released_.push_back(action);
-    if (record.running == 0) retire(record);
+    if (record.running == 0) retire(index);
+    // Last: a stop may start actions elsewhere, and so move the records.
+    action->stop();
 }
 
-void ActionRunner::retire(TargetActions& record) {
+void ActionRunner::retire(std::uint32_t index) {
+    TargetActions& record = records_[index];
     if (record.dead) return;
     record.dead = true;
     ++garbage_;
     auto it = byTarget_.find(record.target);
-    if (it != byTarget_.end() && it->second == &record) byTarget_.erase(it);
+    if (it != byTarget_.end() && it->second == index) byTarget_.erase(it);
 }
 
 void ActionRunner::compact() {
@@ -186,14 +210,20 @@ void ActionRunner::sweep() {
     if (stepping_ || garbage_ == 0) return;
     garbage_ = 0;
     slots_ = 0;
-    for (auto& record : records_) {
-        auto& list = record->actions;
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < records_.size(); ++r) {
+        TargetActions& record = records_[r];
+        if (record.dead) continue;
+        auto& list = record.actions;
         list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
         slots_ += list.size();
+        if (kept != r) {
+            records_[kept] = std::move(record);
+            byTarget_[records_[kept].target] = static_cast<std::uint32_t>(kept);
+        }
+        ++kept;
     }
-    records_.erase(std::remove_if(records_.begin(), records_.end(),
-                                  [](const std::unique_ptr<TargetActions>& r) { return r->dead; }),
-                   records_.end());
+    records_.resize(kept);
     compact();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -43,28 +43,34 @@ public:
     void update(float dt);
 
 private:
+    static constexpr std::uint32_t kNoRecord = 0xffffffffu;
+
+    // Records live by value, in the order their targets first got an action; a record whose actions
+    // all ended is only flagged dead and swept out later, so indices hold during a tick.
     struct TargetActions {
         Node* target = nullptr;
         std::vector<Action*> actions;  // retained; null slots are removed ones
-        std::size_t running = 0;       // the non-null slots
+        std::uint32_t running = 0;     // the non-null slots
         bool paused = false;
         bool dead = false;
     };
 
-    TargetActions* recordFor(const Node* target) const;
-    void removeAt(TargetActions& record, std::size_t index);
+    std::uint32_t recordFor(const Node* target) const;
+    void prefetchAhead(std::size_t record, std::size_t count) const;
+    void removeAt(std::uint32_t record, std::size_t index);
     void removeByTag(int tag, Node* target, bool all);
-    void retire(TargetActions& record);
+    void retire(std::uint32_t record);
     // Releases the removed actions (outside a tick) and, once the removed slots and records are as many
     // as the rest, sweeps them out: many removals in a row (a stage torn down) then cost linear time.
     void compact();
     void sweep();
 
-    std::vector<std::unique_ptr<TargetActions>> records_;
-    std::unordered_map<const Node*, TargetActions*> byTarget_;
+    std::vector<TargetActions> records_;
+    std::unordered_map<const Node*, std::uint32_t> byTarget_;  // live records only
     std::vector<Action*> released_;  // removed during a tick; released after it
     std::size_t slots_ = 0;    // action slots over all records, removed ones included
     std::size_t garbage_ = 0;  // removed slots and dead records not swept yet
+    std::size_t running_ = 0;  // actions running over all records
     bool stepping_ = false;
 };
 

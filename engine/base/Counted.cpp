@@ -14,16 +14,6 @@ Counted::Counted() { ++g_liveObjects; }
 
 Counted::~Counted() { --g_liveObjects; }
 
-void Counted::retain() {
-    assert(references_ > 0 && "retain of a destroyed object");
-    ++references_;
-}
-
-void Counted::release() {
-    assert(references_ > 0 && "release of a destroyed object");
-    if (--references_ == 0) delete this;
-}
-
 Counted* Counted::autorelease() {
     DrainPool::current().add(this);
     return this;

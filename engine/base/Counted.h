@@ -15,8 +15,15 @@ public:
     Counted& operator=(const Counted&) = delete;
     virtual ~Counted();
 
-    void retain();
-    void release();
+    // Inline: the ticker and the action runner hold every target across its step, thousands a frame.
+    void retain() {
+        assert(references_ > 0 && "retain of a destroyed object");
+        ++references_;
+    }
+    void release() {
+        assert(references_ > 0 && "release of a destroyed object");
+        if (--references_ == 0) delete this;
+    }
     // Hands one reference to the current drain pool; returns this for chaining.
     Counted* autorelease();
     std::uint32_t referenceCount() const { return references_; }

@@ -1,6 +1,8 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
@@ -21,6 +23,9 @@ inline Vec3 transformAffine(const Mat4& t, const Vec3& p) {
     return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
             m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
 }
+
+// Z as the queue sorts it: a NaN (which orders against nothing) counts as 0.
+inline float sortableZ(float z) { return z == z ? z : 0.0f; }
 
 bool sameMaterial(const DrawMaterial& a, const DrawMaterial& b) {
     if (a.texture != b.texture || !(a.blend == b.blend)) return false;
@@ -64,8 +69,6 @@ bool Renderer::init() {
     texturedState_->retain();
     colorState_->retain();
     alphaTestState_ = ShaderState::createOwned(alphaTest);
-    batchVertices_.reserve(4096);
-    batchIndices_.reserve(6144);
     initialised_ = true;
     return true;
 }
@@ -132,37 +135,58 @@ DrawMaterial Renderer::resolve(const DrawMaterial& material) {
     return resolved;
 }
 
+std::uint32_t Renderer::reserveDraw(Queue& queue, float globalZ, const DrawMaterial& material, std::size_t vertexCount,
+                                   std::size_t indexCount, Vertex*& vertices, std::uint16_t*& indices) {
+    ++stats_.commands;
+    // A draw right after the queue's last one, with its z and material, extends it: the run stays one
+    // command whose vertices and indices lie together, as the flush uploads them. The material must be
+    // the very same (not just equal values): a shader state may still change before the flush.
+    std::uint32_t base = 0;
+    Command* last = queue.commands.empty() ? nullptr : &queue.commands.back();
+    if (last != nullptr && last->kind == CommandKind::Triangles && last->globalZ == globalZ &&
+        last->material.texture == material.texture && last->material.shader == material.shader &&
+        last->material.blend == material.blend && last->vertexOffset + last->vertexCount == vertexArena_.size() &&
+        last->indexOffset + last->indexCount == indexArena_.size() &&
+        last->vertexCount + vertexCount <= kMaxBatchVertices) {
+        base = last->vertexCount;
+        last->vertexCount += static_cast<std::uint32_t>(vertexCount);
+        last->indexCount += static_cast<std::uint32_t>(indexCount);
+    } else {
+        Command command{};
+        command.kind = CommandKind::Triangles;
+        command.globalZ = globalZ;
+        command.material = material;
+        command.vertexOffset = static_cast<std::uint32_t>(vertexArena_.size());
+        command.vertexCount = static_cast<std::uint32_t>(vertexCount);
+        command.indexOffset = static_cast<std::uint32_t>(indexArena_.size());
+        command.indexCount = static_cast<std::uint32_t>(indexCount);
+        command.sequence = static_cast<std::uint32_t>(queue.commands.size());
+        queue.commands.push_back(command);
+        if (globalZ != 0.0f) queue.hasZ = true;
+    }
+    vertices = vertexArena_.append(vertexCount);
+    indices = indexArena_.append(indexCount);
+    return base;
+}
+
 void Renderer::addQuads(float globalZ, const Mat4& transform, const Quad* quads, std::size_t count,
                         const DrawMaterial& material) {
     Queue* queue = currentQueue();
     if (!BRISK_ASSERT(queue != nullptr, "renderer: a draw was queued outside any frame or surface; dropped")) return;
     if (count == 0) return;
     DrawMaterial resolved = resolve(material);
+    globalZ = sortableZ(globalZ);
     for (std::size_t first = 0; first < count; first += kQuadsPerChunk) {
         std::size_t n = std::min(kQuadsPerChunk, count - first);
-        Command command{};
-        command.kind = CommandKind::Triangles;
-        command.globalZ = globalZ;
-        command.material = resolved;
-        command.vertexOffset = static_cast<std::uint32_t>(vertexArena_.size());
-        command.vertexCount = static_cast<std::uint32_t>(n * 4);
-        command.indexOffset = static_cast<std::uint32_t>(indexArena_.size());
-        command.indexCount = static_cast<std::uint32_t>(n * 6);
+        Vertex* out = nullptr;
+        std::uint16_t* idx = nullptr;
+        std::uint32_t base = reserveDraw(*queue, globalZ, resolved, n * 4, n * 6, out, idx);
         const Vertex* in = &quads[first].topLeft;
-        std::size_t vertexCount = n * 4;
-        std::size_t base = vertexArena_.size();
-        vertexArena_.resize(base + vertexCount);
-        Vertex* out = vertexArena_.data() + base;
-        for (std::size_t i = 0; i < vertexCount; ++i) {
-            out[i].position = transformAffine(transform, in[i].position);
-            out[i].color = in[i].color;
-            out[i].texCoord = in[i].texCoord;
+        for (std::size_t i = 0; i < n * 4; ++i) {
+            ::new (static_cast<void*>(out + i)) Vertex{transformAffine(transform, in[i].position), in[i].color, in[i].texCoord};
         }
-        std::size_t indexBase = indexArena_.size();
-        indexArena_.resize(indexBase + n * 6);
-        std::uint16_t* idx = indexArena_.data() + indexBase;
         for (std::size_t q = 0; q < n; ++q) {
-            auto v = static_cast<std::uint16_t>(q * 4);
+            auto v = static_cast<std::uint16_t>(base + q * 4);
             idx[q * 6 + 0] = v;
             idx[q * 6 + 1] = static_cast<std::uint16_t>(v + 1);
             idx[q * 6 + 2] = static_cast<std::uint16_t>(v + 2);
@@ -170,13 +194,12 @@ void Renderer::addQuads(float globalZ, const Mat4& transform, const Quad* quads,
             idx[q * 6 + 4] = static_cast<std::uint16_t>(v + 1);
             idx[q * 6 + 5] = static_cast<std::uint16_t>(v + 3);
         }
-        queue->commands.push_back(command);
-        if (globalZ != 0.0f) queue->hasZ = true;
     }
 }
 
 void Renderer::addTriangles(float globalZ, const Mat4& transform, const Vertex* vertices, std::size_t vertexCount,
-                            const std::uint16_t* indices, std::size_t indexCount, const DrawMaterial& material) {
+                            const std::uint16_t* indices, std::size_t indexCount, const DrawMaterial& material,
+                            std::uint8_t opacity) {
     Queue* queue = currentQueue();
     if (!BRISK_ASSERT(queue != nullptr, "renderer: a draw was queued outside any frame or surface; dropped")) return;
     if (vertexCount == 0 || indexCount == 0) return;
@@ -184,42 +207,52 @@ void Renderer::addTriangles(float globalZ, const Mat4& transform, const Vertex* 
         BRISK_LOG_ERROR("renderer: %zu vertices in one draw; at most %zu", vertexCount, kMaxBatchVertices);
         return;
     }
-    Command command{};
-    command.kind = CommandKind::Triangles;
-    command.globalZ = globalZ;
-    command.material = resolve(material);
-    command.vertexOffset = static_cast<std::uint32_t>(vertexArena_.size());
-    command.vertexCount = static_cast<std::uint32_t>(vertexCount);
-    command.indexOffset = static_cast<std::uint32_t>(indexArena_.size());
-    command.indexCount = static_cast<std::uint32_t>(indexCount);
-    for (std::size_t i = 0; i < vertexCount; ++i) {
-        Vertex v = vertices[i];
-        v.position = transformAffine(transform, v.position);
-        vertexArena_.push_back(v);
-    }
-    for (std::size_t i = 0; i < indexCount; ++i) {
-        if (indices[i] >= vertexCount) {
-            BRISK_LOG_ERROR("renderer: index %u out of %zu vertices; draw dropped", indices[i], vertexCount);
-            vertexArena_.resize(command.vertexOffset);
-            indexArena_.resize(command.indexOffset);
-            return;
+    if (kAssertsEnabled) {
+        // Callers build their indices (meshes from files are checked when read), so the check is the
+        // programmer's and stays off the release path.
+        for (std::size_t i = 0; i < indexCount; ++i) {
+            if (!BRISK_ASSERT(indices[i] < vertexCount, "renderer: index %u out of %zu vertices; draw dropped", indices[i],
+                              vertexCount)) {
+                return;
+            }
         }
-        indexArena_.push_back(indices[i]);
     }
-    queue->commands.push_back(command);
-    if (globalZ != 0.0f) queue->hasZ = true;
+    Vertex* out = nullptr;
+    std::uint16_t* idx = nullptr;
+    std::uint32_t base = reserveDraw(*queue, sortableZ(globalZ), resolve(material), vertexCount, indexCount, out, idx);
+    if (opacity == 255) {
+        for (std::size_t i = 0; i < vertexCount; ++i) {
+            ::new (static_cast<void*>(out + i))
+                Vertex{transformAffine(transform, vertices[i].position), vertices[i].color, vertices[i].texCoord};
+        }
+    } else {
+        auto fade = [opacity](std::uint8_t c) { return static_cast<std::uint8_t>((c * opacity + 127) / 255); };
+        for (std::size_t i = 0; i < vertexCount; ++i) {
+            Rgba8 c = vertices[i].color;
+            ::new (static_cast<void*>(out + i)) Vertex{transformAffine(transform, vertices[i].position),
+                                                       Rgba8(fade(c.r), fade(c.g), fade(c.b), fade(c.a)),
+                                                       vertices[i].texCoord};
+        }
+    }
+    if (base == 0) {
+        std::memcpy(idx, indices, indexCount * sizeof(std::uint16_t));
+    } else {
+        for (std::size_t i = 0; i < indexCount; ++i) idx[i] = static_cast<std::uint16_t>(indices[i] + base);
+    }
 }
 
 void Renderer::addCallback(float globalZ, std::function<void(Renderer&)> run) {
     Queue* queue = currentQueue();
     if (!BRISK_ASSERT(queue != nullptr, "renderer: a callback was queued outside any frame or surface; dropped")) return;
+    ++stats_.commands;
     Command command{};
     command.kind = CommandKind::Callback;
-    command.globalZ = globalZ;
+    command.globalZ = sortableZ(globalZ);
     command.payload = static_cast<std::uint32_t>(callbacks_.size());
+    command.sequence = static_cast<std::uint32_t>(queue->commands.size());
     callbacks_.push_back(std::move(run));
     queue->commands.push_back(command);
-    if (globalZ != 0.0f) queue->hasZ = true;
+    if (command.globalZ != 0.0f) queue->hasZ = true;
 }
 
 void Renderer::beginGroup(float globalZ) {
@@ -227,12 +260,14 @@ void Renderer::beginGroup(float globalZ) {
     if (!BRISK_ASSERT(queue != nullptr, "renderer: a group was opened outside any frame or surface")) return;
     std::uint32_t child = newQueue();
     queue = currentQueue();  // newQueue may have moved the queues
+    ++stats_.commands;
     Command command{};
     command.kind = CommandKind::Group;
-    command.globalZ = globalZ;
+    command.globalZ = sortableZ(globalZ);
     command.payload = child;
+    command.sequence = static_cast<std::uint32_t>(queue->commands.size());
     queue->commands.push_back(command);
-    if (globalZ != 0.0f) queue->hasZ = true;
+    if (command.globalZ != 0.0f) queue->hasZ = true;
     open_.push_back(OpenQueue{child, false, RenderSurface{}});
 }
 
@@ -320,14 +355,17 @@ void Renderer::executeSurface(std::uint32_t queue, const RenderSurface& surface)
 }
 
 void Renderer::executeQueue(std::uint32_t queueIndex) {
-    // Sort a copy: callbacks may open and run surfaces, which can grow the queue list.
-    std::vector<Command> commands = queues_[queueIndex].commands;
+    // Sorted and walked in place. Callbacks may open and run surfaces, which can grow (and so move) the
+    // queue list, so each command is read through its index; nothing queues into a queue being run.
     if (queues_[queueIndex].hasZ) {
-        std::stable_sort(commands.begin(), commands.end(),
-                         [](const Command& a, const Command& b) { return a.globalZ < b.globalZ; });
+        std::vector<Command>& commands = queues_[queueIndex].commands;
+        std::sort(commands.begin(), commands.end(), [](const Command& a, const Command& b) {
+            return a.globalZ < b.globalZ || (a.globalZ == b.globalZ && a.sequence < b.sequence);
+        });
     }
-    for (const Command& command : commands) {
-        ++stats_.commands;
+    const std::size_t count = queues_[queueIndex].commands.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Command command = queues_[queueIndex].commands[i];
         switch (command.kind) {
             case CommandKind::Triangles: batch(command); break;
             case CommandKind::Callback: {
@@ -342,31 +380,73 @@ void Renderer::executeQueue(std::uint32_t queueIndex) {
     }
 }
 
-void Renderer::batch(const Command& command) {
-    batchVertices(vertexArena_.data() + command.vertexOffset, command.vertexCount,
-                  indexArena_.data() + command.indexOffset, command.indexCount, command.material);
+DrawMaterial Renderer::drawnMaterial(const DrawMaterial& material) const {
+    if (writingMask_ && maskThreshold_ < 1.0f && material.texture != nullptr) {
+        DrawMaterial masked = material;
+        masked.shader = alphaTestState_;
+        return masked;
+    }
+    return material;
 }
 
-void Renderer::batchVertices(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,
-                             std::size_t indexCount, const DrawMaterial& given) {
-    DrawMaterial material = given;
-    if (writingMask_ && maskThreshold_ < 1.0f && material.texture != nullptr) material.shader = alphaTestState_;
-    if (!batchIndices_.empty() &&
-        (!sameMaterial(material, batchMaterial_) || batchVertices_.size() + vertexCount > kMaxBatchVertices)) {
+void Renderer::batch(const Command& command) {
+    DrawMaterial material = drawnMaterial(command.material);
+    if (batchIndexCount_ > 0 &&
+        (!sameMaterial(material, batchMaterial_) || batchVertexCount_ + command.vertexCount > kMaxBatchVertices)) {
         flush();
     }
     batchMaterial_ = material;
-    auto base = static_cast<std::uint16_t>(batchVertices_.size());
-    batchVertices_.insert(batchVertices_.end(), vertices, vertices + vertexCount);
-    std::size_t indexBase = batchIndices_.size();
-    batchIndices_.resize(indexBase + indexCount);
-    std::uint16_t* out = batchIndices_.data() + indexBase;
-    for (std::size_t i = 0; i < indexCount; ++i) out[i] = static_cast<std::uint16_t>(indices[i] + base);
+    if (batchIndexCount_ == 0) {
+        batchVertexBegin_ = command.vertexOffset;
+        batchIndexBegin_ = command.indexOffset;
+        batchVertexCount_ = command.vertexCount;
+        batchIndexCount_ = command.indexCount;
+        batchGathered_ = false;
+        return;
+    }
+    auto base = static_cast<std::uint16_t>(batchVertexCount_);
+    if (!batchGathered_ && command.vertexOffset == batchVertexBegin_ + batchVertexCount_ &&
+        command.indexOffset == batchIndexBegin_ + batchIndexCount_) {
+        // Lies right after the batch in the arenas (a run cut by a group or by a z of its own): only
+        // its indices move, in place (a queue runs once).
+        std::uint16_t* indices = indexArena_.data() + command.indexOffset;
+        for (std::uint32_t i = 0; i < command.indexCount; ++i) indices[i] = static_cast<std::uint16_t>(indices[i] + base);
+    } else {
+        if (!batchGathered_) {
+            gatheredVertices_.assign(vertexArena_.data() + batchVertexBegin_,
+                                     vertexArena_.data() + batchVertexBegin_ + batchVertexCount_);
+            gatheredIndices_.assign(indexArena_.data() + batchIndexBegin_,
+                                    indexArena_.data() + batchIndexBegin_ + batchIndexCount_);
+            batchGathered_ = true;
+        }
+        const Vertex* vertices = vertexArena_.data() + command.vertexOffset;
+        const std::uint16_t* indices = indexArena_.data() + command.indexOffset;
+        gatheredVertices_.insert(gatheredVertices_.end(), vertices, vertices + command.vertexCount);
+        for (std::uint32_t i = 0; i < command.indexCount; ++i) {
+            gatheredIndices_.push_back(static_cast<std::uint16_t>(indices[i] + base));
+        }
+    }
+    batchVertexCount_ += command.vertexCount;
+    batchIndexCount_ += command.indexCount;
 }
 
 void Renderer::flush() {
-    if (batchIndices_.empty()) return;
-    const DrawMaterial& m = batchMaterial_;
+    if (batchIndexCount_ == 0) return;
+    if (batchGathered_) {
+        submit(gatheredVertices_.data(), batchVertexCount_, gatheredIndices_.data(), batchIndexCount_, batchMaterial_);
+        gatheredVertices_.clear();
+        gatheredIndices_.clear();
+    } else {
+        submit(vertexArena_.data() + batchVertexBegin_, batchVertexCount_, indexArena_.data() + batchIndexBegin_,
+               batchIndexCount_, batchMaterial_);
+    }
+    batchVertexCount_ = 0;
+    batchIndexCount_ = 0;
+    batchGathered_ = false;
+}
+
+void Renderer::submit(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,
+                      std::size_t indexCount, const DrawMaterial& m) {
     if (m.shader != nullptr) m.shader->apply(active_.projection);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m.texture != nullptr ? m.texture->id() : 0);
@@ -378,8 +458,7 @@ void Renderer::flush() {
         glBlendFuncSeparate(m.blend.source, m.blend.destination, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(Vertex)),
-                 batchVertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
     glEnableVertexAttribArray(ShaderProgram::kAttributePosition);
     glEnableVertexAttribArray(ShaderProgram::kAttributeTexCoord);
     glEnableVertexAttribArray(ShaderProgram::kAttributeColor);
@@ -390,21 +469,19 @@ void Renderer::flush() {
     glVertexAttribPointer(ShaderProgram::kAttributeTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, texCoord)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batchIndices_.size() * sizeof(std::uint16_t)),
-                 batchIndices_.data(), GL_STREAM_DRAW);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batchIndices_.size()), GL_UNSIGNED_SHORT, nullptr);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount * sizeof(std::uint16_t)), indices,
+                 GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
     ++stats_.drawCalls;
-    stats_.vertices += static_cast<std::uint32_t>(batchVertices_.size());
-    batchVertices_.clear();
-    batchIndices_.clear();
+    stats_.vertices += static_cast<std::uint32_t>(vertexCount);
 }
 
 void Renderer::drawNow(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,
                        std::size_t indexCount, const DrawMaterial& material) {
     if (!initialised_ && !init()) return;
     flush();
-    batchVertices(vertices, vertexCount, indices, indexCount, resolve(material));
-    flush();
+    if (vertexCount == 0 || indexCount == 0) return;
+    submit(vertices, vertexCount, indices, indexCount, drawnMaterial(resolve(material)));
 }
 
 void Renderer::pushScissor(const Rect& sceneRect) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -48,6 +51,8 @@ struct RenderSurface {
 // (render targets) open their own queue, which is drawn as soon as the surface ends.
 //
 // Vertices are transformed into scene space when queued, so nodes may change or die before the flush.
+// They are written once, into the storage that is uploaded: draws queued one after another with the
+// same z and material are kept as one command, which flushes straight from that storage.
 // GL-thread only; one renderer per context.
 class Renderer {
 public:
@@ -74,8 +79,11 @@ public:
 
     // Queueing, during the visit.
     void addQuads(float globalZ, const Mat4& transform, const Quad* quads, std::size_t count, const DrawMaterial& material);
+    // Indices must lie below `vertexCount` (checked where asserts are on). `opacity` fades every channel
+    // of the (premultiplied) vertex colours as they are queued.
     void addTriangles(float globalZ, const Mat4& transform, const Vertex* vertices, std::size_t vertexCount,
-                      const std::uint16_t* indices, std::size_t indexCount, const DrawMaterial& material);
+                      const std::uint16_t* indices, std::size_t indexCount, const DrawMaterial& material,
+                      std::uint8_t opacity = 255);
     // Runs `run` at its place in the flushed order, after the draws before it have been made.
     void addCallback(float globalZ, std::function<void(Renderer&)> run);
     void beginGroup(float globalZ);
@@ -133,7 +141,8 @@ private:
         std::uint32_t vertexCount;
         std::uint32_t indexOffset;
         std::uint32_t indexCount;
-        std::uint32_t payload;  // callback index or group queue index
+        std::uint32_t payload;   // callback index or group queue index
+        std::uint32_t sequence;  // place in the queue, which breaks ties of z
     };
     struct Queue {
         std::vector<Command> commands;
@@ -147,14 +156,53 @@ private:
     struct StencilLayer {
         bool inverted;
     };
+    // Growable storage whose appended slots are handed out unwritten, so that what is queued is written
+    // once, where it is uploaded from.
+    template <typename T>
+    class Arena {
+        static_assert(std::is_trivially_copyable<T>::value && std::is_trivially_destructible<T>::value,
+                      "arena slots are moved as bytes");
+
+    public:
+        Arena() = default;
+        ~Arena() { std::free(data_); }
+        Arena(const Arena&) = delete;
+        Arena& operator=(const Arena&) = delete;
+        T* data() { return data_; }
+        std::size_t size() const { return size_; }
+        // `count` more slots at the end; the pointer lasts until the next append.
+        T* append(std::size_t count) {
+            if (size_ + count > capacity_) grow(size_ + count);
+            T* slots = data_ + size_;
+            size_ += count;
+            return slots;
+        }
+        void clear() { size_ = 0; }
+
+    private:
+        void grow(std::size_t needed) {
+            std::size_t capacity = capacity_ < 1024 ? 1024 : capacity_ * 2;
+            while (capacity < needed) capacity *= 2;
+            void* grown = std::realloc(data_, capacity * sizeof(T));
+            if (grown == nullptr) throw std::bad_alloc();
+            data_ = static_cast<T*>(grown);
+            capacity_ = capacity;
+        }
+        T* data_ = nullptr;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+    };
 
     std::uint32_t newQueue();
     Queue* currentQueue();
     void executeSurface(std::uint32_t queue, const RenderSurface& surface);
     void executeQueue(std::uint32_t queue);
+    std::uint32_t reserveDraw(Queue& queue, float globalZ, const DrawMaterial& material, std::size_t vertexCount,
+                              std::size_t indexCount, Vertex*& vertices, std::uint16_t*& indices);
     void batch(const Command& command);
-    void batchVertices(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,
-                       std::size_t indexCount, const DrawMaterial& material);
+    DrawMaterial drawnMaterial(const DrawMaterial& material) const;
+    void submit(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount,
+                const DrawMaterial& material);
     void applyStencilTest();
     void applyMaskWriting();
     void resetArenasIfIdle();
@@ -170,15 +218,21 @@ private:
     std::vector<Queue> queues_;
     std::uint32_t queuesUsed_ = 0;
     std::vector<OpenQueue> open_;
-    std::vector<Vertex> vertexArena_;
-    std::vector<std::uint16_t> indexArena_;
+    Arena<Vertex> vertexArena_;
+    Arena<std::uint16_t> indexArena_;
     std::vector<std::function<void(Renderer&)>> callbacks_;
     int executing_ = 0;
 
-    // Flush state.
+    // Flush state. The batch is a range of the arenas while its commands lie there one after another;
+    // commands that merge from elsewhere (an earlier z or another group in between) are gathered.
     RenderSurface active_;
-    std::vector<Vertex> batchVertices_;
-    std::vector<std::uint16_t> batchIndices_;
+    std::size_t batchVertexBegin_ = 0;
+    std::size_t batchIndexBegin_ = 0;
+    std::size_t batchVertexCount_ = 0;
+    std::size_t batchIndexCount_ = 0;
+    bool batchGathered_ = false;
+    std::vector<Vertex> gatheredVertices_;
+    std::vector<std::uint16_t> gatheredIndices_;
     DrawMaterial batchMaterial_;
     std::vector<Rect> scissors_;  // in framebuffer pixels
     std::vector<StencilLayer> stencil_;

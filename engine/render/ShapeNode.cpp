@@ -95,19 +95,9 @@ void ShapeNode::clear() {
 
 void ShapeNode::draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) {
     if (renderer == nullptr || vertices_.empty()) return;
-    // Node opacity fades the whole drawing.
-    std::vector<Vertex> faded;
-    const std::vector<Vertex>* source = &vertices_;
-    if (displayedOpacity() != 255) {
-        faded = vertices_;
-        for (Vertex& v : faded) {
-            auto fade = [this](std::uint8_t c) { return static_cast<std::uint8_t>((c * displayedOpacity() + 127) / 255); };
-            v.color = {fade(v.color.r), fade(v.color.g), fade(v.color.b), fade(v.color.a)};
-        }
-        source = &faded;
-    }
-    renderer->addTriangles(globalZOrder(), transform, source->data(), source->size(), indices_.data(), indices_.size(),
-                           {nullptr, nullptr, blend_});
+    // Node opacity fades the whole drawing; the renderer applies it as it copies the vertices.
+    renderer->addTriangles(globalZOrder(), transform, vertices_.data(), vertices_.size(), indices_.data(), indices_.size(),
+                           {nullptr, nullptr, blend_}, displayedOpacity());
 }
 
 }  // namespace brisk

@@ -203,8 +203,7 @@ void TextLabel::layout() {
     Node::setContentSize({boxWidth / scale, boxHeight / scale});
 }
 
-void TextLabel::addGlyphQuads(std::vector<Quad>& quads, std::vector<Texture*>& pages, int outline, int blur, Vec2 shift,
-                              const Rgba8& color) {
+void TextLabel::addGlyphQuads(GlyphQuads& out, int outline, int blur, Vec2 shift, const Rgba8& color) {
     float scale = pixelsPerPoint();
     // The node's own colour and opacity tint every pass, as they tint sprites.
     const Rgb8& node = displayedColor();
@@ -220,28 +219,29 @@ void TextLabel::addGlyphQuads(std::vector<Quad>& quads, std::vector<Texture*>& p
         setQuadPositions(q, x0, y1 - info.rect.size.height / scale, x0 + info.rect.size.width / scale, y1);
         setQuadTexCoords(q, *info.page, info.rect, false, false, false);
         setQuadColor(q, tinted);
-        quads.push_back(q);
-        pages.push_back(info.page);
+        if (out.runs.empty() || out.runs.back().page != info.page) out.runs.push_back({info.page, 0});
+        out.quads.push_back(q);
+        out.runs.back().end = out.quads.size();
     }
 }
 
 void TextLabel::draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) {
     if (renderer == nullptr || face_ == nullptr) return;
     if (placed_.empty()) return;
-    std::vector<Quad> quads;
-    std::vector<Texture*> pages;
-    if (shadowEnabled_) addGlyphQuads(quads, pages, outlineSize_, shadowBlur_, shadowOffset_, shadowColor_);
-    if (outlineSize_ > 0) addGlyphQuads(quads, pages, outlineSize_, 0, {}, outlineColor_);
-    addGlyphQuads(quads, pages, 0, 0, {}, textColor_);
+    // One scratch for every label: the renderer copies the quads as they are queued, so once it has
+    // grown, drawing text allocates nothing. GL thread only, as drawing is.
+    static GlyphQuads scratch;
+    scratch.quads.clear();
+    scratch.runs.clear();
+    if (shadowEnabled_) addGlyphQuads(scratch, outlineSize_, shadowBlur_, shadowOffset_, shadowColor_);
+    if (outlineSize_ > 0) addGlyphQuads(scratch, outlineSize_, 0, {}, outlineColor_);
+    addGlyphQuads(scratch, 0, 0, {}, textColor_);
     ShaderState* state = ShaderCache::shared().defaultState(ShaderCache::kAlphaTextureColor);
-    // One run per atlas page, in drawing order.
     std::size_t start = 0;
-    for (std::size_t i = 1; i <= quads.size(); ++i) {
-        if (i == quads.size() || pages[i] != pages[start]) {
-            renderer->addQuads(globalZOrder(), transform, quads.data() + start, i - start,
-                               {pages[start], state, BlendFunc::premultiplied()});
-            start = i;
-        }
+    for (const GlyphQuads::Run& run : scratch.runs) {
+        renderer->addQuads(globalZOrder(), transform, scratch.quads.data() + start, run.end - start,
+                           {run.page, state, BlendFunc::premultiplied()});
+        start = run.end;
     }
 }
 

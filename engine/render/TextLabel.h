@@ -77,9 +77,17 @@ private:
         float penX;
         float baseline;
     };
+    // The quads of one draw in drawing order, with the end of each run on one atlas page.
+    struct GlyphQuads {
+        struct Run {
+            Texture* page;
+            std::size_t end;
+        };
+        std::vector<Quad> quads;
+        std::vector<Run> runs;
+    };
     void layout();
-    void addGlyphQuads(std::vector<Quad>& quads, std::vector<Texture*>& pages, int outline, int blur, Vec2 shift,
-                       const Rgba8& color);
+    void addGlyphQuads(GlyphQuads& out, int outline, int blur, Vec2 shift, const Rgba8& color);
 
     FontFace* face_ = nullptr;
     std::string fontPath_;

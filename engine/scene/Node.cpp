@@ -423,7 +423,8 @@ void Node::draw(Renderer*, const Mat4&, std::uint32_t) {}
 // ---- Schedules ----------------------------------------------------------------------------------
 
 void Node::scheduleUpdate(int priority) {
-    Stage::shared().ticker().scheduleUpdate(this, priority, !isActive(), [this](float dt) { update(dt); });
+    Stage::shared().ticker().scheduleUpdate(this, priority, !isActive(),
+                                            [](Counted* target, float dt) { static_cast<Node*>(target)->update(dt); });
 }
 
 void Node::unscheduleUpdate() { Stage::shared().ticker().unscheduleUpdate(this); }

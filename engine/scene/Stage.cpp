@@ -36,8 +36,8 @@ Stage::Stage()
     : ticker_(std::make_unique<Ticker>()),
       actionRunner_(ActionRunner::create()),
       inputRouter_(std::make_unique<InputRouter>()) {
-    ActionRunner* runner = actionRunner_.get();
-    ticker_->scheduleUpdate(runner, Ticker::kSystemPriority, false, [runner](float dt) { runner->update(dt); });
+    ticker_->scheduleUpdate(actionRunner_.get(), Ticker::kSystemPriority, false,
+                            [](Counted* runner, float dt) { static_cast<ActionRunner*>(runner)->update(dt); });
 }
 
 Stage::~Stage() {

@@ -11,9 +11,11 @@ namespace brisk {
 namespace {
 // Float time sums (six steps of 1/60 s against 0.1 s) land a hair short of the mark; they still count.
 constexpr float kTimeTolerance = 1e-5f;
+// Dead entries tolerated beyond the live ones before a sweep outside the tick.
+constexpr std::size_t kDeadSlack = 64;
+// How many entries ahead of the running one the walk prefetches.
+constexpr std::size_t kLookAhead = 8;
 }  // namespace
-
-const std::string Ticker::kUpdateKey("\x01update");
 
 Ticker::Ticker() = default;
 
@@ -24,33 +26,33 @@ void Ticker::update(float dt) {
     dt *= timeScale_;
     compact();
     ticking_ = true;
-    // Entries added during the tick wait in pending_, removed ones are only flagged, so indexing the
-    // two vectors stays valid whatever the steps do.
+    // Entries added during the tick wait in the pending arrays and unscheduled ones only lose their
+    // serial in the record, so the walk arrays neither grow nor move while steps run. Records may
+    // grow (a step schedules a new target), so none is held across a step.
     for (std::size_t i = 0, n = updates_.size(); i < n; ++i) {
-        Entry& entry = *updates_[i];
-        if (!entry.removed && !entry.record->paused) run(entry, dt);
+        // The targets lie all over the heap: ask for the ones a few steps ahead while this one runs.
+        if (i + kLookAhead < n) {
+            const UpdateEntry& ahead = updates_[i + kLookAhead];
+            __builtin_prefetch(ahead.target);
+            __builtin_prefetch(&records_[ahead.record]);
+        }
+        const UpdateEntry& entry = updates_[i];
+        const TargetRecord& record = records_[entry.record];
+        if (record.updateSerial != entry.serial || record.paused) continue;
+        Counted* target = entry.target;
+        target->retain();
+        entry.call(target, dt);
+        target->release();
     }
-    for (std::size_t i = 0, n = timers_.size(); i < n; ++i) {
-        Entry& entry = *timers_[i];
-        if (!entry.removed && !entry.record->paused) run(entry, dt);
-    }
+    for (std::size_t i = 0, n = timers_.size(); i < n; ++i) runTimer(i, dt);
     ticking_ = false;
-    std::vector<std::unique_ptr<Entry>> added;
-    added.swap(pending_);
-    for (auto& entry : added) {
-        if (!entry->removed) insertNow(std::move(entry));
-    }
+    mergePending();
     compact();
 }
 
-void Ticker::run(Entry& entry, float dt) {
-    if (entry.isUpdate) {
-        Counted* target = entry.target;
-        target->retain();
-        entry.step(dt);
-        target->release();
-        return;
-    }
+void Ticker::runTimer(std::size_t index, float dt) {
+    TimerEntry& entry = timers_[index];
+    if (!isLive(entry) || records_[entry.record].paused) return;
     entry.elapsed += dt;
     float due = entry.delayDone ? entry.interval : entry.delay;
     if (entry.elapsed + kTimeTolerance < due) return;
@@ -62,29 +64,62 @@ void Ticker::run(Entry& entry, float dt) {
     Counted* target = entry.target;
     target->retain();
     entry.step(passed);
-    // The step may have unscheduled or replaced this entry (it stays allocated until compaction).
-    if (last && !entry.removed) remove(&entry);
+    // The step may have unscheduled or replaced this entry (it stays in place until the sweep).
+    if (last && isLive(entry)) {
+        removeTimer(entry.record, entry.slot);
+        releaseRecordIfEmpty(entry.record);
+    }
     target->release();
 }
 
-void Ticker::scheduleUpdate(Counted* target, int priority, bool paused, StepFunction step) {
-    if (!BRISK_ASSERT(target != nullptr && step, "Ticker: scheduleUpdate without a target or a step")) return;
-    if (!BRISK_ASSERT(!FrameQueue::shared().isOffFrameThread(), "Ticker: scheduleUpdate outside the frame thread refused"))
-        return;
-    if (Entry* old = find(target, kUpdateKey)) remove(old);
-    auto entry = std::make_unique<Entry>();
-    entry->target = target;
-    entry->key = kUpdateKey;
-    entry->step = std::move(step);
-    entry->priority = priority;
-    entry->isUpdate = true;
-    entry->record = &recordFor(target, paused);
-    add(std::move(entry));
+bool Ticker::isLive(const TimerEntry& entry) const {
+    const TargetRecord& record = records_[entry.record];
+    return entry.slot < record.timers.size() && record.timers[entry.slot].serial == entry.serial;
 }
 
-void Ticker::unscheduleUpdate(Counted* target) { unschedule(target, kUpdateKey); }
+void Ticker::scheduleUpdate(Counted* target, int priority, bool paused, UpdateCall call) {
+    if (!BRISK_ASSERT(target != nullptr && call != nullptr, "Ticker: scheduleUpdate without a target or a step")) return;
+    if (!BRISK_ASSERT(!FrameQueue::shared().isOffFrameThread(), "Ticker: scheduleUpdate outside the frame thread refused"))
+        return;
+    const std::uint32_t index = recordFor(target, paused);
+    TargetRecord& record = records_[index];
+    if (record.updateSerial != 0) {
+        noteDead();
+    } else {
+        ++liveEntries_;
+    }
+    UpdateEntry entry;
+    entry.target = target;
+    entry.call = call;
+    entry.serial = nextSerial_++;
+    entry.record = index;
+    entry.priority = priority;
+    record.updateSerial = entry.serial;
+    if (ticking_) {
+        pendingUpdates_.push_back(entry);
+    } else {
+        insertUpdate(entry);
+        compactIfMostlyDead();
+    }
+}
 
-bool Ticker::isUpdateScheduled(Counted* target) const { return isScheduled(target, kUpdateKey); }
+void Ticker::unscheduleUpdate(Counted* target) {
+    auto it = recordIndex_.find(target);
+    if (it == recordIndex_.end()) return;
+    const std::uint32_t index = it->second;
+    TargetRecord& record = records_[index];
+    if (record.updateSerial == 0) return;
+    record.updateSerial = 0;
+    --liveEntries_;
+    noteDead();
+    releaseRecordIfEmpty(index);
+    compactIfMostlyDead();
+}
+
+bool Ticker::isUpdateScheduled(Counted* target) const {
+    const TargetRecord* record = findRecord(target);
+    return record != nullptr && record->updateSerial != 0;
+}
 
 void Ticker::schedule(StepFunction step, Counted* target, const std::string& key, float interval,
                       std::uint32_t times, float delay, bool paused) {
@@ -93,17 +128,43 @@ void Ticker::schedule(StepFunction step, Counted* target, const std::string& key
     if (!BRISK_ASSERT(!FrameQueue::shared().isOffFrameThread(), "Ticker: schedule outside the frame thread refused"))
         return;
     if (times == 0) return;
-    if (Entry* old = find(target, key)) remove(old);
-    auto entry = std::make_unique<Entry>();
-    entry->target = target;
-    entry->key = key;
-    entry->step = std::move(step);
-    entry->interval = std::max(0.0f, interval);
-    entry->delay = std::max(0.0f, delay);
-    entry->delayDone = entry->delay <= 0.0f;
-    entry->timesLeft = times;
-    entry->record = &recordFor(target, paused);
-    add(std::move(entry));
+    const std::uint32_t index = recordFor(target, paused);
+    TargetRecord& record = records_[index];
+    // The same key reuses its slot (the old entry dies with its serial), else a free slot is taken.
+    std::size_t slot = record.timers.size();
+    for (std::size_t i = 0; i < record.timers.size(); ++i) {
+        if (record.timers[i].serial != 0 && record.timers[i].key == key) {
+            slot = i;
+            break;
+        }
+        if (record.timers[i].serial == 0 && slot == record.timers.size()) slot = i;
+    }
+    if (slot == record.timers.size()) record.timers.emplace_back();
+    TimerSlot& timer = record.timers[slot];
+    if (timer.serial != 0) {
+        noteDead();
+    } else {
+        timer.key = key;
+        ++record.timerCount;
+        ++liveEntries_;
+    }
+    TimerEntry entry;
+    entry.target = target;
+    entry.step = std::move(step);
+    entry.serial = nextSerial_++;
+    entry.record = index;
+    entry.slot = static_cast<std::uint32_t>(slot);
+    entry.interval = std::max(0.0f, interval);
+    entry.delay = std::max(0.0f, delay);
+    entry.delayDone = entry.delay <= 0.0f;
+    entry.timesLeft = times;
+    timer.serial = entry.serial;
+    if (ticking_) {
+        pendingTimers_.push_back(std::move(entry));
+    } else {
+        timers_.push_back(std::move(entry));
+        compactIfMostlyDead();
+    }
 }
 
 void Ticker::scheduleOnce(StepFunction step, Counted* target, const std::string& key, float delay, bool paused) {
@@ -111,118 +172,174 @@ void Ticker::scheduleOnce(StepFunction step, Counted* target, const std::string&
 }
 
 void Ticker::unschedule(Counted* target, const std::string& key) {
-    if (Entry* entry = find(target, key)) remove(entry);
+    auto it = recordIndex_.find(target);
+    if (it == recordIndex_.end()) return;
+    const std::uint32_t index = it->second;
+    const std::vector<TimerSlot>& timers = records_[index].timers;
+    for (std::size_t slot = 0; slot < timers.size(); ++slot) {
+        if (timers[slot].serial != 0 && timers[slot].key == key) {
+            removeTimer(index, static_cast<std::uint32_t>(slot));
+            releaseRecordIfEmpty(index);
+            compactIfMostlyDead();
+            return;
+        }
+    }
 }
 
-bool Ticker::isScheduled(Counted* target, const std::string& key) const { return find(target, key) != nullptr; }
+bool Ticker::isScheduled(Counted* target, const std::string& key) const {
+    const TargetRecord* record = findRecord(target);
+    if (record == nullptr) return false;
+    for (const TimerSlot& timer : record->timers) {
+        if (timer.serial != 0 && timer.key == key) return true;
+    }
+    return false;
+}
 
 void Ticker::unscheduleAllFor(Counted* target) {
-    auto it = targets_.find(target);
-    if (it == targets_.end()) return;
-    std::vector<Entry*> entries = it->second.entries;
-    for (Entry* entry : entries) remove(entry);
-    targets_.erase(target);
+    auto it = recordIndex_.find(target);
+    if (it == recordIndex_.end()) return;
+    const std::uint32_t index = it->second;
+    TargetRecord& record = records_[index];
+    const std::size_t entries = (record.updateSerial != 0 ? 1u : 0u) + record.timerCount;
+    liveEntries_ -= entries;
+    deadEntries_ += entries;
+    record.updateSerial = 0;
+    record.timerCount = 0;
+    for (TimerSlot& timer : record.timers) timer.serial = 0;
+    releaseRecordIfEmpty(index);
+    compactIfMostlyDead();
 }
 
 void Ticker::unscheduleAll() {
-    std::vector<Counted*> all;
-    all.reserve(targets_.size());
-    for (auto& pair : targets_) all.push_back(pair.first);
-    for (Counted* target : all) unscheduleAllFor(target);
+    for (std::uint32_t index = 0; index < records_.size(); ++index) {
+        TargetRecord& record = records_[index];
+        if (record.target == nullptr) continue;
+        deadEntries_ += (record.updateSerial != 0 ? 1u : 0u) + record.timerCount;
+        record.updateSerial = 0;
+        record.timerCount = 0;
+        for (TimerSlot& timer : record.timers) timer.serial = 0;
+        releaseRecordIfEmpty(index);
+    }
+    liveEntries_ = 0;
     compact();
 }
 
 void Ticker::pauseTarget(Counted* target) {
-    auto it = targets_.find(target);
-    if (it != targets_.end()) it->second.paused = true;
+    auto it = recordIndex_.find(target);
+    if (it != recordIndex_.end()) records_[it->second].paused = true;
 }
 
 void Ticker::resumeTarget(Counted* target) {
-    auto it = targets_.find(target);
-    if (it != targets_.end()) it->second.paused = false;
+    auto it = recordIndex_.find(target);
+    if (it != recordIndex_.end()) records_[it->second].paused = false;
 }
 
 bool Ticker::isTargetPaused(Counted* target) const {
-    auto it = targets_.find(target);
-    return it != targets_.end() && it->second.paused;
+    const TargetRecord* record = findRecord(target);
+    return record != nullptr && record->paused;
 }
 
-std::size_t Ticker::entryCount() const {
-    std::size_t count = 0;
-    for (auto& pair : targets_) count += pair.second.entries.size();
-    return count;
-}
-
-void Ticker::add(std::unique_ptr<Entry> entry) {
-    entry->sequence = nextSequence_++;
-    entry->record->entries.push_back(entry.get());
-    if (ticking_) {
-        pending_.push_back(std::move(entry));
-    } else {
-        insertNow(std::move(entry));
-    }
-}
-
-void Ticker::insertNow(std::unique_ptr<Entry> entry) {
-    if (!entry->isUpdate) {
-        timers_.push_back(std::move(entry));
+void Ticker::insertUpdate(UpdateEntry entry) {
+    // Serials grow, so an entry of the highest priority so far (the common case) goes at the end.
+    if (updates_.empty() || updates_.back().priority <= entry.priority) {
+        updates_.push_back(entry);
         return;
     }
     auto position = std::upper_bound(updates_.begin(), updates_.end(), entry,
-                                     [](const std::unique_ptr<Entry>& a, const std::unique_ptr<Entry>& b) {
-                                         if (a->priority != b->priority) return a->priority < b->priority;
-                                         return a->sequence < b->sequence;
+                                     [](const UpdateEntry& a, const UpdateEntry& b) {
+                                         if (a.priority != b.priority) return a.priority < b.priority;
+                                         return a.serial < b.serial;
                                      });
-    updates_.insert(position, std::move(entry));
+    updates_.insert(position, entry);
 }
 
-void Ticker::remove(Entry* entry) {
-    if (entry->removed) return;
-    entry->removed = true;
-    hasRemoved_ = true;
-    TargetRecord* record = entry->record;
-    entry->record = nullptr;
-    auto& list = record->entries;
-    list.erase(std::remove(list.begin(), list.end(), entry), list.end());
-    // The step is kept until compaction: it may be the one running right now.
-    if (list.empty()) targets_.erase(entry->target);
+void Ticker::mergePending() {
+    for (const UpdateEntry& entry : pendingUpdates_) {
+        if (isLive(entry)) insertUpdate(entry);
+    }
+    pendingUpdates_.clear();
+    std::vector<TimerEntry> timers;
+    timers.swap(pendingTimers_);
+    for (TimerEntry& entry : timers) {
+        if (isLive(entry)) timers_.push_back(std::move(entry));
+    }
+    // Destroying the steps of entries unscheduled before they ever ran may destroy nodes, whose
+    // destructors come back here to unschedule: the arrays are consistent by now.
+    timers.clear();
+    if (pendingTimers_.empty()) pendingTimers_.swap(timers);  // keeps the capacity for the next tick
 }
 
 void Ticker::compact() {
-    if (!hasRemoved_ || ticking_) return;
-    hasRemoved_ = false;
-    // Move the removed entries out first: destroying their steps may destroy nodes, whose destructors
-    // come back here to unschedule, and find the lists consistent.
-    std::vector<std::unique_ptr<Entry>> removed;
-    auto sweep = [&removed](std::vector<std::unique_ptr<Entry>>& list) {
-        auto kept = list.begin();
-        for (auto& entry : list) {
-            if (entry->removed) {
-                removed.push_back(std::move(entry));
-            } else {
-                *kept++ = std::move(entry);
-            }
+    if (deadEntries_ == 0 || ticking_ || compacting_) return;
+    compacting_ = true;
+    deadEntries_ = 0;
+    updates_.erase(std::remove_if(updates_.begin(), updates_.end(),
+                                  [this](const UpdateEntry& entry) { return !isLive(entry); }),
+                   updates_.end());
+    // Move the dead timers out first: destroying their steps may destroy nodes, whose destructors
+    // come back here to unschedule, and find the arrays consistent.
+    std::vector<TimerEntry> dead;
+    auto kept = timers_.begin();
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+        if (!isLive(*it)) {
+            dead.push_back(std::move(*it));
+        } else {
+            if (kept != it) *kept = std::move(*it);
+            ++kept;
         }
-        list.erase(kept, list.end());
-    };
-    sweep(updates_);
-    sweep(timers_);
-    removed.clear();
-}
-
-Ticker::Entry* Ticker::find(Counted* target, const std::string& key) const {
-    auto it = targets_.find(target);
-    if (it == targets_.end()) return nullptr;
-    for (Entry* entry : it->second.entries) {
-        if (entry->key == key) return entry;
     }
-    return nullptr;
+    timers_.erase(kept, timers_.end());
+    compacting_ = false;
+    dead.clear();
 }
 
-Ticker::TargetRecord& Ticker::recordFor(Counted* target, bool paused) {
-    TargetRecord& record = targets_[target];
+void Ticker::compactIfMostlyDead() {
+    if (deadEntries_ > liveEntries_ + kDeadSlack) compact();
+}
+
+void Ticker::noteDead() { ++deadEntries_; }
+
+std::uint32_t Ticker::recordFor(Counted* target, bool paused) {
+    auto inserted = recordIndex_.emplace(target, 0u);
+    if (inserted.second) {
+        std::uint32_t index;
+        if (!freeRecords_.empty()) {
+            index = freeRecords_.back();
+            freeRecords_.pop_back();
+        } else {
+            index = static_cast<std::uint32_t>(records_.size());
+            records_.emplace_back();
+        }
+        records_[index].target = target;
+        inserted.first->second = index;
+    }
+    TargetRecord& record = records_[inserted.first->second];
     record.paused = paused;
-    return record;
+    return inserted.first->second;
+}
+
+const Ticker::TargetRecord* Ticker::findRecord(Counted* target) const {
+    auto it = recordIndex_.find(target);
+    return it == recordIndex_.end() ? nullptr : &records_[it->second];
+}
+
+void Ticker::removeTimer(std::uint32_t record, std::uint32_t slot) {
+    TimerSlot& timer = records_[record].timers[slot];
+    timer.serial = 0;
+    timer.key.clear();
+    --records_[record].timerCount;
+    --liveEntries_;
+    noteDead();
+}
+
+void Ticker::releaseRecordIfEmpty(std::uint32_t index) {
+    TargetRecord& record = records_[index];
+    if (record.target == nullptr || record.updateSerial != 0 || record.timerCount != 0) return;
+    recordIndex_.erase(record.target);
+    record.target = nullptr;
+    record.timers.clear();
+    record.paused = false;
+    freeRecords_.push_back(index);
 }
 
 }  // namespace brisk

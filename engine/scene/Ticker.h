@@ -4,7 +4,6 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,12 +14,15 @@ namespace brisk {
 
 // One step of a timer: receives the time (seconds, scaled) since the step last ran.
 using StepFunction = std::function<void(float)>;
+// A target's per-frame update: a plain function of the target (no captured state), so the walk over
+// thousands of nodes makes one direct call per node.
+using UpdateCall = void (*)(Counted* target, float dt);
 
 // The per-frame scheduler. Every entry belongs to a target (a counted object, normally a node) and
 // has a key unique within that target; scheduling a key that is already scheduled replaces the old
 // entry. Two kinds of entries:
-//  - per-frame updates, run every tick in priority order (lower first; equal priorities in the order
-//    they were scheduled), all before
+//  - per-frame updates (one per target), run every tick in priority order (lower first; equal
+//    priorities in the order they were scheduled), all before
 //  - timers (keyed lambdas or member steps) with an interval, a number of calls and a first delay,
 //    run in the order they were scheduled.
 // Entries scheduled while a tick is running first run on a later tick. Unscheduling anything (the
@@ -33,8 +35,6 @@ public:
     static constexpr std::uint32_t kForever = std::numeric_limits<std::uint32_t>::max();
     // Priority of the stage's own updates (the action runner) that run before every node.
     static constexpr int kSystemPriority = std::numeric_limits<int>::min();
-    // Key of a target's per-frame update entry.
-    static const std::string kUpdateKey;
 
     Ticker();
     ~Ticker();
@@ -48,7 +48,7 @@ public:
     float timeScale() const { return timeScale_; }
 
     // Per-frame update of `target` (replaces an earlier one, priority included).
-    void scheduleUpdate(Counted* target, int priority, bool paused, StepFunction step);
+    void scheduleUpdate(Counted* target, int priority, bool paused, UpdateCall call);
     void unscheduleUpdate(Counted* target);
     bool isUpdateScheduled(Counted* target) const;
 
@@ -84,7 +84,7 @@ public:
     bool isTargetPaused(Counted* target) const;
 
     // Number of live entries (updates and timers).
-    std::size_t entryCount() const;
+    std::size_t entryCount() const { return liveEntries_; }
 
     // The key under which a member step is stored: the bytes of the member pointer, with a prefix no
     // text key starts with.
@@ -98,43 +98,71 @@ public:
     }
 
 private:
-    struct TargetRecord;
-    struct Entry {
+    // Entries live by value in the walk arrays and never point at each other. Whether one is still
+    // scheduled is told by its target's record: an entry is live while the record carries its serial
+    // (serials are never reused), so unscheduling only clears a serial in the record, and the walk
+    // arrays drop dead entries in one sweep after the tick.
+    struct UpdateEntry {
         Counted* target = nullptr;
-        TargetRecord* record = nullptr;  // valid while not removed
-        std::string key;
+        UpdateCall call = nullptr;
+        std::uint64_t serial = 0;
+        std::uint32_t record = 0;
+        int priority = 0;
+    };
+    struct TimerEntry {
+        Counted* target = nullptr;
         StepFunction step;
+        std::uint64_t serial = 0;
+        std::uint32_t record = 0;
+        std::uint32_t slot = 0;  // in the record's timer slots
         float interval = 0.0f;
         float delay = 0.0f;
         float elapsed = 0.0f;
         std::uint32_t timesLeft = kForever;
-        int priority = 0;
-        std::uint64_t sequence = 0;
-        bool isUpdate = false;
         bool delayDone = true;
-        bool removed = false;
     };
+    struct TimerSlot {
+        std::string key;
+        std::uint64_t serial = 0;  // 0: a free slot
+    };
+    // Per target: what is scheduled and whether it is paused. Records are reused through a free list,
+    // so their indices stay valid while the target has entries.
     struct TargetRecord {
+        Counted* target = nullptr;     // null: a free record
+        std::uint64_t updateSerial = 0;  // 0: no update
+        std::vector<TimerSlot> timers;
+        std::uint32_t timerCount = 0;
         bool paused = false;
-        std::vector<Entry*> entries;
     };
 
-    void add(std::unique_ptr<Entry> entry);
-    void insertNow(std::unique_ptr<Entry> entry);
-    void remove(Entry* entry);
+    bool isLive(const UpdateEntry& entry) const { return records_[entry.record].updateSerial == entry.serial; }
+    bool isLive(const TimerEntry& entry) const;
+    void runTimer(std::size_t index, float dt);
+    void insertUpdate(UpdateEntry entry);
+    void mergePending();
     void compact();
-    Entry* find(Counted* target, const std::string& key) const;
-    TargetRecord& recordFor(Counted* target, bool paused);
-    void run(Entry& entry, float dt);
+    std::uint32_t recordFor(Counted* target, bool paused);
+    const TargetRecord* findRecord(Counted* target) const;
+    void removeTimer(std::uint32_t record, std::uint32_t slot);
+    void releaseRecordIfEmpty(std::uint32_t record);
+    void noteDead();
+    // Sweeps the dead entries out once they outnumber the live ones (outside a tick), so schedules
+    // replaced or dropped between ticks cannot pile up.
+    void compactIfMostlyDead();
 
-    std::vector<std::unique_ptr<Entry>> updates_;  // sorted by (priority, sequence)
-    std::vector<std::unique_ptr<Entry>> timers_;   // in scheduling order
-    std::vector<std::unique_ptr<Entry>> pending_;  // scheduled during a tick
-    std::unordered_map<Counted*, TargetRecord> targets_;
-    std::uint64_t nextSequence_ = 0;
+    std::vector<UpdateEntry> updates_;  // sorted by (priority, serial)
+    std::vector<TimerEntry> timers_;    // in scheduling order
+    std::vector<UpdateEntry> pendingUpdates_;  // scheduled during a tick
+    std::vector<TimerEntry> pendingTimers_;
+    std::vector<TargetRecord> records_;
+    std::vector<std::uint32_t> freeRecords_;
+    std::unordered_map<const Counted*, std::uint32_t> recordIndex_;
+    std::uint64_t nextSerial_ = 1;
+    std::size_t liveEntries_ = 0;
     float timeScale_ = 1.0f;
     bool ticking_ = false;
-    bool hasRemoved_ = false;
+    bool compacting_ = false;
+    std::size_t deadEntries_ = 0;  // unscheduled entries still in the walk arrays
 };
 
 }  // namespace brisk

@@ -130,21 +130,14 @@ GameMenuBack* GameMenuBack::create() { return brisk::createInitialised<GameMenuB
 
 GameMenuBack::GameMenuBack()
     : _powerful(SystemManager::getInstance()->isDevicePowerful()),
+      _screen(brisk::Stage::shared().visibleSize().width + kCanvasMargin, brisk::Stage::shared().visibleSize().height,
+              brisk::PixelFormat::RGBA4444, _wave.programState()),
       _clock(static_cast<double>(brisk::Random::integer(0, 1000))) {
     instance = this;
-    const brisk::Size visible = brisk::Stage::shared().visibleSize();
-    _canvas = brisk::RenderCanvas::create(visible.width + kCanvasMargin, visible.height, brisk::PixelFormat::RGBA4444);
-    if (_canvas != nullptr) {
-        _canvas->retain();
-        _canvasSprite = _canvas->sprite();
-        _canvasSprite->setPosition(visible.width * 0.5f, visible.height * 0.5f);
-        if (_wave.programState() != nullptr) _canvasSprite->setShaderState(_wave.programState());
-    }
 }
 
 GameMenuBack::~GameMenuBack() {
     if (instance == this) instance = nullptr;
-    if (_canvas != nullptr) _canvas->release();
 }
 
 bool GameMenuBack::init() {
@@ -212,17 +205,11 @@ void GameMenuBack::backBlackOutStep(float dt) {
 }
 
 void GameMenuBack::visit(brisk::Renderer* renderer, const brisk::Mat4& parentTransform, std::uint32_t parentFlags) {
-    if (!_powerful || _canvas == nullptr || renderer == nullptr) {
+    if (!_powerful || _screen.canvas() == nullptr || renderer == nullptr) {
         Node::visit(renderer, parentTransform, parentFlags);
         return;
     }
-    if (!isVisible()) return;
-    // The children are drawn in the canvas's own space; only the canvas sprite stands in the scene.
-    _canvas->beginWithClear(brisk::RgbaF(0, 0, 0, 0), renderer);
-    const std::vector<brisk::Node*> children = this->children();
-    for (brisk::Node* child : children) child->visit(renderer, brisk::Mat4::identity(), parentFlags);
-    _canvas->end();
-    _canvasSprite->visit(renderer, parentTransform * nodeToParentTransform(), parentFlags);
+    _screen.drawChildrenOf(*this, renderer, parentTransform, parentFlags);
 }
 
 void GameMenuBack::onExit() {

@@ -6,6 +6,7 @@
 #include "engine/math/Vec2.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Node.h"
+#include "menu/ScreenCanvas.h"
 
 namespace brisk {
 class RenderCanvas;
@@ -102,7 +103,7 @@ public:
 
     const EffectShining& shining() const { return _shining; }
     const EffectWave& wave() const { return _wave; }
-    brisk::RenderCanvas* canvas() const { return _canvas; }
+    brisk::RenderCanvas* canvas() const { return _screen.canvas(); }
     brisk::Node* tileNode() const { return _tileNode; }
     const std::vector<BackSprite*>& tiles() const { return _tiles; }
     double clock() const { return _clock; }
@@ -115,8 +116,7 @@ private:
     bool _powerful = false;
     EffectShining _shining;
     EffectWave _wave;
-    brisk::RenderCanvas* _canvas = nullptr;  // retained; drawn by this node, never added as a child
-    brisk::Sprite* _canvasSprite = nullptr;  // the canvas's own sprite, placed in this node's space
+    ScreenCanvas _screen;  // after the wave effect, whose program its sprite takes
     double _clock = 0.0;
     brisk::Node* _tileNode = nullptr;
     float _tileRestX = 0.0f;

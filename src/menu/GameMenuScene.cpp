@@ -23,7 +23,6 @@ GameMenuScene* GameMenuScene::instance = nullptr;
 
 namespace {
 
-constexpr float kSlideSeconds = 0.4f;
 constexpr brisk::Rgba8 kSelectedText(255, 255, 255, 255);
 constexpr brisk::Rgba8 kNormalText(104, 0, 22, 255);
 
@@ -93,15 +92,7 @@ bool GameMenuScene::BottomButton::checkTouched(const brisk::Vec2& point) {
 GameMenuScene::BottomBar* GameMenuScene::BottomBar::create() { return brisk::createInitialised<BottomBar>(); }
 
 bool GameMenuScene::BottomBar::init() {
-    if (!Node::init()) return false;
-    const brisk::Size visible = brisk::Stage::shared().visibleSize();
-    setPosition(visible.width * 0.5f, kHiddenY);
-
-    if (ShiningSprite* strip = ShiningSprite::create("ui/home/bottom.png")) {
-        strip->setAnchorPoint({0.5f, 0.0f});
-        strip->setScaleX(100.0f);
-        addChild(strip, 0);
-    }
+    if (!initBar("ui/home/bottom.png", {0.5f, 0.0f}, 0.0f, kHiddenY, Away::kGoesQuiet)) return false;
     struct TabLook {
         const char* normal;
         const char* selected;
@@ -121,38 +112,7 @@ bool GameMenuScene::BottomBar::init() {
         _buttons[tab] = button;
     }
     _buttons[kLevel]->setSelected(true);
-
-    brisk::TouchListener* listener = brisk::TouchListener::create();
-    if (listener == nullptr) return false;
-    listener->onBegan = [this](brisk::Touch* touch, brisk::Event* event) { return onTouchBegan(touch, event); };
-    listener->setSwallowTouches(true);
-    _listener.reset(listener);
-    brisk::Stage::shared().inputRouter().addListener(listener, this);
     return true;
-}
-
-void GameMenuScene::BottomBar::onExit() {
-    if (_listener) {
-        brisk::Stage::shared().inputRouter().removeListener(_listener.get());
-        _listener.reset();
-    }
-    Node::onExit();
-}
-
-void GameMenuScene::BottomBar::showUp() {
-    stopAllActions();
-    if (_listener) _listener->setEnabled(true);
-    setVisible(true);
-    const float x = brisk::Stage::shared().visibleSize().width * 0.5f;
-    runAction(brisk::Ease::sineOut(brisk::Tween::moveTo(kSlideSeconds, brisk::Vec2(x, 0.0f))));
-}
-
-void GameMenuScene::BottomBar::hideDown() {
-    stopAllActions();
-    if (_listener) _listener->setEnabled(false);
-    const float x = brisk::Stage::shared().visibleSize().width * 0.5f;
-    runAction(brisk::Sequence::create({brisk::Ease::sineOut(brisk::Tween::moveTo(kSlideSeconds, brisk::Vec2(x, kHiddenY))),
-                                       brisk::Instant::hide()}));
 }
 
 void GameMenuScene::BottomBar::selectOnly(int tab) {

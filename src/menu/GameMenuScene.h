@@ -2,11 +2,10 @@
 
 #include <string>
 
-#include "engine/base/Counted.h"
-#include "engine/input/TouchListener.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "menu/SlidingBar.h"
 
 namespace brisk {
 class Event;
@@ -58,7 +57,7 @@ public:
     };
 
     // The tab bar at the bottom of the screen: store, level, option.
-    class BottomBar : public brisk::Node {
+    class BottomBar : public SlidingBar {
     public:
         static constexpr float kHiddenY = -160.0f;
         static constexpr float kClaimHeight = 136.0f;
@@ -66,19 +65,13 @@ public:
 
         static BottomBar* create();
         bool init() override;
-        void onExit() override;
-
-        void showUp();
-        void hideDown();
-        virtual bool onTouchBegan(brisk::Touch* touch, brisk::Event* event);
+        bool onTouchBegan(brisk::Touch* touch, brisk::Event* event) override;
 
         BottomButton* button(int tab) const { return _buttons[tab]; }
-        brisk::TouchListener* listener() const { return _listener.get(); }
 
     private:
         void selectOnly(int tab);
         BottomButton* _buttons[3] = {nullptr, nullptr, nullptr};
-        brisk::Retained<brisk::TouchListener> _listener;
     };
 
     static GameMenuScene* create();

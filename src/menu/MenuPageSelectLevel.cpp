@@ -335,21 +335,15 @@ std::string MenuPageSelectLevel::formatTime(int t) {
 
 MenuPageSelectLevel* MenuPageSelectLevel::create() { return brisk::createInitialised<MenuPageSelectLevel>(); }
 
-MenuPageSelectLevel::MenuPageSelectLevel() : _pressSound(AudioEffect::getEffectByName("button")) {
+MenuPageSelectLevel::MenuPageSelectLevel()
+    : _screen(brisk::Stage::shared().visibleSize().width, brisk::Stage::shared().visibleSize().height,
+              brisk::PixelFormat::RGBA8888, _wave.plainState()),
+      _pressSound(AudioEffect::getEffectByName("button")) {
     instance = this;
-    const brisk::Size visible = brisk::Stage::shared().visibleSize();
-    _canvas = brisk::RenderCanvas::create(visible.width, visible.height, brisk::PixelFormat::RGBA8888);
-    if (_canvas != nullptr) {
-        _canvas->retain();
-        _canvasSprite = _canvas->sprite();
-        _canvasSprite->setPosition(visible.width * 0.5f, visible.height * 0.5f);
-        if (_wave.plainState() != nullptr) _canvasSprite->setShaderState(_wave.plainState());
-    }
 }
 
 MenuPageSelectLevel::~MenuPageSelectLevel() {
     if (instance == this) instance = nullptr;
-    if (_canvas != nullptr) _canvas->release();
 }
 
 bool MenuPageSelectLevel::init() {
@@ -588,22 +582,17 @@ void MenuPageSelectLevel::rollConfirmStep(float dt) {
 
 void MenuPageSelectLevel::setOpacity(std::uint8_t opacity) {
     MenuPage::setOpacity(opacity);
-    if (_canvasSprite != nullptr) _canvasSprite->setOpacity(opacity);
+    if (brisk::Sprite* shown = _screen.sprite()) shown->setOpacity(opacity);
 }
 
 void MenuPageSelectLevel::update(float dt) { _wave.waveStep(dt); }
 
 void MenuPageSelectLevel::visit(brisk::Renderer* renderer, const brisk::Mat4& parentTransform, std::uint32_t parentFlags) {
-    if (_canvasSprite == nullptr || renderer == nullptr) {
+    if (_screen.sprite() == nullptr || renderer == nullptr) {
         MenuPage::visit(renderer, parentTransform, parentFlags);
         return;
     }
-    if (!isVisible()) return;
-    _canvas->beginWithClear(brisk::RgbaF(0, 0, 0, 0), renderer);
-    const std::vector<brisk::Node*> children = this->children();
-    for (brisk::Node* child : children) child->visit(renderer, brisk::Mat4::identity(), parentFlags);
-    _canvas->end();
-    _canvasSprite->visit(renderer, parentTransform * nodeToParentTransform(), parentFlags);
+    _screen.drawChildrenOf(*this, renderer, parentTransform, parentFlags);
 }
 
 void MenuPageSelectLevel::onExit() {

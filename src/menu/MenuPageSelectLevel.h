@@ -7,6 +7,7 @@
 #include "engine/input/TouchListener.h"
 #include "engine/math/Vec2.h"
 #include "menu/MenuPage.h"
+#include "menu/ScreenCanvas.h"
 
 namespace brisk {
 class Event;
@@ -143,7 +144,7 @@ public:
     SelecterUnit* selectedCard() const { return _cards[_selectedSlot]; }
     brisk::TouchListener* listener() const { return _listener.get(); }
     const EffectWave& wave() const { return _wave; }
-    brisk::RenderCanvas* canvas() const { return _canvas; }
+    brisk::RenderCanvas* canvas() const { return _screen.canvas(); }
 
 private:
     void endTrackedTouch(bool stopClock);
@@ -162,8 +163,7 @@ private:
     float _speed = 0.0f;
     float _lastTouchY = 0.0f;
     EffectWave _wave;
-    brisk::RenderCanvas* _canvas = nullptr;  // retained; drawn by this page, never added as a child
-    brisk::Sprite* _canvasSprite = nullptr;
+    ScreenCanvas _screen;  // after the band effect, whose plain program its sprite takes
     brisk::Node* _container = nullptr;
     AudioEffect* _pressSound = nullptr;  // kept by the effect cache
 };

@@ -146,20 +146,8 @@ void ShopLayer::ItemView::manageGlobalY(float scroll) {
 ShopLayer::TopBar* ShopLayer::TopBar::create() { return brisk::createInitialised<TopBar>(); }
 
 bool ShopLayer::TopBar::init() {
-    if (!Node::init()) return false;
-    const brisk::Size visible = visibleSize();
-    setPosition(visible.width * 0.5f, visible.height + kHiddenRise);
-    if (ShiningSprite* strip = ShiningSprite::create("ui/home/top.png")) {
-        strip->setAnchorPoint({0.5f, 1.0f});
-        strip->setScaleX(100.0f);
-        addChild(strip, 0);
-    }
-    brisk::TouchListener* listener = brisk::TouchListener::create();
-    if (listener == nullptr) return false;
-    listener->onBegan = [this](brisk::Touch* t, brisk::Event* e) { return onTouchBegan(t, e); };
-    listener->setSwallowTouches(true);
-    _listener.reset(listener);
-    brisk::Stage::shared().inputRouter().addListener(listener, this);
+    const float top = visibleSize().height;
+    if (!initBar("ui/home/top.png", {0.5f, 1.0f}, top, top + kHiddenRise, Away::kKeepsClaiming)) return false;
     if (SmartLabel* title = SmartLabel::create("ui_shop_top_1", "shop_title")) {
         title->setAnchorPoint({0.0f, 0.5f});
         title->setPosition(-344.0f, -40.0f);
@@ -176,24 +164,6 @@ bool ShopLayer::TopBar::init() {
     addChild(_count, 1);
     refreashNumbers();
     return true;
-}
-
-void ShopLayer::TopBar::onExit() {
-    if (_listener) brisk::Stage::shared().inputRouter().removeListener(_listener.get());
-    Node::onExit();
-}
-
-void ShopLayer::TopBar::showUp() {
-    stopAllActions();
-    const brisk::Size visible = visibleSize();
-    runAction(brisk::Ease::sineOut(brisk::Tween::moveTo(kSlideSeconds, brisk::Vec2(visible.width * 0.5f, visible.height))));
-}
-
-void ShopLayer::TopBar::hideDown() {
-    stopAllActions();
-    const brisk::Size visible = visibleSize();
-    runAction(brisk::Ease::sineOut(
-        brisk::Tween::moveTo(kSlideSeconds, brisk::Vec2(visible.width * 0.5f, visible.height + kHiddenRise))));
 }
 
 void ShopLayer::TopBar::refreashNumbers() {

@@ -6,6 +6,7 @@
 #include "engine/base/Counted.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Node.h"
+#include "menu/SlidingBar.h"
 
 namespace brisk {
 class Event;
@@ -51,23 +52,19 @@ public:
         float _restY = 0.0f;
     };
 
-    // The bar at the top with the shield count.
-    class TopBar : public brisk::Node {
+    // The bar at the top with the shield count. Away above the screen it still claims its touches.
+    class TopBar : public SlidingBar {
     public:
         static constexpr float kHiddenRise = 106.0f;
         static constexpr float kClaimDepth = -81.0f;
 
         static TopBar* create();
         bool init() override;
-        void onExit() override;
-        void showUp();
-        void hideDown();
         void refreashNumbers();
-        virtual bool onTouchBegan(brisk::Touch* touch, brisk::Event* event);
+        bool onTouchBegan(brisk::Touch* touch, brisk::Event* event) override;
         SmartLabel* countLabel() const { return _count; }
 
     private:
-        brisk::Retained<brisk::TouchListener> _listener;
         SmartLabel* _count = nullptr;
     };
 

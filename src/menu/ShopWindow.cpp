@@ -15,45 +15,12 @@
 ShopWindow::BottomBar* ShopWindow::BottomBar::create() { return brisk::createInitialised<BottomBar>(); }
 
 bool ShopWindow::BottomBar::init() {
-    if (!Node::init()) return false;
-    setPosition(brisk::Stage::shared().visibleSize().width * 0.5f, kHiddenY);
-    if (ShiningSprite* strip = ShiningSprite::create("ui/home/bottom.png")) {
-        strip->setAnchorPoint({0.5f, 0.0f});
-        strip->setScaleX(100.0f);
-        addChild(strip, 0);
-    }
-    brisk::TouchListener* listener = brisk::TouchListener::create();
-    if (listener == nullptr) return false;
-    listener->onBegan = [this](brisk::Touch* t, brisk::Event* e) { return onTouchBegan(t, e); };
-    listener->setSwallowTouches(true);
-    _listener.reset(listener);
-    brisk::Stage::shared().inputRouter().addListener(listener, this);
+    if (!initBar("ui/home/bottom.png", {0.5f, 0.0f}, 0.0f, kHiddenY, Away::kGoesQuiet)) return false;
     _close = ItemButtonLabel::create("ui_shop_close_0", "shop_exit");
     if (_close == nullptr) return false;
     _close->setPosition(0.0f, 64.0f);
     addChild(_close, 1);
     return true;
-}
-
-void ShopWindow::BottomBar::onExit() {
-    if (_listener) brisk::Stage::shared().inputRouter().removeListener(_listener.get());
-    Node::onExit();
-}
-
-void ShopWindow::BottomBar::showUp() {
-    stopAllActions();
-    if (_listener) _listener->setEnabled(true);
-    setVisible(true);
-    const float x = brisk::Stage::shared().visibleSize().width * 0.5f;
-    runAction(brisk::Ease::sineOut(brisk::Tween::moveTo(kSlideSeconds, brisk::Vec2(x, 0.0f))));
-}
-
-void ShopWindow::BottomBar::hideDown() {
-    stopAllActions();
-    if (_listener) _listener->setEnabled(false);
-    const float x = brisk::Stage::shared().visibleSize().width * 0.5f;
-    runAction(brisk::Sequence::create({brisk::Ease::sineOut(brisk::Tween::moveTo(kSlideSeconds, brisk::Vec2(x, kHiddenY))),
-                                       brisk::Instant::hide()}));
 }
 
 bool ShopWindow::BottomBar::onTouchBegan(brisk::Touch* touch, brisk::Event*) {

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "engine/base/Counted.h"
-#include "engine/input/TouchListener.h"
 #include "menu/ShopLayer.h"
+#include "menu/SlidingBar.h"
 
 namespace brisk {
 class ColorLayer;
@@ -15,22 +14,17 @@ public:
     static constexpr std::uint8_t kBackdropOpacity = 191;
 
     // The window's own closing bar.
-    class BottomBar : public brisk::Node {
+    class BottomBar : public SlidingBar {
     public:
         static constexpr float kHiddenY = -160.0f;
         static constexpr float kClaimHeight = 136.0f;
 
         static BottomBar* create();
         bool init() override;
-        void onExit() override;
-        void showUp();
-        void hideDown();
-        virtual bool onTouchBegan(brisk::Touch* touch, brisk::Event* event);
+        bool onTouchBegan(brisk::Touch* touch, brisk::Event* event) override;
         ItemButtonLabel* closeButton() const { return _close; }
-        brisk::TouchListener* listener() const { return _listener.get(); }
 
     private:
-        brisk::Retained<brisk::TouchListener> _listener;
         ItemButtonLabel* _close = nullptr;
     };
 

@@ -14,7 +14,7 @@ CheckPointView* CheckPointView::create(ResourceCheckPoint* checkPoint) {
     return brisk::createInitialised<CheckPointView>(checkPoint);
 }
 
-CheckPointView::CheckPointView() : PhysicsLinkValue(kCheckPoint) { _body.create(this, kBodyRadius, brisk::Vec2()); }
+CheckPointView::CheckPointView() : SensorView(kCheckPoint, kBodyRadius, /*keepsBodyAngle*/ true) {}
 
 bool CheckPointView::init(ResourceCheckPoint* checkPoint) {
     GamePlayCache* cache = GamePlayCache::getInstance();
@@ -33,11 +33,6 @@ bool CheckPointView::init(ResourceCheckPoint* checkPoint) {
     _restartPoint = checkPoint->position;
     setPosition(_restartPoint);
     return true;
-}
-
-void CheckPointView::setPosition(float x, float y) {
-    _body.moveTo({x, y}, true);
-    ShiningSprite::setPosition(x, y);
 }
 
 void CheckPointView::onBodyContack(PhysicsLinkValue* other) {
@@ -60,9 +55,4 @@ void CheckPointView::onBodyContack(PhysicsLinkValue* other) {
 void CheckPointView::boomDelay(float) {
     unschedule(&CheckPointView::boomDelay);
     removeFromParent(true);
-}
-
-void CheckPointView::onExit() {
-    _body.destroy();
-    ShiningSprite::onExit();
 }

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "ui/ShiningSprite.h"
-#include "world/GamePlayTimer.h"
-#include "world/PhysicsLinkValue.h"
-#include "world/SensorBody.h"
+#include "world/SensorView.h"
 
 class ResourceCheckPoint;
 
 // A checkpoint: a shining sensor with a turning light behind it. When the ball reaches it the level's
 // restart point moves here and the scene hears the checkpoint's progress; it then fades away.
-class CheckPointView : public ShiningSprite, public PhysicsLinkValue, public GamePlayTimer {
+class CheckPointView : public SensorView<ShiningSprite> {
 public:
     static constexpr float kBodyRadius = 64.0f;
 
@@ -18,18 +16,13 @@ public:
     using ShiningSprite::init;
     virtual bool init(ResourceCheckPoint* checkPoint);
 
-    using ShiningSprite::setPosition;
-    void setPosition(float x, float y) override;
-    void onExit() override;
     void onBodyContack(PhysicsLinkValue* other) override;
     void boomDelay(float dt);
 
     int getCheckPointId() const { return _checkPointId; }
     const brisk::Vec2& getRestartPoint() const { return _restartPoint; }
-    b2Body* getBody() const { return _body.body(); }
 
 private:
-    SensorBody _body;
     brisk::Vec2 _restartPoint;
     int _checkPointId = 0;
 };

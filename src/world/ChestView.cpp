@@ -11,7 +11,7 @@
 
 ChestView* ChestView::create(ResourceChest* chest) { return brisk::createInitialised<ChestView>(chest); }
 
-ChestView::ChestView() : PhysicsLinkValue(kChest) { _body.create(this, kBodyRadius, brisk::Vec2()); }
+ChestView::ChestView() : SensorView(kChest, kBodyRadius, /*keepsBodyAngle*/ false) {}
 
 bool ChestView::init(ResourceChest* chest) {
     if (chest == nullptr) return false;
@@ -38,11 +38,6 @@ bool ChestView::init(ResourceChest* chest) {
     return true;
 }
 
-void ChestView::setPosition(float x, float y) {
-    _body.moveTo({x, y}, false);
-    Sprite::setPosition(x, y);
-}
-
 void ChestView::motionStep(float) { motionStepOnce(_path.pathTime(currentS)); }
 
 void ChestView::motionStepOnce(float t) {
@@ -52,7 +47,7 @@ void ChestView::motionStepOnce(float t) {
 void ChestView::onBodyContack(PhysicsLinkValue* other) {
     if (other == nullptr || other->getValueType() != kBall) return;
     setVisible(false);
-    _body.unlink();
+    unlinkBody();
     schedule(&ChestView::boomDelay);
     if (AudioEffect* sound = AudioEffect::getEffectByName(kSound)) sound->playEffect();
     ChestSceneLink* scene = ChestSceneLink::running();
@@ -66,9 +61,4 @@ void ChestView::onBodyContack(PhysicsLinkValue* other) {
 void ChestView::boomDelay(float) {
     unschedule(&ChestView::boomDelay);
     removeFromParent(true);
-}
-
-void ChestView::onExit() {
-    _body.destroy();
-    Sprite::onExit();
 }

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "engine/render/Sprite.h"
-#include "world/GamePlayTimer.h"
 #include "world/ObjectMotionPath.h"
-#include "world/PhysicsLinkValue.h"
-#include "world/SensorBody.h"
+#include "world/SensorView.h"
 
 class ResourceChest;
 
 // A chest: a sensor with a turning light behind it, standing still or following its path. When the ball
 // touches it, it vanishes, the running gameplay scene pauses and opens the chest overlay with the chest's
 // id, starting from where the chest was seen. Without a running gameplay scene it only vanishes.
-class ChestView : public brisk::Sprite, public PhysicsLinkValue, public GamePlayTimer {
+class ChestView : public SensorView<brisk::Sprite> {
 public:
     static constexpr float kBodyRadius = 56.0f;
     static constexpr const char* kFrameName = "ui/chest/chest_bg_1.png";
@@ -22,9 +20,6 @@ public:
     using brisk::Sprite::init;
     virtual bool init(ResourceChest* chest);
 
-    using brisk::Sprite::setPosition;
-    void setPosition(float x, float y) override;
-    void onExit() override;
     void onBodyContack(PhysicsLinkValue* other) override;
 
     void motionStep(float dt);
@@ -32,10 +27,8 @@ public:
     void boomDelay(float dt);
 
     int getChestId() const { return _chestId; }
-    b2Body* getBody() const { return _body.body(); }
 
 private:
-    SensorBody _body;
     ObjectMotionPath _path;
     int _chestId = -1;
 };

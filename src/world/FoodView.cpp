@@ -14,7 +14,7 @@ FoodView* FoodView::create(ResourceFood* food) {
     return brisk::createInitialised<FoodView>(food);
 }
 
-FoodView::FoodView() : PhysicsLinkValue(kFood) { _body.create(this, kBodyRadius, brisk::Vec2()); }
+FoodView::FoodView() : SensorView(kFood, kBodyRadius, /*keepsBodyAngle*/ false) {}
 
 bool FoodView::init(ResourceFood* food) {
     if (food == nullptr) return false;
@@ -31,11 +31,6 @@ bool FoodView::init(ResourceFood* food) {
     return true;
 }
 
-void FoodView::setPosition(float x, float y) {
-    _body.moveTo({x, y}, false);
-    CopySprite::setPosition(x, y);
-}
-
 void FoodView::motionStep(float) { motionStepOnce(_path.pathTime(currentS)); }
 
 void FoodView::motionStepOnce(float t) {
@@ -47,7 +42,7 @@ void FoodView::onBodyContack(PhysicsLinkValue* other) {
     if (other == nullptr || other->getValueType() != kBall) return;
     GamePlayCache* cache = GamePlayCache::getInstance();
     setVisible(false);
-    _body.unlink();
+    unlinkBody();
     GamePlayCache::onCollection(1);
     brisk::Node* world = parent();
     if (world != nullptr && cache->animFoodDie) {
@@ -75,9 +70,4 @@ void FoodView::onBodyContack(PhysicsLinkValue* other) {
 void FoodView::boomDelay(float) {
     unschedule(&FoodView::boomDelay);
     removeFromParent(true);
-}
-
-void FoodView::onExit() {
-    _body.destroy();
-    CopySprite::onExit();
 }

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "ui/CopySprite.h"
-#include "world/GamePlayTimer.h"
 #include "world/ObjectMotionPath.h"
-#include "world/PhysicsLinkValue.h"
-#include "world/SensorBody.h"
+#include "world/SensorView.h"
 
 class ResourceFood;
 
 // A food item: a sensor the ball flies through, drawn as a copy of the one shared looping food
 // animation, standing still or following its path. The first ball contact counts one collected item,
 // plays the food's burst and sends a copy flying to the HUD's collection icon; the food is then gone.
-class FoodView : public CopySprite, public PhysicsLinkValue, public GamePlayTimer {
+class FoodView : public SensorView<CopySprite> {
 public:
     static constexpr float kBodyRadius = 56.0f;
     static constexpr float kFlySecondsPerPoint = 0.000625f;  // 1600 points per second
@@ -20,9 +18,6 @@ public:
     FoodView();
     virtual bool init(ResourceFood* food);
 
-    using CopySprite::setPosition;
-    void setPosition(float x, float y) override;
-    void onExit() override;
     void onBodyContack(PhysicsLinkValue* other) override;
 
     void motionStep(float dt);
@@ -30,9 +25,7 @@ public:
     void boomDelay(float dt);
 
     const ObjectMotionPath& getPath() const { return _path; }
-    b2Body* getBody() const { return _body.body(); }
 
 private:
-    SensorBody _body;
     ObjectMotionPath _path;
 };

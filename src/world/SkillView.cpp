@@ -9,7 +9,7 @@ SkillView* SkillView::create(ResourceSkill* skill) {
     return brisk::createInitialised<SkillView>(skill);
 }
 
-SkillView::SkillView() : PhysicsLinkValue(kSkill) { _body.create(this, kBodyRadius, brisk::Vec2()); }
+SkillView::SkillView() : SensorView(kSkill, kBodyRadius, /*keepsBodyAngle*/ false) {}
 
 bool SkillView::init(ResourceSkill* skill) {
     GamePlayCache* cache = GamePlayCache::getInstance();
@@ -27,11 +27,6 @@ bool SkillView::init(ResourceSkill* skill) {
     return true;
 }
 
-void SkillView::setPosition(float x, float y) {
-    _body.moveTo({x, y}, false);
-    ShiningSprite::setPosition(x, y);
-}
-
 void SkillView::motionStep(float) { motionStepOnce(_path.pathTime(currentS)); }
 
 void SkillView::motionStepOnce(float t) {
@@ -41,7 +36,7 @@ void SkillView::motionStepOnce(float t) {
 void SkillView::onBodyContack(PhysicsLinkValue* other) {
     if (other == nullptr || other->getValueType() != kBall) return;
     // What the skill gives is the ball's business, decided in this same contact report.
-    _body.unlink();
+    unlinkBody();
     schedule(&SkillView::boomDelay);
 }
 
@@ -54,9 +49,4 @@ void SkillView::boomDelay(float) {
     } else {
         removeFromParent(true);
     }
-}
-
-void SkillView::onExit() {
-    _body.destroy();
-    ShiningSprite::onExit();
 }

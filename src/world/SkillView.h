@@ -1,17 +1,15 @@
 #pragma once
 
 #include "ui/ShiningSprite.h"
-#include "world/GamePlayTimer.h"
 #include "world/ObjectMotionPath.h"
-#include "world/PhysicsLinkValue.h"
-#include "world/SensorBody.h"
+#include "world/SensorView.h"
 
 class ResourceSkill;
 
 // A skill pickup: a shining sensor the ball flies through, standing still or following its path. The
 // ball reads its type when it touches it (type 0 gives a shield); the pickup then disappears through the
 // gameplay view whatever its type.
-class SkillView : public ShiningSprite, public PhysicsLinkValue, public GamePlayTimer {
+class SkillView : public SensorView<ShiningSprite> {
 public:
     static constexpr float kBodyRadius = 56.0f;
 
@@ -20,9 +18,6 @@ public:
     using ShiningSprite::init;
     virtual bool init(ResourceSkill* skill);
 
-    using ShiningSprite::setPosition;
-    void setPosition(float x, float y) override;
-    void onExit() override;
     void onBodyContack(PhysicsLinkValue* other) override;
 
     void motionStep(float dt);
@@ -30,10 +25,8 @@ public:
     void boomDelay(float dt);
 
     int getSkillType() const { return _skillType; }
-    b2Body* getBody() const { return _body.body(); }
 
 private:
-    SensorBody _body;
     ObjectMotionPath _path;
     int _skillType = 0;
 };

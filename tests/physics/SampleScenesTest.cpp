@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "physics/ParticleSystem.h"
 #include "physics/PhysicsWorld.h"
@@ -101,6 +103,44 @@ TEST(SampleScenesTest, BurstParticlesStayAboveTheMonsterTheyLandOn) {
         if (p.y > slab.y && std::fabs(p.x - slab.x) < 1.5f) ++onTop;
     }
     EXPECT_GT(onTop, 0);
+}
+
+// The benchmark's tank: as many circles as particles, and a liquid that stays in its compartments
+// while it keeps moving (particles change grid rows from step to step, which is what the benchmark is
+// there to measure).
+TEST(SampleScenesTest, SloshingTankKeepsItsLiquidInsideAndMoving) {
+    const ParticleSystemSettings settings = SampleScenes::levelParticleSettings();
+    PhysicsWorld world(SampleScenes::levelGravity(), settings);
+    SampleTank tank = SampleScenes::buildSloshingTank(world.box2d(), settings, 2000);
+    ASSERT_EQ(tank.compartments, 7);
+    const int particleCount = SampleScenes::fillTankWithParticles(world.particles(), tank);
+    EXPECT_EQ(particleCount, 7 * SampleScenes::kPerCompartment);
+    b2World circles(SampleScenes::levelGravity());
+    const SampleTank circleTank = SampleScenes::buildSloshingTank(circles, settings, 2000);
+    EXPECT_EQ(SampleScenes::fillTankWithCircles(circles, circleTank, settings), particleCount);
+
+    const ParticleSystem& particles = world.particles();
+    const float cell = particles.diameter();
+    auto rows = [&] {
+        std::vector<int> row(static_cast<std::size_t>(particles.particleCount()));
+        for (int i = 0; i < particles.particleCount(); ++i) row[static_cast<std::size_t>(i)] = static_cast<int>(std::floor(particles.positions()[i].y / cell));
+        return row;
+    };
+    SampleScenes::stepTank(world, tank, 120);
+    int changedRows = 0;
+    for (int step = 0; step < 60; ++step) {
+        const std::vector<int> before = rows();
+        SampleScenes::stepTank(world, tank, 1);
+        const std::vector<int> after = rows();
+        for (std::size_t i = 0; i < after.size(); ++i) changedRows += after[i] != before[i];
+    }
+    EXPECT_GT(changedRows, 60 * particleCount / 50) << "at least 2% of the particles change rows per step";
+    const float halfLength = 0.5f * static_cast<float>(tank.compartments) * tank.pitch;
+    ASSERT_EQ(particles.particleCount(), particleCount);
+    for (int i = 0; i < particleCount; ++i) {
+        const b2Vec2 p = particles.positions()[i];
+        ASSERT_TRUE(p.y > 0.0f && p.y < 2.0f && std::fabs(p.x) < halfLength) << "particle " << i << " left the tank";
+    }
 }
 
 }  // namespace

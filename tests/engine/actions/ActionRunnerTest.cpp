@@ -139,6 +139,29 @@ TEST_F(ActionRunnerTest, ActionStartedDuringAStepFirstStepsOnTheNextTick) {
     EXPECT_EQ(node->positionX(), 10.0f);
 }
 
+// A call that stops every action of its node and starts a new one: the old ones never step again and
+// the new one first steps on the next tick.
+TEST_F(ActionRunnerTest, CallThatStopsItsNodesActionsAndStartsAnotherHandsOverCleanly) {
+    Scene* scene = runNewScene();
+    Node* node = addNode(scene);
+    Node* other = addNode(scene);
+    node->runAction(Instant::call([node] {
+        node->stopAllActions();
+        node->runAction(Tween::moveBy(kStep * 2, {10, 0}));
+    }));
+    node->runAction(Tween::moveBy(1, {0, 60}));
+    other->runAction(Tween::moveBy(kStep, {0, 5}));
+    runFrames(1, kStep);
+    EXPECT_EQ(node->positionX(), 0.0f);
+    EXPECT_EQ(node->positionY(), 0.0f);
+    EXPECT_EQ(other->positionY(), 5.0f);
+    EXPECT_EQ(node->runningActionCount(), 1u);
+    runFrames(2, kStep);
+    EXPECT_EQ(node->positionX(), 10.0f);
+    EXPECT_EQ(node->positionY(), 0.0f);
+    EXPECT_EQ(stage().actionRunner().totalActionCount(), 0u);
+}
+
 TEST_F(ActionRunnerTest, SequenceRunsInTurnAndInstantsFireWhenReached) {
     Scene* scene = runNewScene();
     Node* node = addNode(scene);

@@ -35,6 +35,65 @@ TEST_F(RendererTest, MaterialChangesSplitBatches) {
     EXPECT_EQ(renderer_.stats().drawCalls, 3u);
 }
 
+// However draws of one material meet in the flushed order (one after another, across a group, or from
+// places that z sorting brings together), they share a draw call and each lands where it was queued.
+TEST_F(RendererTest, NeighboursOfOneMaterialMergeWhereverTheyWereQueued) {
+    Retained<Texture> red(makeTexture(1, 1, {rgba(255, 0, 0)}));
+    Retained<Texture> blue(makeTexture(1, 1, {rgba(0, 0, 255)}));
+    const DrawMaterial redMaterial{red.get(), nullptr, BlendFunc::premultiplied()};
+    const DrawMaterial blueMaterial{blue.get(), nullptr, BlendFunc::premultiplied()};
+    const DrawMaterial plain{nullptr, nullptr, BlendFunc::premultiplied()};
+    const Quad a = quad(0, 0, 8, 8), b = quad(20, 0, 8, 8), c = quad(40, 0, 8, 8);
+    const Quad greenSquare = quad(0, 20, 8, 8, Rgba8(0, 255, 0, 255));
+    const Vertex triangle[3] = {{{20, 20, 0}, Rgba8(0, 255, 0, 255), {}}, {{36, 20, 0}, Rgba8(0, 255, 0, 255), {}},
+                                {{20, 36, 0}, Rgba8(0, 255, 0, 255), {}}};
+    const std::uint16_t triangleIndices[3] = {0, 1, 2};
+    struct Case {
+        const char* name;
+        std::function<void(Renderer&)> queue;
+        std::uint32_t drawCalls;
+        std::vector<std::pair<Vec2, std::uint32_t>> pixels;
+    };
+    const std::vector<Case> cases = {
+        {"one after another",
+         [&](Renderer& r) {
+             for (const Quad* q : {&a, &b, &c}) r.addQuads(0, Mat4::identity(), q, 1, redMaterial);
+         },
+         1, {{{4, 4}, rgba(255, 0, 0)}, {{24, 4}, rgba(255, 0, 0)}, {{44, 4}, rgba(255, 0, 0)}}},
+        {"a group in between",
+         [&](Renderer& r) {
+             r.addQuads(0, Mat4::identity(), &a, 1, redMaterial);
+             r.beginGroup(0);
+             r.addQuads(0, Mat4::identity(), &b, 1, redMaterial);
+             r.endGroup();
+             r.addQuads(0, Mat4::identity(), &c, 1, redMaterial);
+         },
+         1, {{{4, 4}, rgba(255, 0, 0)}, {{24, 4}, rgba(255, 0, 0)}, {{44, 4}, rgba(255, 0, 0)}}},
+        {"brought together by z",
+         [&](Renderer& r) {
+             r.addQuads(1, Mat4::identity(), &a, 1, redMaterial);
+             r.addQuads(0, Mat4::identity(), &b, 1, blueMaterial);
+             r.addQuads(1, Mat4::identity(), &c, 1, redMaterial);
+         },
+         2, {{{4, 4}, rgba(255, 0, 0)}, {{24, 4}, rgba(0, 0, 255)}, {{44, 4}, rgba(255, 0, 0)}}},
+        {"triangles after quads",
+         [&](Renderer& r) {
+             r.addQuads(0, Mat4::identity(), &greenSquare, 1, plain);
+             r.addTriangles(0, Mat4::translation(10, 0), triangle, 3, triangleIndices, 3, plain);
+         },
+         1, {{{4, 24}, rgba(0, 255, 0)}, {{32, 22}, rgba(0, 255, 0)}, {{44, 34}, rgba(0, 0, 0)}}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        Image frame = drawFrame(each.queue);
+        EXPECT_EQ(renderer_.stats().drawCalls, each.drawCalls);
+        for (const auto& [point, colour] : each.pixels) {
+            EXPECT_EQ(hex(at(frame, static_cast<int>(point.x), static_cast<int>(point.y))), hex(colour))
+                << point.x << ", " << point.y;
+        }
+    }
+}
+
 TEST_F(RendererTest, GlobalZOrdersBeforeSceneOrder) {
     Retained<Texture> red(makeTexture(1, 1, {rgba(255, 0, 0)}));
     Retained<Texture> green(makeTexture(1, 1, {rgba(0, 255, 0)}));
@@ -134,6 +193,19 @@ TEST_F(RendererTest, StencilMaskHonoursAlphaThresholdAndInversion) {
         EXPECT_EQ(hex(at(frame, 24, 8)), hex(c.right));
         EXPECT_EQ(hex(at(frame, 48, 48)), hex(c.outside));
     }
+}
+
+TEST_F(RendererTest, TrianglesWithAnIndexPastTheirVerticesAreRefusedWhereAssertsAreOn) {
+    if (!kAssertsEnabled) GTEST_SKIP() << "the index check is the programmer's: on with asserts only";
+    Vertex v[3] = {{{0, 0, 0}, Rgba8(0, 255, 0, 255), {}}, {{32, 0, 0}, Rgba8(0, 255, 0, 255), {}},
+                   {{0, 32, 0}, Rgba8(0, 255, 0, 255), {}}};
+    std::uint16_t idx[3] = {0, 1, 3};
+    AssertCapture misuse;
+    Image frame = drawFrame([&](Renderer& r) {
+        r.addTriangles(0, Mat4::identity(), v, 3, idx, 3, {nullptr, nullptr, BlendFunc::premultiplied()});
+    });
+    EXPECT_TRUE(misuse.contains("out of 3 vertices"));
+    EXPECT_EQ(renderer_.stats().drawCalls, 0u);
 }
 
 TEST_F(RendererTest, DrawsOutsideAFrameAreDropped) {

@@ -184,6 +184,44 @@ TEST_F(TextLabelTest, OutlineAndShadowPutTheirColoursAroundTheText) {
     EXPECT_EQ(hex(at(changed, last - 1, y)), hex(rgba(255, 255, 0)));
 }
 
+// Labels share the glyph quads they are drawn from: a label drawn twice and another after it each show
+// their own glyphs, in their own colour, where they were visited.
+TEST_F(TextLabelTest, LabelsDrawnSeveralTimesInOneFrameEachShowTheirOwnText) {
+    Retained<TextLabel> first(TextLabel::create("I", kFont, 24));
+    Retained<TextLabel> second(TextLabel::create("I", kFont, 24));
+    ASSERT_TRUE(first && second);
+    first->setTextColor(Rgba8(255, 0, 0, 255));
+    second->setTextColor(Rgba8(0, 255, 0, 255));
+    for (TextLabel* label : {first.get(), second.get()}) label->setAnchorPoint({0, 0});
+    first->setPosition(4, 4);
+    second->setPosition(40, 4);
+    Image frame = drawFrame([&](Renderer& r) {
+        first->visit(&r, Mat4::identity(), 0);
+        first->visit(&r, Mat4::translation(0, 32), 0);
+        second->visit(&r, Mat4::identity(), 0);
+    });
+    // Ink per quarter of the frame: left bottom and left top red only, right bottom green only.
+    auto inkIn = [&](int x0, int x1, int y0, int y1) {
+        int reds = 0, greens = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                std::uint32_t c = at(frame, x, y);
+                if (red(c) > 128) ++reds;
+                if (green(c) > 128) ++greens;
+            }
+        }
+        return std::make_pair(reds, greens);
+    };
+    auto [bottomLeftRed, bottomLeftGreen] = inkIn(0, 32, 0, 32);
+    auto [topLeftRed, topLeftGreen] = inkIn(0, 32, 32, 64);
+    auto [bottomRightRed, bottomRightGreen] = inkIn(32, 64, 0, 32);
+    EXPECT_GT(bottomLeftRed, 10);
+    EXPECT_EQ(topLeftRed, bottomLeftRed) << "the second draw of the label shows the same glyph";
+    EXPECT_GT(bottomRightGreen, 10);
+    EXPECT_EQ(bottomLeftGreen + topLeftGreen + bottomRightRed, 0);
+    EXPECT_EQ(inkIn(32, 64, 32, 64), std::make_pair(0, 0));
+}
+
 TEST_F(TextLabelTest, BlurredShadowSpreadsSoftly) {
     Retained<TextLabel> label(TextLabel::create("I", kFont, 32));
     ASSERT_TRUE(label);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,61 @@ TEST_F(TickerTest, NodeDestroyedAfterReschedulingWhileDetachedLeavesNoEntryBehin
     EXPECT_EQ(rearmedCalls, 0);
     EXPECT_EQ(stage().ticker().entryCount(), entriesBefore);
     EXPECT_EQ(stage().actionRunner().totalActionCount(), actionsBefore);
+}
+
+// A node destroyed inside the tick frees its place in the ticker, and a node created in the same
+// step may take that place: the dead node's entries must neither run nor pass to the newcomer.
+TEST_F(TickerTest, NodeCreatedInTheStepThatDestroysAnotherGetsNoneOfItsEntries) {
+    Scene* scene = runNewScene();
+    LoggingNode* killer = addLoggingNode(scene, "killer");
+    LoggingNode* doomed = addLoggingNode(scene, "doomed");
+    drain();
+    int doomedTimerCalls = 0;
+    LoggingNode* newcomer = nullptr;
+    killer->scheduleOnce(
+        [&, doomed](float) {
+            doomed->removeFromParent(false);  // no cleanup: only the destructor unschedules
+            newcomer = addLoggingNode(scene, "newcomer");
+            newcomer->scheduleUpdate(5);
+        },
+        0.0f, "kill");
+    doomed->scheduleUpdate(5);
+    doomed->schedule([&](float) { ++doomedTimerCalls; }, "timer");  // runs after "kill"
+    runFrames(1);  // updates first: the doomed node updates once, then the timers kill it
+    EXPECT_EQ(log, (std::vector<std::string>{"doomed"}));
+    EXPECT_EQ(doomedTimerCalls, 0);
+    ASSERT_NE(newcomer, nullptr);
+    runFrames(2);
+    EXPECT_EQ(newcomer->updates, 2);
+    EXPECT_EQ(doomedTimerCalls, 0);
+    EXPECT_FALSE(newcomer->isScheduled("timer"));
+    EXPECT_EQ(stage().ticker().entryCount(), 1u + 1u);  // the newcomer's update and the action runner
+}
+
+// Replacing and dropping schedules many times between ticks keeps exactly the last of each, and a
+// one-shot that schedules itself again under its own key keeps running.
+TEST_F(TickerTest, ManyReplacementsBetweenTicksLeaveTheLastScheduleOnly) {
+    Scene* scene = runNewScene();
+    LoggingNode* node = addLoggingNode(scene, "n");
+    std::vector<int> calls(3, 0);
+    for (int round = 0; round < 500; ++round) {
+        node->scheduleUpdate(round % 7);
+        node->schedule([&calls, round](float) { ++calls[round == 499 ? 0 : 1]; }, "latest");
+        node->schedule([&calls](float) { ++calls[2]; }, "dropped");
+        node->unschedule("dropped");
+        if (round % 2 == 0) node->unscheduleUpdate();
+    }
+    EXPECT_EQ(stage().ticker().entryCount(), 3u);  // update, "latest", the action runner
+    std::function<void(float)> again = [&](float) {
+        ++node->memberCalls;
+        node->scheduleOnce(again, 0.0f, "again");
+    };
+    node->scheduleOnce(again, 0.0f, "again");
+    runFrames(4);
+    EXPECT_EQ(node->updates, 4);
+    EXPECT_EQ(calls, (std::vector<int>{4, 0, 0}));
+    EXPECT_EQ(node->memberCalls, 4);
+    EXPECT_TRUE(node->isScheduled("again"));
 }
 
 TEST_F(TickerTest, SchedulesRunOnlyWhileTheNodeIsInTheRunningSceneAndNotPaused) {
