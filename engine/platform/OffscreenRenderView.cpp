@@ -56,16 +56,38 @@ bool OffscreenRenderView::init(int width, int height) {
                         bits.greenBits, bits.blueBits, bits.alphaBits, bits.depthBits, bits.stencilBits);
         return false;
     }
+    config_ = config;
+    if (!createContext()) return false;
+    return createSurface(width, height);
+}
+
+bool OffscreenRenderView::createContext() {
     eglBindAPI(EGL_OPENGL_ES_API);
     const EGLint clientAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, clientAttributes);
+    EGLContext context = eglCreateContext(display_, config_, EGL_NO_CONTEXT, clientAttributes);
     if (context == EGL_NO_CONTEXT) {
         BRISK_LOG_ERROR("offscreen view: cannot create an ES2 context (error 0x%x)", eglGetError());
         return false;
     }
     context_ = context;
-    config_ = config;
-    return createSurface(width, height);
+    return true;
+}
+
+void OffscreenRenderView::destroyContext() {
+    if (context_ == nullptr) return;
+    contextEnding(context_);
+    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(display_, context_);
+    context_ = nullptr;
+}
+
+bool OffscreenRenderView::recreateContext() {
+    if (!ownsContext_) {
+        BRISK_LOG_ERROR("offscreen view: a view on a shared context cannot replace it");
+        return false;
+    }
+    destroyContext();
+    return createContext() && bindContext();
 }
 
 bool OffscreenRenderView::initOnContextOf(const OffscreenRenderView& base, int width, int height) {
@@ -104,9 +126,8 @@ OffscreenRenderView::~OffscreenRenderView() {
         if (surface_ != nullptr) eglDestroySurface(display_, surface_);
         return;
     }
-    eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    destroyContext();
     if (surface_ != nullptr) eglDestroySurface(display_, surface_);
-    if (context_ != nullptr) eglDestroyContext(display_, context_);
 }
 
 Size OffscreenRenderView::frameSize() const {
@@ -114,10 +135,19 @@ Size OffscreenRenderView::frameSize() const {
 }
 
 bool OffscreenRenderView::makeCurrent() {
-    if (!eglMakeCurrent(display_, surface_, surface_, context_)) {
-        BRISK_LOG_ERROR("offscreen view: make current failed (error 0x%x)", eglGetError());
+    if (bindContext()) return true;
+    if (lastError_ != EGL_CONTEXT_LOST || !ownsContext_) return false;
+    BRISK_LOG_WARN("offscreen view: the GL context was lost; making a new one");
+    return recreateContext();
+}
+
+bool OffscreenRenderView::bindContext() {
+    if (context_ == nullptr || !eglMakeCurrent(display_, surface_, surface_, context_)) {
+        lastError_ = eglGetError();
+        BRISK_LOG_ERROR("offscreen view: make current failed (error 0x%x)", lastError_);
         return false;
     }
+    contextMadeCurrent(context_);
     return true;
 }
 

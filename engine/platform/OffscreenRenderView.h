@@ -18,6 +18,8 @@ public:
     void swapBuffers() override;
     bool pollEvents() override { return true; }
     bool isHeadless() const override { return true; }
+    // Views on the shared test context cannot replace it (its owner and the other views use it).
+    bool recreateContext() override;
 
     // One process-wide offscreen context for tests: created on first use, current afterwards, and ended
     // by an exit handler (after the tests, before EGL tears its displays down).
@@ -33,6 +35,10 @@ private:
     // A pbuffer of this size on `base`'s display, config and context.
     bool initOnContextOf(const OffscreenRenderView& base, int width, int height);
     bool createSurface(int width, int height);
+    bool createContext();
+    void destroyContext();
+    // eglMakeCurrent and the report of the context; false with the EGL error in `lastError_`.
+    bool bindContext();
 
     void* display_ = nullptr;
     void* config_ = nullptr;
@@ -41,6 +47,7 @@ private:
     void* surface_ = nullptr;
     int width_ = 0;
     int height_ = 0;
+    int lastError_ = 0;
 };
 
 }  // namespace brisk

@@ -4,6 +4,7 @@
 
 #include "engine/platform/OffscreenRenderView.h"
 #include "engine/platform/WindowRenderView.h"
+#include "engine/render/ShaderCache.h"
 
 namespace brisk {
 
@@ -14,6 +15,10 @@ ContextAttributes g_contextAttributes;
 void RenderView::setContextAttributes(const ContextAttributes& attributes) { g_contextAttributes = attributes; }
 
 const ContextAttributes& RenderView::contextAttributes() { return g_contextAttributes; }
+
+void RenderView::contextMadeCurrent(const void* context) { ShaderCache::shared().contextMadeCurrent(context); }
+
+void RenderView::contextEnding(const void* context) { ShaderCache::shared().contextEnded(context); }
 
 bool RenderView::hasDisplay() {
     auto named = [](const char* variable) {

@@ -73,12 +73,17 @@ public:
 
     // Size of the default framebuffer in pixels.
     virtual Size frameSize() const = 0;
+    // Makes the view's context current; a context found lost is replaced (see recreateContext).
     virtual bool makeCurrent() = 0;
     // Shows the finished frame (a window) or ends it (offscreen).
     virtual void swapBuffers() = 0;
     // Delivers pending input to the callbacks; returns false once the view wants to close.
     virtual bool pollEvents() = 0;
     virtual bool isHeadless() const = 0;
+    // Replaces the view's GL context by a new one on the same surface and makes it current: what a lost
+    // context needs. The engine's shader programs are built again in it; other GL objects (textures,
+    // buffers) are not. False (and a log line) when no new context can be made.
+    virtual bool recreateContext() = 0;
 
     // What views created from now on ask of their context (the application sets it before its view exists).
     static void setContextAttributes(const ContextAttributes& attributes);
@@ -91,6 +96,14 @@ public:
 
 protected:
     RenderView() = default;
+
+    // Every view reports its GL context through these two, whatever its kind, so the objects the engine
+    // keeps per context (the shader programs) follow the context that is current. `context` is the
+    // view's own handle of it; views on one shared context report the same handle.
+    static void contextMadeCurrent(const void* context);
+    // Before the context is destroyed, or once it was found lost.
+    static void contextEnding(const void* context);
+
     RenderViewCallbacks callbacks_;
 };
 

@@ -35,18 +35,35 @@ bool WindowRenderView::init(const std::string& title, int width, int height) {
         return false;
     }
     window_ = window;
-    SDL_GLContext context = SDL_GL_CreateContext(window);
+    return createContext() && makeCurrent();
+}
+
+// SDL makes the new context current on the window.
+bool WindowRenderView::createContext() {
+    SDL_GLContext context = SDL_GL_CreateContext(static_cast<SDL_Window*>(window_));
     if (context == nullptr) {
         BRISK_LOG_ERROR("window view: cannot create an ES2 context: %s", SDL_GetError());
         return false;
     }
     context_ = context;
     SDL_GL_SetSwapInterval(1);
-    return makeCurrent();
+    return true;
+}
+
+void WindowRenderView::destroyContext() {
+    if (context_ == nullptr) return;
+    contextEnding(context_);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = nullptr;
+}
+
+bool WindowRenderView::recreateContext() {
+    destroyContext();
+    return createContext() && bindContext();
 }
 
 WindowRenderView::~WindowRenderView() {
-    if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    destroyContext();
     if (window_ != nullptr) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
@@ -58,10 +75,19 @@ Size WindowRenderView::frameSize() const {
 }
 
 bool WindowRenderView::makeCurrent() {
-    if (SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)) != 0) {
+    if (bindContext()) return true;
+    // SDL names no reason; a context that cannot be bound any more is treated as lost, once.
+    BRISK_LOG_WARN("window view: the GL context cannot be made current; making a new one");
+    return recreateContext();
+}
+
+bool WindowRenderView::bindContext() {
+    if (context_ == nullptr ||
+        SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_)) != 0) {
         BRISK_LOG_ERROR("window view: make current failed: %s", SDL_GetError());
         return false;
     }
+    contextMadeCurrent(context_);
     return true;
 }
 

@@ -19,6 +19,7 @@ public:
     void swapBuffers() override;
     bool pollEvents() override;
     bool isHeadless() const override { return false; }
+    bool recreateContext() override;
 
     // How far (in g) one held arrow key tilts the device.
     static constexpr float kTiltPerKey = 0.5f;
@@ -27,6 +28,9 @@ private:
     WindowRenderView() = default;
     bool init(const std::string& title, int width, int height);
     void sendAcceleration();
+    bool createContext();
+    void destroyContext();
+    bool bindContext();
 
     void* window_ = nullptr;
     void* context_ = nullptr;

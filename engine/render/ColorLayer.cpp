@@ -34,12 +34,25 @@ bool ColorLayer::initWithColor(const Rgba8& color, float width, float height) {
 
 void ColorLayer::draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) {
     if (renderer == nullptr || contentSize().empty()) return;
-    Quad quad;
-    setQuadPositions(quad, 0, 0, contentSize().width, contentSize().height);
     // Premultiplied, matching the default blend; additive blends weight by alpha themselves.
     bool premultiplied = blend_.source == GL_ONE;
+    // Screens keep fully faded layers for later fades; one that would leave every pixel as it is costs
+    // no fill. A stencil mask counts its coverage, so there it is drawn all the same.
+    if (displayedOpacity() == 0 && (flags & kVisitStencilMask) == 0) {
+        bool addsNothing = premultiplied || blend_.source == GL_SRC_ALPHA || blend_.source == GL_ZERO;
+        bool keepsWhatIsThere = blend_.destination == GL_ONE || blend_.destination == GL_ONE_MINUS_SRC_ALPHA;
+        if (addsNothing && keepsWhatIsThere) return;
+    }
+    Quad quad;
+    setQuadPositions(quad, 0, 0, contentSize().width, contentSize().height);
     setQuadColor(quad, tintColor(displayedColor(), displayedOpacity(), premultiplied));
     renderer->addQuads(globalZOrder(), transform, &quad, 1, {nullptr, nullptr, blend_});
+}
+
+bool ColorLayer::drawnBounds(Rect& bounds) {
+    if (contentSize().empty()) return false;
+    bounds = Rect{0, 0, contentSize().width, contentSize().height};
+    return true;
 }
 
 }  // namespace brisk

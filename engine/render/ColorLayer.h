@@ -7,7 +7,8 @@
 namespace brisk {
 
 // A rectangle of one colour filling its content size, from its lower-left corner (anchor (0, 0)). Its
-// opacity is the colour's alpha; additive blending makes flashes.
+// opacity is the colour's alpha; additive blending makes flashes. At opacity 0 it queues nothing unless
+// its blend would still change what is below, or it is part of a stencil mask.
 class ColorLayer : public Node {
 public:
     // The stage's visible size when no size is given.
@@ -20,6 +21,7 @@ public:
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     const BlendFunc& blendFunc() const { return blend_; }
     void draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) override;
+    bool drawnBounds(Rect& bounds) override;
 
     ColorLayer() = default;
 

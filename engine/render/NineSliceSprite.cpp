@@ -171,4 +171,12 @@ void NineSliceSprite::draw(Renderer* renderer, const Mat4& transform, std::uint3
     renderer->addQuads(globalZOrder(), transform, quads_, quadCount_, {frame_->texture(), shaderState_, blend_});
 }
 
+bool NineSliceSprite::drawnBounds(Rect& bounds) {
+    if (frame_ == nullptr) return false;
+    if (dirty_) rebuild();
+    if (quadCount_ == 0) return false;
+    bounds = quadBounds(quads_, quadCount_);
+    return true;
+}
+
 }  // namespace brisk

@@ -50,6 +50,7 @@ public:
     void updateDisplayedOpacity(std::uint8_t parentOpacity) override;
     void updateDisplayedColor(const Rgb8& parentColor) override;
     void draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) override;
+    bool drawnBounds(Rect& bounds) override;
 
     NineSliceSprite() = default;
 

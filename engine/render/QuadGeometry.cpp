@@ -1,5 +1,7 @@
 #include "engine/render/QuadGeometry.h"
 
+#include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "engine/render/Texture.h"
@@ -46,6 +48,39 @@ Rgba8 tintColor(Rgb8 color, std::uint8_t opacity, bool premultiplied) {
     if (!premultiplied) return {color, opacity};
     auto mul = [opacity](std::uint8_t c) { return static_cast<std::uint8_t>((c * opacity + 127) / 255); };
     return {mul(color.r), mul(color.g), mul(color.b), opacity};
+}
+
+namespace {
+struct Extent {
+    float x0, y0, x1, y1;
+    explicit Extent(const Vertex& v) : x0(v.position.x), y0(v.position.y), x1(v.position.x), y1(v.position.y) {}
+    void add(const Vertex& v) {
+        x0 = std::min(x0, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x);
+        y1 = std::max(y1, v.position.y);
+    }
+    Rect rect() const { return {x0, y0, x1 - x0, y1 - y0}; }
+};
+}  // namespace
+
+Rect vertexBounds(const Vertex* vertices, std::size_t count) {
+    assert(count > 0);
+    Extent extent(vertices[0]);
+    for (std::size_t i = 1; i < count; ++i) extent.add(vertices[i]);
+    return extent.rect();
+}
+
+Rect quadBounds(const Quad* quads, std::size_t count) {
+    assert(count > 0);
+    Extent extent(quads[0].topLeft);
+    for (std::size_t i = 0; i < count; ++i) {
+        extent.add(quads[i].topLeft);
+        extent.add(quads[i].bottomLeft);
+        extent.add(quads[i].topRight);
+        extent.add(quads[i].bottomRight);
+    }
+    return extent.rect();
 }
 
 }  // namespace brisk

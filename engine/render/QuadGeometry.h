@@ -16,5 +16,8 @@ void setQuadPositions(Quad& quad, float x0, float y0, float x1, float y1);
 void setQuadColor(Quad& quad, Rgba8 color);
 // The vertex colour for a tint and opacity, premultiplied when the texture is.
 Rgba8 tintColor(Rgb8 color, std::uint8_t opacity, bool premultiplied);
+// The smallest rectangle (x, y) holding every vertex or every corner; count must be above 0.
+Rect vertexBounds(const Vertex* vertices, std::size_t count);
+Rect quadBounds(const Quad* quads, std::size_t count);
 
 }  // namespace brisk

@@ -90,8 +90,9 @@ void main() {
 }  // namespace
 
 ShaderCache& ShaderCache::shared() {
-    static ShaderCache cache;
-    return cache;
+    // Never destroyed: programs held in other static objects unregister themselves at exit.
+    static ShaderCache* cache = new ShaderCache();
+    return *cache;
 }
 
 const char* ShaderCache::standardVertexSource() { return kVertexProjection; }
@@ -165,14 +166,41 @@ ShaderState* ShaderCache::defaultState(ShaderProgram* program) {
 }
 
 bool ShaderCache::rebuildAll() {
-    bool ok = true;
-    for (auto& entry : programs_) {
-        if (!entry.second->rebuild()) {
-            BRISK_LOG_ERROR("shader cache: '%s' does not rebuild", entry.first.substr(0, 40).c_str());
-            ok = false;
+    std::size_t failed = 0;
+    for (ShaderProgram* program : live_) {
+        if (!program->rebuild()) ++failed;
+    }
+    if (failed != 0) BRISK_LOG_ERROR("shader cache: %zu of %zu programs do not rebuild", failed, live_.size());
+    return failed == 0;
+}
+
+void ShaderCache::forgetNames() {
+    for (ShaderProgram* program : live_) program->forgetName();
+}
+
+void ShaderCache::contextMadeCurrent(const void* context) {
+    if (context == context_ || context == nullptr) return;
+    // Names made in another context that still lives are left to it; they are not valid here.
+    forgetNames();
+    context_ = context;
+    rebuildAll();
+}
+
+void ShaderCache::contextEnded(const void* context) {
+    if (context == nullptr || context != context_) return;
+    forgetNames();
+    context_ = nullptr;
+}
+
+void ShaderCache::track(ShaderProgram* program) { live_.push_back(program); }
+
+void ShaderCache::untrack(ShaderProgram* program) {
+    for (auto it = live_.begin(); it != live_.end(); ++it) {
+        if (*it == program) {
+            live_.erase(it);
+            return;
         }
     }
-    return ok;
 }
 
 void ShaderCache::clear() {

@@ -79,7 +79,15 @@ bool ShaderProgram::init(const std::string& vertexSource, const std::string& fra
     return build();
 }
 
-ShaderProgram::~ShaderProgram() { destroy(); }
+ShaderProgram::ShaderProgram() { ShaderCache::shared().track(this); }
+
+ShaderProgram::~ShaderProgram() {
+    ShaderCache::shared().untrack(this);
+    destroy();
+}
+
+// The uniform list stays, so states can still be set by name until the next context builds the program.
+void ShaderProgram::forgetName() { program_ = 0; }
 
 void ShaderProgram::destroy() {
     if (program_ != 0) glDeleteProgram(program_);
@@ -152,7 +160,7 @@ const ShaderProgram::UniformInfo* ShaderProgram::uniformAt(GLint location) const
 }
 
 bool ShaderProgram::rebuild() {
-    // The old name belonged to the lost context; deleting it there is harmless if it still exists.
+    // A name still held belongs to the current context (a changed context made the cache forget them).
     destroy();
     ++generation_;
     return build();

@@ -16,7 +16,8 @@ namespace brisk {
 // `precision mediump float;` in front.
 //
 // Programs from `ShaderCache` belong to the cache; `createOwned` keeps a program out of it and hands the
-// caller its one reference.
+// caller its one reference. Either way the cache knows the program while it lives and builds it again
+// when the GL context changes (see ShaderCache).
 class ShaderProgram : public Counted {
 public:
     static constexpr GLuint kAttributePosition = 0;
@@ -53,19 +54,24 @@ public:
     GLint mvpLocation() const { return mvpLocation_; }
     GLint textureLocation() const { return textureLocation_; }
 
-    // Builds the program again from its sources in the current context (after the context was lost).
-    // Uniform locations may change; `generation` counts rebuilds so states can look them up again.
+    // Builds the program again from its sources in the current context (after the context changed or was
+    // lost). Uniform locations may change; `generation` counts rebuilds so states can look them up again.
     bool rebuild();
     unsigned generation() const { return generation_; }
 
     const std::string& vertexSource() const { return vertexSource_; }
     const std::string& fragmentSource() const { return fragmentSource_; }
 
-    ShaderProgram() = default;
+    ShaderProgram();
 
 private:
+    friend class ShaderCache;
+
     bool build();
     void destroy();
+    // The context that made the name is gone or no longer drawn with: the name is dropped without a GL
+    // call, which could otherwise delete an unrelated object of the same name in the current context.
+    void forgetName();
 
     std::string vertexSource_;
     std::string fragmentSource_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/render/QuadGeometry.h"
 
 namespace brisk {
 
@@ -91,6 +92,12 @@ void ShapeNode::drawSolidCircle(Vec2 centre, float radius, int segments, const R
 void ShapeNode::clear() {
     vertices_.clear();
     indices_.clear();
+}
+
+bool ShapeNode::drawnBounds(Rect& bounds) {
+    if (vertices_.empty()) return false;
+    bounds = vertexBounds(vertices_.data(), vertices_.size());
+    return true;
 }
 
 void ShapeNode::draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) {

@@ -35,6 +35,7 @@ public:
 
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     void draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) override;
+    bool drawnBounds(Rect& bounds) override;
 
     std::size_t vertexCount() const { return vertices_.size(); }
 

@@ -198,4 +198,11 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags
     renderer->addQuads(globalZOrder(), transform, &quad(), 1, material());
 }
 
+bool Sprite::drawnBounds(Rect& bounds) {
+    if (texture_ == nullptr || rect_.size.empty()) return false;
+    // The quad, not the content size: a trimmed frame draws only its part of the untrimmed size.
+    bounds = quadBounds(&quad(), 1);
+    return true;
+}
+
 }  // namespace brisk

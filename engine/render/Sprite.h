@@ -67,6 +67,7 @@ public:
     void updateDisplayedColor(const Rgb8& parentColor) override;
 
     void draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) override;
+    bool drawnBounds(Rect& bounds) override;
 
     // The quad as it will be drawn, in node space (tests, batch users).
     const Quad& quad();

@@ -52,7 +52,7 @@ void StencilClipNode::visit(Renderer* renderer, const Mat4& parentTransform, std
     bool inverted = inverted_;
     renderer->beginGroup(z);
     renderer->addCallback(z, [threshold, inverted](Renderer& r) { r.beginStencilMask(threshold, inverted); });
-    stencil_->visit(renderer, transform, parentFlags | kVisitTransformDirty);
+    stencil_->visit(renderer, transform, parentFlags | kVisitTransformDirty | kVisitStencilMask);
     renderer->addCallback(z, [](Renderer& r) { r.beginStencilContent(); });
     Node::visit(renderer, parentTransform, parentFlags);
     renderer->addCallback(z, [](Renderer& r) { r.endStencil(); });

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/InputRouter.h"
 #include "engine/input/Touch.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Stage.h"
 
 namespace brisk {
@@ -400,7 +401,7 @@ void Node::resetDrawOrderCounter() { g_drawCounter = 0; }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) {
     if (!visible_) return;
-    std::uint32_t flags = parentFlags & kVisitTransformDirty;
+    std::uint32_t flags = parentFlags & (kVisitTransformDirty | kVisitStencilMask);
     if (visitDirty_) flags |= kVisitTransformDirty;
     if (contentSizeDirty_) flags |= kVisitContentSizeDirty;
     // Always recomputed (one product): callers that visit a subtree under another transform (an
@@ -414,11 +415,37 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t 
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) children_[i]->visit(renderer, visitTransform_, flags);
     drawOrder_ = ++g_drawCounter;
-    draw(renderer, visitTransform_, flags);
+    if (renderer == nullptr || !liesOutsideView(*renderer)) draw(renderer, visitTransform_, flags);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, visitTransform_, flags);
 }
 
 void Node::draw(Renderer*, const Mat4&, std::uint32_t) {}
+
+bool Node::drawnBounds(Rect&) { return false; }
+
+bool Node::liesOutsideView(const Renderer& renderer) {
+    Rect bounds;
+    if (!drawnBounds(bounds)) return false;
+    // In clip space the view is -w <= x, y <= w. The rectangle is outside when all four corners lie
+    // beyond one and the same of those planes; tested before the divide by w, so that it also holds
+    // for corners behind the eye when a node is turned in perspective.
+    const Mat4 toClip = renderer.queueProjection() * visitTransform_;
+    const float* m = toClip.m;
+    const Vec2 corners[4] = {{bounds.minX(), bounds.minY()},
+                             {bounds.maxX(), bounds.minY()},
+                             {bounds.minX(), bounds.maxY()},
+                             {bounds.maxX(), bounds.maxY()}};
+    unsigned beyondAll = 0xFu;  // one bit per plane: left, right, bottom, top
+    for (const Vec2& p : corners) {
+        const float x = m[0] * p.x + m[4] * p.y + m[12];
+        const float y = m[1] * p.x + m[5] * p.y + m[13];
+        const float w = m[3] * p.x + m[7] * p.y + m[15];
+        const unsigned beyond = (x < -w ? 1u : 0u) | (x > w ? 2u : 0u) | (y < -w ? 4u : 0u) | (y > w ? 8u : 0u);
+        beyondAll &= beyond;
+        if (beyondAll == 0) return false;
+    }
+    return true;
+}
 
 // ---- Schedules ----------------------------------------------------------------------------------
 

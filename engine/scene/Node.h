@@ -19,6 +19,8 @@ class Touch;
 enum VisitFlags : std::uint32_t {
     kVisitTransformDirty = 1u << 0,    // the transform passed in differs from the last frame's
     kVisitContentSizeDirty = 1u << 1,  // the node's content size changed
+    // The subtree is drawn as a stencil mask: what its draws cover counts, not what they look like.
+    kVisitStencilMask = 1u << 2,
 };
 
 // An element of the scene tree. A node owns (retains) its children, which it keeps sorted by local z
@@ -70,7 +72,8 @@ public:
     // A pointer the node carries for its owner; never dereferenced nor freed by the node.
     void setUserData(void* data) { userData_ = data; }
     void* userData() const { return userData_; }
-    // Order in which the node was drawn in the last visited frame (1 = first); 0 = not drawn.
+    // Order in which the node was visited in the last drawn frame (1 = first); 0 = not visited. A node
+    // whose drawing was culled (see `drawnBounds`) still takes its place in the order.
     std::uint32_t drawOrder() const { return drawOrder_; }
 
     // ---- Geometry -------------------------------------------------------------------------------
@@ -178,6 +181,11 @@ public:
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags);
     // Draws the node itself with its world (model-view) transform. The base draws nothing.
     virtual void draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags);
+    // The rectangle of node space that `draw` covers. `visit` skips the draw of a node whose rectangle
+    // lies wholly outside the view being drawn (the frame, or the render target open at the time); its
+    // children are visited all the same. False (the base) for nodes that draw nothing of their own or
+    // whose drawing has no such rectangle: they are always drawn.
+    virtual bool drawnBounds(Rect& bounds);
     // The transform the last visit drew the node with (parent transform times node-to-parent).
     const Mat4& visitTransform() const { return visitTransform_; }
     // Restarts the draw-order count; the stage calls it before visiting a frame.
@@ -236,6 +244,8 @@ protected:
 
 private:
     void insertChild(Node* child, int localZ);
+    // Whether the drawn bounds, under the last visit transform, lie beyond the renderer's view.
+    bool liesOutsideView(const Renderer& renderer);
     void detachChild(Node* child, bool cleanup);
     std::vector<Retained<Node>> retainedChildren() const;
     void applyActiveState();

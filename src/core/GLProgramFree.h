@@ -37,6 +37,9 @@ public:
     static const char* const _GL_WaveShake;            // two refraction samples added
     static const char* const _GL_None;                 // c * v
 
+    // The normal map the refraction sources sample as "u_normalMap" (package picture).
+    static constexpr const char* kWaterNormalMap = "Shader/water0.pvr.ccz";
+
     // Every entry with its name, for tools and tests that walk the table.
     struct Entry {
         const char* name;

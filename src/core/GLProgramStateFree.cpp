@@ -2,7 +2,11 @@
 
 #include <new>
 
+#include "core/GLProgramFree.h"
+#include "core/GameIOTools.h"
 #include "engine/base/Log.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TextureStore.h"
 
 GLProgramStateFree* GLProgramStateFree::createFree(brisk::ShaderProgram* program) {
     if (program == nullptr) {
@@ -16,6 +20,26 @@ GLProgramStateFree* GLProgramStateFree::createFree(brisk::ShaderProgram* program
         return nullptr;
     }
     return state;
+}
+
+GLProgramStateFree* GLProgramStateFree::createOnFragment(const char* fragmentSource) {
+    brisk::ShaderProgram* program = GLProgramFree::createFree(GLProgramFree::standardVertexSource(), fragmentSource);
+    if (program == nullptr) return nullptr;
+    GLProgramStateFree* state = createFree(program);
+    program->release();  // the state holds the program
+    return state;
+}
+
+bool GLProgramStateFree::bindWaterNormalMap() {
+    const std::string path = GameIOTools::getInstance()->getCorrectFilePath(GLProgramFree::kWaterNormalMap);
+    if (path.empty()) return false;
+    const brisk::PixelFormat previous = brisk::Texture::defaultPixelFormat();
+    brisk::Texture::setDefaultPixelFormat(brisk::PixelFormat::RGB888);
+    brisk::Texture* normalMap = brisk::TextureStore::shared().addImage(path);
+    brisk::Texture::setDefaultPixelFormat(previous);
+    if (normalMap == nullptr) return false;
+    setTexture("u_normalMap", normalMap, 1);
+    return true;
 }
 
 GLProgramStateFree::~GLProgramStateFree() = default;

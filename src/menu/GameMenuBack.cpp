@@ -22,16 +22,6 @@ brisk::Vec2 GameMenuBack::EffectWave::waterTime;
 
 namespace {
 
-// A state of its own on a program built from one of the game's fragment sources; null when it does not
-// build (the holder then draws with the engine's plain program).
-GLProgramStateFree* makeState(const char* fragment) {
-    brisk::ShaderProgram* program = GLProgramFree::createFree(GLProgramFree::standardVertexSource(), fragment);
-    if (program == nullptr) return nullptr;
-    GLProgramStateFree* state = GLProgramStateFree::createFree(program);
-    program->release();  // the state holds the program
-    return state;
-}
-
 // Loads a package texture with the given default upload format, restoring the previous one.
 brisk::Texture* loadTexture(const std::string& name, brisk::PixelFormat format) {
     const std::string path = GameIOTools::getInstance()->getCorrectFilePath(name);
@@ -47,7 +37,7 @@ brisk::Texture* loadTexture(const std::string& name, brisk::PixelFormat format) 
 
 // ---- EffectShining ------------------------------------------------------------------------------
 
-GameMenuBack::EffectShining::EffectShining() : _programState(makeState(GLProgramFree::_GL_MultipleLightRGB)) {
+GameMenuBack::EffectShining::EffectShining() : _programState(GLProgramStateFree::createOnFragment(GLProgramFree::_GL_MultipleLightRGB)) {
     if (_programState != nullptr) _programState->setFloat("_multiple", 1.0f);
 }
 
@@ -68,14 +58,12 @@ void GameMenuBack::EffectWave::inputSpeed(float speed) {
 }
 
 GameMenuBack::EffectWave::EffectWave()
-    : _programState(makeState(GLProgramFree::_GL_WaveEffect)),
+    : _programState(GLProgramStateFree::createOnFragment(GLProgramFree::_GL_WaveEffect)),
       _time(static_cast<float>(brisk::Random::integer(0, 1000)) * 0.001f) {
     timeMultiple = 1.0f;
     offsetMultiple = 1.0f;
     if (_programState == nullptr) return;
-    if (brisk::Texture* normalMap = loadTexture(kNormalMap, brisk::PixelFormat::RGB888)) {
-        _programState->setTexture("u_normalMap", normalMap, 1);
-    }
+    _programState->bindWaterNormalMap();
     _programState->setFloat("scale", 0.333333f);
     _programState->setVec2("time", brisk::Vec2(0.0f, 0.0f));
     _programState->setFloat("refraction", 0.0f);

@@ -21,7 +21,6 @@ class GLProgramStateFree;
 class GameMenuBack : public brisk::Node {
 public:
     static constexpr const char* kTilePicture = "Texture/ui/back_0.pvr.ccz";
-    static constexpr const char* kNormalMap = "Shader/water0.pvr.ccz";
     static constexpr float kFadeSpeed = 1.28f;          // fade factor per second
     static constexpr float kBlackOutGrowth = 66.666664f;  // black-out multiple per second
     static constexpr float kCanvasMargin = 256.0f;      // extra width the sway needs

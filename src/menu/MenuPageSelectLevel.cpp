@@ -45,14 +45,6 @@ bool g_firstVisit = true;
 
 const brisk::Rect kBoardInsets(64.0f, 64.0f, 32.0f, 32.0f);
 
-GLProgramStateFree* makeState(const char* fragment) {
-    brisk::ShaderProgram* program = GLProgramFree::createFree(GLProgramFree::standardVertexSource(), fragment);
-    if (program == nullptr) return nullptr;
-    GLProgramStateFree* state = GLProgramStateFree::createFree(program);
-    program->release();
-    return state;
-}
-
 // Adds a child and makes it follow the leader's brightness.
 template <typename Part>
 Part* addPart(brisk::Node* parent, Part* part, const brisk::Vec2& position, int z, ShiningObject* leader) {
@@ -122,8 +114,8 @@ const char* const MenuPageSelectLevel::EffectWave::_shader_buffer_low = BAND_HEA
 #undef BAND_HEAD
 
 MenuPageSelectLevel::EffectWave::EffectWave() {
-    _states[0] = makeState(_shader_buffer);
-    _states[1] = makeState(_shader_buffer_low);
+    _states[0] = GLProgramStateFree::createOnFragment(_shader_buffer);
+    _states[1] = GLProgramStateFree::createOnFragment(_shader_buffer_low);
     const float h = brisk::Stage::shared().visibleSize().height;
     const float middle = (h - 184.0f) * 0.5f + 160.0f;
     const float bb0 = 160.0f / h, bt0 = (h - 24.0f) / h;
@@ -138,13 +130,7 @@ MenuPageSelectLevel::EffectWave::EffectWave() {
         state->setFloat("btm", bt1 - bt0);
     }
     if (GLProgramStateFree* refraction = _states[0]) {
-        const std::string path = GameIOTools::getInstance()->getCorrectFilePath(GameMenuBack::kNormalMap);
-        brisk::Texture* normalMap = nullptr;
-        if (!path.empty()) {
-            kit::PixelFormatScope scope(brisk::PixelFormat::RGB888);
-            normalMap = brisk::TextureStore::shared().addImage(path);
-        }
-        if (normalMap != nullptr) refraction->setTexture("u_normalMap", normalMap, 1);
+        refraction->bindWaterNormalMap();
         refraction->setFloat("scale", 0.333333f);
         refraction->setVec2("time", brisk::Vec2(0.0f, 0.0f));
         refraction->setFloat("offset", 0.016667f);

@@ -13,6 +13,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Stage.h"
 #include "platform/SystemManager.h"
 #include "world/CameraRenderNode.h"
@@ -57,10 +58,7 @@ bool BlurScreenMask::init(brisk::Node* target, int passes) {
 
     const char* source = SystemManager::getInstance()->isDevicePowerful() ? GLProgramFree::_GL_TextureBlurStep
                                                                           : kLightBlurSource;
-    if (brisk::ShaderProgram* program = GLProgramFree::createFree(GLProgramFree::standardVertexSource(), source)) {
-        _blurState = GLProgramStateFree::createFree(program);
-        program->release();
-    }
+    _blurState = GLProgramStateFree::createOnFragment(source);
     if (_blurState == nullptr) {
         BRISK_LOG_ERROR("blur screen mask: the blur program does not build");
         return false;
@@ -118,7 +116,13 @@ void BlurScreenMask::update(float) {
     // One pass: the latest picture, blurred, into the other texture, which is then the one shown.
     const int next = 1 - _shown;
     if (brisk::Renderer* renderer = brisk::Renderer::current()) {
-        _blurSprite->setTexture(textureAt(_shown));
+        brisk::Texture* source = textureAt(_shown);
+        // A pass is drawn texel for texel and its taps lie whole texels apart, so nearest sampling reads
+        // the colours filtering would, at a quarter of the reads; the picture is shown filtered.
+        const bool texelAligned = source->pixelsWide() == static_cast<int>(contentSize().width) &&
+                                  source->pixelsHigh() == static_cast<int>(contentSize().height);
+        if (texelAligned) source->setSmooth(false);
+        _blurSprite->setTexture(source);
         if (next == 0) {
             begin(renderer);
         } else {
@@ -130,6 +134,7 @@ void BlurScreenMask::update(float) {
         } else {
             _second->end(*renderer);
         }
+        if (texelAligned) source->setSmooth(true);
         _shown = next;
         sprite()->setTexture(textureAt(_shown));
     }

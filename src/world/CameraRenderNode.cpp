@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kNormalMap = "Shader/water0.pvr.ccz";
 constexpr int kFlashZ = 999;
 constexpr float kOneSixth = 0.16666667f;
 
@@ -28,14 +27,8 @@ float randomEffectTime() { return static_cast<float>(brisk::Random::integer(0, 1
 
 // A program state over `fragment`, or null with a log line when the program does not build.
 GLProgramStateFree* buildState(const char* fragment, const char* name) {
-    brisk::ShaderProgram* program = GLProgramFree::createFree(GLProgramFree::standardVertexSource(), fragment);
-    if (program == nullptr) {
-        BRISK_LOG_WARN("camera render node: the %s program does not build; the effect draws plainly", name);
-        return nullptr;
-    }
-    GLProgramStateFree* state = GLProgramStateFree::createFree(program);
-    program->release();
-    if (state == nullptr) BRISK_LOG_WARN("camera render node: no %s program state; the effect draws plainly", name);
+    GLProgramStateFree* state = GLProgramStateFree::createOnFragment(fragment);
+    if (state == nullptr) BRISK_LOG_WARN("camera render node: the %s program does not build; the effect draws plainly", name);
     return state;
 }
 
@@ -43,19 +36,10 @@ GLint locationOf(GLProgramStateFree* state, const char* uniform) {
     return state != nullptr ? state->program()->uniformLocation(uniform) : -1;
 }
 
-// The normal map is colour data without alpha: loaded as RGB 8-8-8, whatever the default format is.
 void bindNormalMap(GLProgramStateFree* state) {
-    if (state == nullptr) return;
-    const std::string path = GameIOTools::getInstance()->getCorrectFilePath(kNormalMap);
-    if (path.empty()) {
-        BRISK_LOG_WARN("camera render node: no normal map \"%s\"", kNormalMap);
-        return;
+    if (state != nullptr && !state->bindWaterNormalMap()) {
+        BRISK_LOG_WARN("camera render node: no normal map \"%s\"", GLProgramFree::kWaterNormalMap);
     }
-    const brisk::PixelFormat previous = brisk::Texture::defaultPixelFormat();
-    brisk::Texture::setDefaultPixelFormat(brisk::PixelFormat::RGB888);
-    brisk::Texture* normalMap = brisk::TextureStore::shared().addImage(path);
-    brisk::Texture::setDefaultPixelFormat(previous);
-    if (normalMap != nullptr) state->setTexture("u_normalMap", normalMap, 1);
 }
 
 void setFloat(GLProgramStateFree* state, GLint location, float value) {

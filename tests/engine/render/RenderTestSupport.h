@@ -54,6 +54,22 @@ protected:
         return frame;
     }
 
+    // Draws through a renderer of its own (made in the context of `view`, a `kFrame` square view of
+    // another context than the fixture's) into the view's default framebuffer and reads it back.
+    static Image drawOnView(RenderView& view, const std::function<void(Renderer&)>& queue) {
+        Image frame;
+        EXPECT_TRUE(view.makeCurrent());
+        Renderer renderer;
+        EXPECT_TRUE(renderer.init());
+        renderer.setClearColor({0, 0, 0, 1});
+        renderer.beginFrame(projection(), kFrame, kFrame, 0);
+        queue(renderer);
+        renderer.endFrame();
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_TRUE(readFramebuffer(0, kFrame, kFrame, frame));
+        return frame;
+    }
+
     // The colour at scene point (x, y) of a frame image.
     static std::uint32_t at(const Image& frame, int x, int y) { return frame.rgbaAt(x, frame.height() - 1 - y); }
 

@@ -170,25 +170,43 @@ TEST_F(ShaderProgramTest, ProgramFromFilesUsesTheStandardVertexShader) {
     EXPECT_TRUE(log.contains("absent.fsh"));
 }
 
-// After a lost context every cached program is built again; states keep their values and the
-// standard draws keep working.
-TEST_F(ShaderProgramTest, ContextLossRebuildsCachedPrograms) {
+// A program's GL name belongs to one context. Every new view, a view whose context was replaced (as
+// after a loss) and the first context again all draw with the cached programs, standard and made from
+// sources, and the states keep their values.
+TEST_F(ShaderProgramTest, ProgramsFollowTheContextThatIsCurrent) {
     ShaderCache& cache = ShaderCache::shared();
     ShaderProgram* tint = cache.programFromSources(ShaderCache::standardVertexSource(), kTintFragment);
     Retained<ShaderState> state(ShaderState::create(tint));
     state->setVec3("u_tint", {0, 1, 0});
     state->setFloat("u_gain", 1.0f);
-    unsigned generation = tint->generation();
-    ASSERT_TRUE(cache.rebuildAll());
-    EXPECT_EQ(tint->generation(), generation + 1);
+    const unsigned generation = tint->generation();
+    auto queueBoth = [&](Renderer& r, Texture* white) {
+        Quad a = quad(0, 0, 8, 8), b = quad(8, 0, 8, 8);
+        r.addQuads(0, Mat4::identity(), &a, 1, {white, state.get(), BlendFunc::premultiplied()});
+        r.addQuads(0, Mat4::identity(), &b, 1, {white, nullptr, BlendFunc::premultiplied()});
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::unique_ptr<OffscreenRenderView> view = OffscreenRenderView::create(kFrame, kFrame);
+        ASSERT_NE(view, nullptr);
+        for (bool replaced : {false, true}) {
+            SCOPED_TRACE(replaced ? "replaced context" : "new view");
+            if (replaced) {
+                ASSERT_TRUE(view->recreateContext());
+            }
+            Retained<Texture> white(makeTexture(1, 1, {rgba(255, 255, 255)}));
+            Image frame = drawOnView(*view, [&](Renderer& r) { queueBoth(r, white.get()); });
+            EXPECT_EQ(at(frame, 4, 4), rgba(0, 255, 0));
+            EXPECT_EQ(at(frame, 12, 4), rgba(255, 255, 255));
+        }
+    }
+    view_ = OffscreenRenderView::sharedForTests();
     Retained<Texture> white(makeTexture(1, 1, {rgba(255, 255, 255)}));
-    Quad a = quad(0, 0, 8, 8), b = quad(8, 0, 8, 8);
-    Image frame = drawFrame([&](Renderer& r) {
-        r.addQuads(0, Mat4::identity(), &a, 1, {white.get(), state.get(), BlendFunc::premultiplied()});
-        r.addQuads(0, Mat4::identity(), &b, 1, {white.get(), nullptr, BlendFunc::premultiplied()});
-    });
+    Image frame = drawFrame([&](Renderer& r) { queueBoth(r, white.get()); });
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_EQ(at(frame, 4, 4), rgba(0, 255, 0));
     EXPECT_EQ(at(frame, 12, 4), rgba(255, 255, 255));
+    EXPECT_EQ(tint->generation(), generation + 5) << "built again in each of the five contexts that followed";
 }
 
 }  // namespace

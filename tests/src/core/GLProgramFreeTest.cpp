@@ -33,14 +33,17 @@ protected:
     }
 
     // Draws a 16 x 16 texture of one colour over the square (0, 0, 16, 16) without blending, so the
-    // read pixels are the fragment colours themselves.
-    brisk::Image drawSquare(GLProgramStateFree* state, std::uint32_t texel, brisk::Rgba8 tint = brisk::Rgba8::white()) {
+    // read pixels are the fragment colours themselves; on `view` when given, else on the fixture's.
+    brisk::Image drawSquare(GLProgramStateFree* state, std::uint32_t texel, brisk::Rgba8 tint = brisk::Rgba8::white(),
+                            brisk::RenderView* view = nullptr) {
+        if (view != nullptr) view->makeCurrent();
         std::vector<std::uint32_t> texels(16 * 16, texel);
         Retained<brisk::Texture> texture(makeTexture(16, 16, texels));
         brisk::Quad q = quad(0, 0, 16, 16, tint);
-        return drawFrame([&](brisk::Renderer& r) {
+        auto queue = [&](brisk::Renderer& r) {
             r.addQuads(0, brisk::Mat4::identity(), &q, 1, {texture.get(), state, BlendFunc::disabled()});
-        });
+        };
+        return view != nullptr ? drawOnView(*view, queue) : drawFrame(queue);
     }
 
     static bool near(std::uint32_t actual, std::uint32_t expected, int tolerance = 2) {
@@ -98,6 +101,24 @@ TEST_F(GLProgramFreeTest, GreyDrawsTheLuminanceTimesTheVertexColour) {
     EXPECT_PIXEL(at(drawSquare(grey, rgba(255, 0, 0)), 4, 4), rgba(76, 76, 76));
     EXPECT_PIXEL(at(drawSquare(grey, rgba(0, 255, 0)), 4, 4), rgba(150, 150, 150));
     EXPECT_PIXEL(at(drawSquare(grey, rgba(0, 0, 255), brisk::Rgba8(255, 0, 255, 255)), 4, 4), rgba(29, 0, 29));
+}
+
+// The factory's programs belong to their holders, not to the engine's cache, yet they follow the GL
+// context like the cached ones: on a new view, after its context is replaced, and back on the first.
+TEST_F(GLProgramFreeTest, AFactoryProgramDrawsAfterTheContextChanges) {
+    GLProgramStateFree* brighter = stateFor(GLProgramFree::_GL_MultipleLightRGB);
+    brighter->setFloat("_multiple", 2.0f);
+    const std::uint32_t texel = rgba(100, 50, 20), expected = rgba(200, 100, 40);
+    {
+        std::unique_ptr<brisk::OffscreenRenderView> other = brisk::OffscreenRenderView::create(kFrame, kFrame);
+        ASSERT_NE(other, nullptr);
+        EXPECT_PIXEL(at(drawSquare(brighter, texel, brisk::Rgba8::white(), other.get()), 8, 8), expected);
+        ASSERT_TRUE(other->recreateContext());
+        EXPECT_PIXEL(at(drawSquare(brighter, texel, brisk::Rgba8::white(), other.get()), 8, 8), expected);
+    }
+    view_ = brisk::OffscreenRenderView::sharedForTests();
+    EXPECT_PIXEL(at(drawSquare(brighter, texel), 8, 8), expected);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(GLProgramFreeTest, TwoStatesOnOneProgramKeepTheirOwnValues) {

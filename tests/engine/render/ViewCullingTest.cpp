@@ -1,0 +1,140 @@
+// Visits skip the draw of nodes whose drawn bounds lie wholly outside the view being drawn: the frame,
+// or the render canvas open at the time.
+#include <string>
+#include <vector>
+
+#include "engine/render/ColorLayer.h"
+#include "engine/render/ImageFrame.h"
+#include "engine/render/NineSliceSprite.h"
+#include "engine/render/RenderCanvas.h"
+#include "engine/render/ShapeNode.h"
+#include "engine/render/Sprite.h"
+#include "tests/engine/render/RenderTestSupport.h"
+
+namespace brisk::testing {
+namespace {
+
+constexpr std::uint32_t RED = rgba(255, 0, 0), GREEN = rgba(0, 255, 0), K = rgba(0, 0, 0);
+
+class ViewCullingTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        texture_.reset(makeTexture(4, 4, std::vector<std::uint32_t>(16, RED)));
+    }
+
+    // A red 8 x 8 node of each kind with drawn bounds, lower-left corner at the node's position.
+    Node* make(int kind) {
+        Node* node = nullptr;
+        switch (kind) {
+            case 0: node = Sprite::createWithTexture(texture_.get()); break;
+            case 1: node = ColorLayer::create(Rgba8(255, 0, 0, 255), 8, 8); break;
+            case 2: {
+                Retained<ImageFrame> frame(ImageFrame::create(texture_.get()));
+                node = NineSliceSprite::create(frame.get(), Size(8, 8), {1, 1, 1, 1});
+                break;
+            }
+            case 3: {
+                ShapeNode* shape = ShapeNode::create();
+                shape->drawSolidRect({0, 0}, {8, 8}, {1, 0, 0, 1});
+                node = shape;
+                break;
+            }
+        }
+        if (kind == 0) node->setScale(2);  // the 4 x 4 texture drawn 8 x 8
+        node->setAnchorPoint({0, 0});
+        return node;
+    }
+
+    Retained<Texture> texture_;
+};
+
+const char* const kKinds[] = {"sprite", "colour layer", "nine-slice sprite", "shape"};
+
+TEST_F(ViewCullingTest, NodesWhollyOutsideTheFrameAreNotDrawn) {
+    struct Case {
+        Vec2 at;
+        bool drawn;
+        Vec2 probe;  // a frame pixel the node covers when drawn
+    };
+    const Case cases[] = {
+        {{10, 10}, true, {13, 13}},
+        {{-4, 30}, true, {0, 33}},           // straddles the left edge
+        {{60, 60}, true, {63, 63}},          // straddles the top-right corner
+        {{-8.5f, 30}, false, {}},            // just beyond the left edge
+        {{kFrame + 0.5f, 30}, false, {}},    // beyond the right edge
+        {{30, -20}, false, {}},              // below
+        {{30, kFrame + 100.0f}, false, {}},  // above
+        {{-20, -20}, false, {}},             // beyond a corner
+    };
+    for (int kind = 0; kind < 4; ++kind) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(kKinds[kind]) + " at " + std::to_string(c.at.x) + ", " + std::to_string(c.at.y));
+            Retained<Node> node(make(kind));
+            node->setPosition(c.at);
+            Image frame = drawFrame([&](Renderer& r) { node->visit(&r, Mat4::identity(), 0); });
+            EXPECT_EQ(renderer_.stats().vertices > 0, c.drawn);
+            EXPECT_NE(node->drawOrder(), 0u);  // visited either way
+            if (c.drawn) {
+                EXPECT_EQ(hex(at(frame, static_cast<int>(c.probe.x), static_cast<int>(c.probe.y))), hex(RED));
+            }
+        }
+    }
+}
+
+TEST_F(ViewCullingTest, TransformsAndChildrenAreTakenIntoAccount) {
+    // Moved back into the frame by its parent: drawn.
+    Retained<Node> parent(Node::create());
+    parent->setPosition(100, 0);
+    Node* child = make(1);
+    child->setPosition(-90, 10);
+    parent->addChild(child);
+    drawFrame([&](Renderer& r) { parent->visit(&r, Mat4::identity(), 0); });
+    EXPECT_EQ(renderer_.stats().vertices, 4u);
+
+    // Off the frame, but turned by 180 degrees about its corner it swings back in.
+    Retained<Node> turned(make(1));
+    turned->setPosition(70, 20);
+    turned->setRotation(180);
+    Image frame = drawFrame([&](Renderer& r) { turned->visit(&r, Mat4::identity(), 0); });
+    EXPECT_EQ(hex(at(frame, 64 - 1, 17)), hex(RED));
+
+    // A culled node's children still draw where they are visible.
+    Retained<Node> outside(make(1));
+    outside->setPosition(-50, 10);
+    ColorLayer* inside = ColorLayer::create(Rgba8(0, 255, 0, 255), 8, 8);
+    inside->setPosition(60, 0);
+    outside->addChild(inside);
+    frame = drawFrame([&](Renderer& r) { outside->visit(&r, Mat4::identity(), 0); });
+    EXPECT_EQ(renderer_.stats().vertices, 4u);
+    EXPECT_EQ(hex(at(frame, 12, 12)), hex(GREEN));
+    EXPECT_EQ(hex(at(frame, 5, 12)), hex(K));
+}
+
+TEST_F(ViewCullingTest, CanvasContentsAreCulledAgainstTheCanvasView) {
+    // A canvas larger than the frame: what lies beyond the frame but inside the canvas is drawn into it,
+    // what lies inside the frame but beyond the canvas is not.
+    Retained<RenderCanvas> canvas(RenderCanvas::create(128, 32));
+    Retained<Node> beyondFrame(make(1));
+    beyondFrame->setPosition(100, 10);
+    Retained<Node> beyondCanvas(make(0));
+    beyondCanvas->setPosition(10, 40);
+    canvas->setAnchorPoint({0, 0});
+    canvas->setPosition(-100, 0);  // shows the canvas's x 100..163 in the frame
+    Image frame = drawFrame([&](Renderer& r) {
+        canvas->beginWithClear({0, 0, 0, 1}, &r);
+        beyondFrame->visit(&r, Mat4::identity(), 0);
+        beyondCanvas->visit(&r, Mat4::identity(), 0);
+        canvas->end();
+        canvas->visit(&r, Mat4::identity(), 0);
+    });
+    // The layer in the canvas and the canvas's own sprite: two quads.
+    EXPECT_EQ(renderer_.stats().vertices, 8u);
+    Image pixels;
+    ASSERT_TRUE(canvas->readPixels(pixels));
+    EXPECT_EQ(hex(pixels.rgbaAt(104, 32 - 1 - 14)), hex(RED));
+    EXPECT_EQ(hex(at(frame, 4, 14)), hex(RED));
+}
+
+}  // namespace
+}  // namespace brisk::testing
