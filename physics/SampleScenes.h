@@ -79,7 +79,7 @@ public:
     static constexpr int kPerCompartment = kTankColumns * kTankRows;
     // The tank's gravity is the level's plus a sideways part of this share of its strength, swinging as
     // sin(2 pi t / period).
-    static constexpr float kSwingShare = 0.35f;
+    static constexpr float kSwingShare = 0.5f;
     static constexpr float kSwingPeriod = 1.0f;
 
     // The empty tank, with `count` / kPerCompartment compartments (rounded, at least one),

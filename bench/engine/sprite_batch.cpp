@@ -3,9 +3,10 @@
 // - CPU side: the engine's visit, batching and submit up to its last GL call, against the hand-written
 //   upload and draw call (goal <= 1.2x);
 // - whole frame: the same until glFinish returns, GPU work included (goal <= 1.05x).
-// Before timing, one frame of each half is read back: both must show the same pixels, something other
-// than the clear colour, and no GL error, else the benchmark fails. Every run makes its own view, so
-// each run after the first draws in a new GL context.
+// Each figure is the median of the frame-by-frame ratios of a run; the program prints the median of its
+// three interleaved runs. Before timing, one frame of each half is read back: both must show the same
+// pixels, something other than the clear colour, and no GL error, else the benchmark fails. Every run
+// makes its own view, so each run after the first draws in a new GL context.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -171,6 +172,11 @@ std::string compareFrames(const brisk::Image& engine, const brisk::Image& plain)
     return {};
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 struct Figures {
     double cpuRatio = 0.0;
     double frameRatio = 0.0;
@@ -216,6 +222,11 @@ void BM_AtlasSprites(benchmark::State& state) {
 
     using Clock = std::chrono::steady_clock;
     double engineCpu = 0.0, engineFrameTime = 0.0, plainCpu = 0.0, plainFrameTime = 0.0;
+    // Ratios frame by frame: their median is not moved by the few frames in which the busy machine
+    // took the core from one half only.
+    std::vector<double> cpuRatios, frameRatios;
+    cpuRatios.reserve(static_cast<std::size_t>(state.max_iterations));
+    frameRatios.reserve(static_cast<std::size_t>(state.max_iterations));
     for (auto _ : state) {
         const auto start = Clock::now();
         submitEngine(renderer, scene, projection);
@@ -226,10 +237,16 @@ void BM_AtlasSprites(benchmark::State& state) {
         const auto plainSubmitted = Clock::now();
         glFinish();
         const auto plainDone = Clock::now();
-        engineCpu += std::chrono::duration<double>(engineSubmitted - start).count();
-        engineFrameTime += std::chrono::duration<double>(engineDone - start).count();
-        plainCpu += std::chrono::duration<double>(plainSubmitted - engineDone).count();
-        plainFrameTime += std::chrono::duration<double>(plainDone - engineDone).count();
+        const double seconds[4] = {std::chrono::duration<double>(engineSubmitted - start).count(),
+                                   std::chrono::duration<double>(engineDone - start).count(),
+                                   std::chrono::duration<double>(plainSubmitted - engineDone).count(),
+                                   std::chrono::duration<double>(plainDone - engineDone).count()};
+        engineCpu += seconds[0];
+        engineFrameTime += seconds[1];
+        plainCpu += seconds[2];
+        plainFrameTime += seconds[3];
+        cpuRatios.push_back(seconds[0] / seconds[2]);
+        frameRatios.push_back(seconds[1] / seconds[3]);
     }
     if (GLenum error = glGetError(); error != GL_NO_ERROR) {
         state.SkipWithError(("GL error " + hex(error) + " in the timed frames").c_str());
@@ -237,8 +254,8 @@ void BM_AtlasSprites(benchmark::State& state) {
     }
     const double iterations = static_cast<double>(state.iterations());
     Figures figures;
-    figures.cpuRatio = engineCpu / plainCpu;
-    figures.frameRatio = engineFrameTime / plainFrameTime;
+    figures.cpuRatio = median(cpuRatios);
+    figures.frameRatio = median(frameRatios);
     recorded()[sprites].push_back(figures);
     state.counters["engine_cpu_us"] = engineCpu / iterations * 1e6;
     state.counters["plain_cpu_us"] = plainCpu / iterations * 1e6;
@@ -252,11 +269,6 @@ void BM_AtlasSprites(benchmark::State& state) {
 // estimate an iteration count), and its figures are the ones recorded.
 BENCHMARK(BM_AtlasSprites)->Arg(2000)->Iterations(150)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AtlasSprites)->Arg(8000)->Iterations(50)->Repetitions(3)->Unit(benchmark::kMillisecond);
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 const brisk::BenchReport report([](const brisk::RatioReporter&) {
     for (const auto& [sprites, runs] : recorded()) {

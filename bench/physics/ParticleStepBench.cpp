@@ -4,7 +4,8 @@
 // The liquid keeps sloshing, so particles keep changing grid cells in rows as wide as the tank: the
 // case that costs the most to keep the neighbour grid in order. Goal: the cost per particle at the
 // largest tank at most 1.1 times that at the smallest (linear total cost). The ratio to Box2D is
-// printed without a goal.
+// printed without a goal. Figures are the medians of the CPU time of each half (single-threaded work
+// on a shared machine: waiting for a core would otherwise count).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -82,16 +83,19 @@ const brisk::BenchReport report([](const brisk::RatioReporter& reporter) {
     int smallestCount = 0, largestCount = 0;
     for (int count : kCounts) {
         const std::string arg = "/" + std::to_string(count);
-        const double particleStep = reporter.nanoseconds("BM_ParticleTankStep" + arg);
-        const double circleStep = reporter.nanoseconds("BM_Box2DCircleTankStep" + arg);
+        const double particleStep = reporter.cpuNanoseconds("BM_ParticleTankStep" + arg);
+        const double circleStep = reporter.cpuNanoseconds("BM_Box2DCircleTankStep" + arg);
         if (particleStep <= 0.0) continue;
         const int particles = tankOf<ParticleTank>(count).particles;
         const double perParticle = particleStep / particles;
         if (smallestCount == 0) smallest = perParticle, smallestCount = particles;
         largest = perParticle, largestCount = particles;
         std::printf("%6d particles: %.1f ns per particle-step\n", particles, perParticle);
-        const std::string what = "sloshing tank step, " + std::to_string(particles) + " particles / as many Box2D circles";
-        brisk::printRatio(what.c_str(), particleStep, circleStep, 0.0);
+        if (circleStep > 0.0) {
+            // Far below 1, so printed with more digits than the goals, and the other way round too.
+            std::printf("sloshing tank step, %d particles / as many Box2D circles: %.4fx (Box2D %.1fx the particles)\n",
+                        particles, particleStep / circleStep, circleStep / particleStep);
+        }
     }
     if (largestCount != smallestCount) {
         const std::string what = "particle step, cost per particle at " + std::to_string(largestCount) + " / at " +

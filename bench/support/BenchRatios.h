@@ -16,14 +16,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            const double ns = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                              benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double toNs = benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                                benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double ns = run.GetAdjustedRealTime() * toNs;
+            const double cpuNs = run.GetAdjustedCPUTime() * toNs;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 // Keyed by the benchmark's own name (and arguments), without "/repeats:N".
                 const auto& name = run.run_name;
-                medians_[name.args.empty() ? name.function_name : name.function_name + "/" + name.args] = ns;
+                const std::string key = name.args.empty() ? name.function_name : name.function_name + "/" + name.args;
+                medians_[key] = ns;
+                cpuMedians_[key] = cpuNs;
             } else if (run.run_type == Run::RT_Iteration && run.iterations != 0) {
                 nanoseconds_[run.benchmark_name()] = ns;
+                cpuNanoseconds_[run.benchmark_name()] = cpuNs;
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -36,10 +41,20 @@ public:
         auto it = nanoseconds_.find(name);
         return it == nanoseconds_.end() ? 0.0 : it->second;
     }
+    // The same in CPU time of the benchmark's thread: for single-threaded work on a machine shared with
+    // other jobs, where waiting for a core would count in the wall-clock time of either half.
+    double cpuNanoseconds(const std::string& name) const {
+        auto median = cpuMedians_.find(name);
+        if (median != cpuMedians_.end()) return median->second;
+        auto it = cpuNanoseconds_.find(name);
+        return it == cpuNanoseconds_.end() ? 0.0 : it->second;
+    }
 
 private:
     std::map<std::string, double> nanoseconds_;
     std::map<std::string, double> medians_;
+    std::map<std::string, double> cpuNanoseconds_;
+    std::map<std::string, double> cpuMedians_;
 };
 
 // Initialises Google Benchmark so that the repetitions of every benchmark alternate in random order:

@@ -1,8 +1,53 @@
 #include "engine/base/JsonReader.h"
 
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 namespace brisk {
+
+namespace {
+
+// Passes every parse event on to the document and ends the parse at the bracket that would open a
+// level beyond the limit, so the depth is checked in the one pass that builds the document.
+class DepthLimit {
+public:
+    explicit DepthLimit(rapidjson::Document& document) : document_(document) {}
+
+    bool Null() { return document_.Null(); }
+    bool Bool(bool value) { return document_.Bool(value); }
+    bool Int(int value) { return document_.Int(value); }
+    bool Uint(unsigned value) { return document_.Uint(value); }
+    bool Int64(std::int64_t value) { return document_.Int64(value); }
+    bool Uint64(std::uint64_t value) { return document_.Uint64(value); }
+    bool Double(double value) { return document_.Double(value); }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) { return document_.RawNumber(text, length, copy); }
+    bool String(const char* text, rapidjson::SizeType length, bool copy) { return document_.String(text, length, copy); }
+    bool Key(const char* text, rapidjson::SizeType length, bool copy) { return document_.Key(text, length, copy); }
+    bool StartObject() { return open() && document_.StartObject(); }
+    bool EndObject(rapidjson::SizeType members) { return close() && document_.EndObject(members); }
+    bool StartArray() { return open() && document_.StartArray(); }
+    bool EndArray(rapidjson::SizeType elements) { return close() && document_.EndArray(elements); }
+
+    bool tooDeep() const { return tooDeep_; }
+
+private:
+    bool open() {
+        if (++depth_ <= JsonReader::kMaxDepth) return true;
+        tooDeep_ = true;
+        return false;
+    }
+    bool close() {
+        --depth_;
+        return true;
+    }
+
+    rapidjson::Document& document_;
+    std::size_t depth_ = 0;
+    bool tooDeep_ = false;
+};
+
+}  // namespace
 
 std::size_t JsonReader::tooDeepOffset(const char* text, std::size_t size) {
     std::size_t depth = 0;
@@ -39,10 +84,30 @@ bool JsonReader::parse(rapidjson::Document& document, const char* text, std::siz
         size = 0;
     }
     constexpr unsigned kFlags = rapidjson::kParseIterativeFlag;
-    const std::size_t cut = tooDeepOffset(text, size);
-    if (cut < size) {
+    rapidjson::MemoryStream bytes(text, size);
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(bytes);
+    rapidjson::Reader reader;
+    DepthLimit limit(document);
+    bool parsed = false;
+    auto generate = [&](rapidjson::Document&) {
+        parsed = !reader.Parse<kFlags>(input, limit).IsError();
+        return parsed;
+    };
+    if (document.HasParseError()) {
+        // Populating keeps the result of the document's last parse: clear it by a parse of its own,
+        // with the root set aside so that a failure below still leaves the root as it was.
+        rapidjson::Value root;
+        static_cast<rapidjson::Value&>(document).Swap(root);
+        document.Parse("0");
+        static_cast<rapidjson::Value&>(document).Swap(root);
+    }
+    document.Populate(generate);
+    if (parsed) return true;
+    // Failures are rare: parse again through the document itself, so it reports the error as its own.
+    if (limit.tooDeep()) {
         // Parsing only the part before the offending bracket leaves the document with an ordinary
         // parse error (the text ends inside an open value) at that offset.
+        const std::size_t cut = tooDeepOffset(text, size);
         document.Parse<kFlags>(text, cut);
         if (reason != nullptr) {
             *reason = "nested deeper than " + std::to_string(kMaxDepth) + " levels at offset " + std::to_string(cut);
@@ -50,7 +115,6 @@ bool JsonReader::parse(rapidjson::Document& document, const char* text, std::siz
         return false;
     }
     document.Parse<kFlags>(text, size);
-    if (!document.HasParseError()) return true;
     if (reason != nullptr) {
         *reason = std::string(rapidjson::GetParseError_En(document.GetParseError())) + " at offset " +
                   std::to_string(document.GetErrorOffset());

@@ -11,7 +11,7 @@ namespace brisk {
 // The one way JSON text from files, packages and the network is parsed. The parser never recurses
 // (rapidjson's iterative mode), and a document nested deeper than `kMaxDepth` is refused as a parse
 // error, so neither the parse nor the recursive walks of the readers that follow can run out of stack
-// on a crafted or damaged file.
+// on a crafted or damaged file. The depth is counted on the parse's own events, in the same pass.
 class JsonReader {
 public:
     // Deeper than any document the game writes or ships, shallow enough for every recursive walk.

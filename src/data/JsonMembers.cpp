@@ -26,9 +26,13 @@ std::uint8_t channelPart(const rapidjson::Value& object, const char* key) {
 const rapidjson::Value* JsonMembers::find(const rapidjson::Value& object, const char* key) {
     if (!object.IsObject()) return nullptr;
     const std::size_t length = std::strlen(key);
+    // Every record reads each of its keys from objects of a dozen members: the length and the first
+    // byte settle most comparisons without a call.
     for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it) {
         const rapidjson::Value& name = it->name;
-        if (name.GetStringLength() == length && std::memcmp(name.GetString(), key, length) == 0) return &it->value;
+        if (name.GetStringLength() != length) continue;
+        const char* text = name.GetString();
+        if (length == 0 || (text[0] == key[0] && std::memcmp(text + 1, key + 1, length - 1) == 0)) return &it->value;
     }
     return nullptr;
 }

@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <new>
+#include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "data/JsonMembers.h"
@@ -73,27 +74,48 @@ public:
 private:
     // Appends `incoming` in order, each replacing the element of its name. A name index keeps a level
     // with thousands of elements linear: replaced slots are left empty and closed up once at the end.
+    // Short lists (an element's few path segments) compare names directly rather than build one.
     void merge(const std::vector<T*>& incoming) {
-        std::unordered_map<std::string_view, std::size_t> slotByName;
-        slotByName.reserve(items_.size() + incoming.size());
-        for (std::size_t i = 0; i < items_.size(); ++i) slotByName[items_[i]->name] = i;
         items_.reserve(items_.size() + incoming.size());
+        if (items_.size() + incoming.size() <= kDirectCompareLimit) {
+            for (T* record : incoming) {
+                for (auto it = items_.begin(); it != items_.end(); ++it) {
+                    if ((*it)->name != record->name) continue;
+                    (*it)->release();
+                    items_.erase(it);
+                    break;
+                }
+                items_.push_back(record);
+            }
+            return;
+        }
+        // Open addressing over item positions (+1, 0 for a free cell), at most half full. A cell always
+        // holds a live item: a replaced item's cell is taken over by the record replacing it.
+        std::size_t cells = 1;
+        while (cells < 2 * (items_.size() + incoming.size())) cells <<= 1;
+        const std::size_t mask = cells - 1;
+        std::vector<std::size_t> table(cells, 0);
+        auto cellOf = [&](const std::string& name) -> std::size_t& {
+            std::size_t cell = std::hash<std::string_view>{}(name) & mask;
+            while (table[cell] != 0 && items_[table[cell] - 1]->name != name) cell = (cell + 1) & mask;
+            return table[cell];
+        };
+        for (std::size_t i = 0; i < items_.size(); ++i) cellOf(items_[i]->name) = i + 1;
         bool replaced = false;
         for (T* record : incoming) {
-            auto found = slotByName.find(record->name);
-            if (found != slotByName.end()) {
-                // The key views the name of the record released here: take it out before the release.
-                const std::size_t slot = found->second;
-                slotByName.erase(found);
-                items_[slot]->release();
-                items_[slot] = nullptr;
+            std::size_t& cell = cellOf(record->name);
+            if (cell != 0) {
+                items_[cell - 1]->release();
+                items_[cell - 1] = nullptr;
                 replaced = true;
             }
-            slotByName.emplace(record->name, items_.size());
             items_.push_back(record);
+            cell = items_.size();
         }
         if (replaced) items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
     }
+
+    static constexpr std::size_t kDirectCompareLimit = 8;
 
     std::vector<T*> items_;
 };

@@ -85,13 +85,17 @@ void PhysicsPolygonBuilder::destroyInstance() { _instance.destroy(); }
 void PhysicsPolygonBuilder::createPolygon(const std::string& path, PhysicsPolygonList& polygons, bool flipX,
                                           bool flipY) const {
     polygons.clear();
-    GameIOTools* io = GameIOTools::getInstance();
-    if (io == nullptr) return;
-    const std::string resolved = io->getCorrectFilePath(path);
-    if (resolved.empty()) return;
-    brisk::ValueMap root;
-    if (!brisk::PropertyList::readFile(resolved, root)) return;
-    createPolygonFromMap(root, polygons, flipX, flipY, path);
+    auto known = files_.find(path);
+    if (known == files_.end()) {
+        GameIOTools* io = GameIOTools::getInstance();
+        if (io == nullptr) return;
+        std::optional<brisk::ValueMap> read;
+        const std::string resolved = io->getCorrectFilePath(path);
+        brisk::ValueMap root;
+        if (!resolved.empty() && brisk::PropertyList::readFile(resolved, root)) read = std::move(root);
+        known = files_.emplace(path, std::move(read)).first;
+    }
+    if (known->second) createPolygonFromMap(*known->second, polygons, flipX, flipY, path);
 }
 
 void PhysicsPolygonBuilder::createPolygonFromMap(const brisk::ValueMap& root, PhysicsPolygonList& polygons,

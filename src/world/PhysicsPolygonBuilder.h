@@ -5,7 +5,9 @@
 #include <box2d/b2_settings.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ServiceInstance.h"
@@ -22,7 +24,11 @@ using PhysicsPolygonList = std::vector<PhysicsPolygon>;
 // Only outlines that make a sound physics polygon are kept: 3 to 8 points, every point readable and
 // within kMaxCornerMetres, and a convex hull of at least three distinct corners with a real area. Any other outline is
 // skipped with a log line, so a polygon shape is never made from points the physics engine would refuse.
-// Holds no state. GL thread.
+//
+// Each file is read once: what it held (or that it was missing or unreadable) is kept under its path
+// for the builder's life, since the package and the outlines in the data root do not change while the
+// game runs, and a level of many monsters of one kind would otherwise read the same file for each.
+// GL thread.
 class PhysicsPolygonBuilder {
 public:
     static constexpr float kPointsPerMetre = 96.0f;
@@ -36,7 +42,8 @@ public:
     static void destroyInstance();
 
     // Empties `polygons`, then fills it from the file `path` (resolved against the data root, then the
-    // package). A missing or unreadable file, or one without a "polygons" array, leaves it empty.
+    // package, on the first call for that path). A missing or unreadable file, or one without a
+    // "polygons" array, leaves it empty.
     void createPolygon(const std::string& path, PhysicsPolygonList& polygons, bool flipX, bool flipY) const;
     // The same from a dictionary already read; `source` names it in log lines.
     void createPolygonFromMap(const brisk::ValueMap& root, PhysicsPolygonList& polygons, bool flipX, bool flipY,
@@ -51,4 +58,6 @@ public:
 
 private:
     static ServiceInstance<PhysicsPolygonBuilder, AtExit::Destroy> _instance;
+    // The dictionary read from each path asked for; none for a file that is missing or unreadable.
+    mutable std::unordered_map<std::string, std::optional<brisk::ValueMap>> files_;
 };

@@ -1,14 +1,20 @@
-// Loading a large level (several hundred elements) through ResourceUnit::loadJson into the level tree,
-// against the bare work underneath it: reading the same compressed file, inflating it and parsing the
-// JSON. Reported as the ratio of the two, measured in the same run. Target: at most 3 times the baseline,
-// building the tree (and the polygon monsters' outline reads) included.
+// Reading a level file into the level tree (ResourceUnit::loadJson, then the ResourceLevel built from
+// the document and released again) against the bare work any reader of the same level must do: the
+// same text as a plain zlib file, read whole, `uncompress`ed into a buffer of the known size and parsed
+// by RapidJSON with its default flags. Levels of 640, 2,560 and 10,240 elements (buckets, monsters,
+// foods and the five smaller kinds in fixed shares; one monster in ten has body polygons read from its
+// property list). Goal: at most 1.5 times the baseline at every size, and a cost per element as flat
+// as the baseline's from the smallest level to the largest. Figures are the medians of the CPU time
+// of each half (single-threaded work on a shared machine: waiting for a core would otherwise count).
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <stdlib.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,11 +26,15 @@
 
 namespace {
 
-constexpr double kTargetRatio = 3.0;
+constexpr double kTargetRatio = 1.5;
+// Elements per unit of scale: 120 buckets, 120 monsters, 200 foods and 40 of each other kind.
 constexpr int kBuckets = 120;
-constexpr int kMonsters = 120;   // one in ten has body polygons read from its property list
+constexpr int kMonsters = 120;
 constexpr int kFoods = 200;
-constexpr int kOthers = 40;      // of each of winds, checkpoints, guides, skills and chests
+constexpr int kOthers = 40;
+constexpr int kElementsPerScale = kBuckets + kMonsters + kFoods + 5 * kOthers;
+constexpr int kScales[] = {1, 4, 16};
+constexpr int kRepetitions = 5;
 
 std::string point(double x, double y) {
     return "{\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y) + "}";
@@ -36,16 +46,16 @@ std::string motions(int i) {
            "\"speedType\":3,\"motionTime\":1.5,\"motionRadius\":64.0,\"rotateSpeed\":45.5}]";
 }
 
-std::string largeLevel() {
+std::string levelText(int scale) {
     std::string text = "{\"name\":\"large\",\"buckets\":[";
-    for (int i = 0; i < kBuckets; ++i) {
+    for (int i = 0; i < kBuckets * scale; ++i) {
         text += (i ? "," : "") + std::string("{\"name\":\"b") + std::to_string(i) + "\",\"bucketType\":" +
-                std::to_string(i % 8) + ",\"progress\":" + std::to_string(i * 100 / kBuckets) +
+                std::to_string(i % 8) + ",\"progress\":" + std::to_string(i * 100 / (kBuckets * scale)) +
                 ",\"position\":" + point(i * 3.5, i * 40.25) + ",\"camera\":" + point(0, 300) +
                 ",\"power\":1.25,\"gravity\":0.5,\"motionOn\":1,\"motions\":" + motions(i) + "}";
     }
     text += "],\"monsters\":[";
-    for (int i = 0; i < kMonsters; ++i) {
+    for (int i = 0; i < kMonsters * scale; ++i) {
         const int type = i % 10 == 9 ? 6 : i % 5;
         text += (i ? "," : "") + std::string("{\"name\":\"m") + std::to_string(i) + "\",\"monsterType\":" +
                 std::to_string(type) + ",\"position\":" + point(i * 5.0, i * 30.0) +
@@ -53,14 +63,14 @@ std::string largeLevel() {
                 ",\"motions\":" + motions(i) + "}";
     }
     text += "],\"foods\":[";
-    for (int i = 0; i < kFoods; ++i) {
+    for (int i = 0; i < kFoods * scale; ++i) {
         text += (i ? "," : "") + std::string("{\"name\":\"f") + std::to_string(i) + "\",\"position\":" +
                 point(i * 2.0, i * 20.0) + ",\"motionOn\":" + std::to_string(i % 2) + "}";
     }
     const char* kinds[] = {"winds", "checkpoints", "guides", "skills", "chests"};
     for (const char* kind : kinds) {
         text += std::string("],\"") + kind + "\":[";
-        for (int i = 0; i < kOthers; ++i) {
+        for (int i = 0; i < kOthers * scale; ++i) {
             text += (i ? "," : "") + std::string("{\"name\":\"") + kind[0] + std::to_string(i) +
                     "\",\"position\":" + point(i, i * 50.0) + ",\"size\":" + point(720, 300) + ",\"force\":" +
                     point(0.5, 2) + ",\"progress\":" + std::to_string(i) + ",\"text\":\"guide_tag\",\"id\":" +
@@ -70,6 +80,14 @@ std::string largeLevel() {
     text += "],\"starting\":" + point(360, 200) + ",\"borderL\":-500,\"borderR\":1200,\"borderT\":20000}";
     return text;
 }
+
+std::string levelName(int elements) { return "level" + std::to_string(elements); }
+
+struct Level {
+    std::string zlibPath;  // the same text as a plain zlib stream
+    std::size_t textSize = 0;
+    std::size_t compressedSize = 0;
+};
 
 struct Package {
     Package() {
@@ -88,7 +106,22 @@ struct Package {
             "<string>{48,48}</string><string>{-48,48}</string></array>"
             "<array><string>{0,96}</string><string>{96,96}</string><string>{48,192}</string></array>"
             "</array></dict></plist>");
-        written = written && GameIOTools::zipSecretToFullPath(largeLevel(), root + "Data/Res/Level/large.res");
+        for (int scale : kScales) {
+            const int elements = scale * kElementsPerScale;
+            const std::string text = levelText(scale);
+            std::vector<std::uint8_t> coded;
+            written = written && SecretCodec::compress(text, coded) &&
+                      GameIOTools::zipSecretToFullPath(text, root + "Data/Res/Level/" + levelName(elements) + ".res");
+            std::vector<std::uint8_t> plain(coded.size());
+            for (std::size_t i = 0; i < coded.size(); ++i) plain[i] = SecretCodec::uncodedByte(coded[i]);
+            Level& level = levels[elements];
+            level.zlibPath = root + levelName(elements) + ".zlib";
+            level.textSize = text.size();
+            level.compressedSize = plain.size();
+            std::FILE* file = std::fopen(level.zlibPath.c_str(), "wb");
+            written = written && file != nullptr && std::fwrite(plain.data(), 1, plain.size(), file) == plain.size();
+            if (file != nullptr) written = std::fclose(file) == 0 && written;
+        }
         if (!written) {
             std::fprintf(stderr, "LevelLoadBench: the sample package cannot be written under %s\n", root.c_str());
             std::abort();
@@ -101,6 +134,7 @@ struct Package {
         std::filesystem::remove_all(root, ignored);
     }
     std::string root;
+    std::map<int, Level> levels;
 };
 
 Package& package() {
@@ -108,43 +142,73 @@ Package& package() {
     return made;
 }
 
-void BM_BareInflateAndParse(benchmark::State& state) {
-    const std::string path = package().root + "Data/Res/Level/large.res";
+void BM_BareUncompressAndParse(benchmark::State& state) {
+    const Level& level = package().levels.at(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        std::vector<std::uint8_t> bytes;
-        if (!brisk::Files::shared().readBytes(path, bytes)) state.SkipWithError("the sample level is gone");
-        std::string text;
-        SecretCodec::decompress(bytes.data(), bytes.size(), text);
+        std::vector<Bytef> bytes(level.compressedSize);
+        std::FILE* file = std::fopen(level.zlibPath.c_str(), "rb");
+        const std::size_t got = file != nullptr ? std::fread(bytes.data(), 1, bytes.size(), file) : 0;
+        if (file != nullptr) std::fclose(file);
+        std::string text(level.textSize, '\0');
+        uLongf size = static_cast<uLongf>(text.size());
+        if (got != bytes.size() || ::uncompress(reinterpret_cast<Bytef*>(text.data()), &size, bytes.data(),
+                                                 static_cast<uLong>(bytes.size())) != Z_OK) {
+            state.SkipWithError("uncompress failed");
+            break;
+        }
         rapidjson::Document document;
-        document.Parse(text.data(), text.size());
+        document.Parse(text.data(), size);
         benchmark::DoNotOptimize(document.MemberCount());
     }
 }
-BENCHMARK(BM_BareInflateAndParse)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadLevelTree(benchmark::State& state) {
+    const int elements = static_cast<int>(state.range(0));
     package();
-    std::size_t elements = 0;
+    std::size_t read = 0;
     for (auto _ : state) {
         rapidjson::Document document;
-        if (!ResourceUnit::loadJson(document, ResourceLevel::resourceType, "large")) {
+        if (!ResourceUnit::loadJson(document, ResourceLevel::resourceType, levelName(elements))) {
             state.SkipWithError("the level did not load");
             break;
         }
         ResourceLevel* level = new ResourceLevel(document);
-        elements = level->buckets.size() + level->monsters.size() + level->foods.size() + level->winds.size() +
-                   level->checkpoints.size() + level->guides.size() + level->skills.size() + level->chests.size();
+        read = level->buckets.size() + level->monsters.size() + level->foods.size() + level->winds.size() +
+               level->checkpoints.size() + level->guides.size() + level->skills.size() + level->chests.size();
         benchmark::DoNotOptimize(level);
         level->release();
     }
-    state.counters["elements"] = static_cast<double>(elements);
+    state.counters["elements"] = static_cast<double>(read);
 }
-BENCHMARK(BM_LoadLevelTree)->Unit(benchmark::kMicrosecond);
+
+void sizes(benchmark::internal::Benchmark* benchmark) {
+    for (int scale : kScales) benchmark->Arg(scale * kElementsPerScale);
+    benchmark->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BM_BareUncompressAndParse)->Apply(sizes);
+BENCHMARK(BM_LoadLevelTree)->Apply(sizes);
 
 const brisk::BenchReport report([](const brisk::RatioReporter& reporter) {
-    const double bare = reporter.nanoseconds("BM_BareInflateAndParse");
-    const double tree = reporter.nanoseconds("BM_LoadLevelTree");
-    brisk::printRatio("level tree load / bare inflate + parse", tree, bare, kTargetRatio);
+    double firstTree = 0.0, firstBare = 0.0, lastTree = 0.0, lastBare = 0.0;
+    int firstElements = 0, lastElements = 0;
+    for (int scale : kScales) {
+        const int elements = scale * kElementsPerScale;
+        const std::string arg = "/" + std::to_string(elements);
+        const double bare = reporter.cpuNanoseconds("BM_BareUncompressAndParse" + arg);
+        const double tree = reporter.cpuNanoseconds("BM_LoadLevelTree" + arg);
+        if (bare <= 0.0 || tree <= 0.0) continue;
+        const Level& level = package().levels.at(elements);
+        std::printf("%5d elements (%zu bytes compressed, %zu of JSON): tree %.0f ns, bare %.0f ns per element\n",
+                    elements, level.compressedSize, level.textSize, tree / elements, bare / elements);
+        const std::string what = "level read into the tree / bare uncompress + parse, " + std::to_string(elements) + " elements";
+        brisk::printRatio(what.c_str(), tree, bare, kTargetRatio);
+        if (firstElements == 0) firstTree = tree / elements, firstBare = bare / elements, firstElements = elements;
+        lastTree = tree / elements, lastBare = bare / elements, lastElements = elements;
+    }
+    if (lastElements != firstElements) {
+        std::printf("per element at %d / at %d elements: tree %.2fx, bare %.2fx\n", lastElements, firstElements,
+                    lastTree / firstTree, lastBare / firstBare);
+    }
 });
 
 }  // namespace

@@ -58,5 +58,21 @@ TEST(JsonReader, ReasonsNameTheOffset) {
     EXPECT_EQ(document["a"][1]["b"].GetString(), std::string("x"));
 }
 
+// One document parsed again and again: each parse reports only its own outcome, and a failed one
+// leaves the root of the last good one in place.
+TEST(JsonReader, AReusedDocumentReportsOnlyItsLastParse) {
+    rapidjson::Document document;
+    ASSERT_FALSE(JsonReader::parse(document, "{\"a\":}"));
+    ASSERT_TRUE(JsonReader::parse(document, R"({"a":1})"));
+    EXPECT_FALSE(document.HasParseError());
+    EXPECT_EQ(document["a"].GetInt(), 1);
+    EXPECT_FALSE(JsonReader::parse(document, std::string(300, '[')));
+    EXPECT_TRUE(document.HasParseError());
+    ASSERT_TRUE(document.IsObject());
+    EXPECT_EQ(document["a"].GetInt(), 1);
+    EXPECT_FALSE(JsonReader::parse(document, "[1] 2"));
+    EXPECT_EQ(document["a"].GetInt(), 1);
+}
+
 }  // namespace
 }  // namespace brisk

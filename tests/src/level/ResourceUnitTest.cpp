@@ -106,6 +106,12 @@ TEST(ResourceVectorTest, ALaterElementOfTheSameNameReplacesTheEarlierAndMovesToT
          R"({"name":"r","position":{"x":4}},{"name":"p","position":{"x":5}},{"name":"q","position":{"x":6}}])",
          {"r", "p", "q"}, {4, 5, 6}},
         {R"([{"name":"P"},{"name":"p"},{"name":"p "}])", {"P", "p", "p "}, {0, 0, 0}},
+        // Long enough for the list to index its names rather than compare them one by one.
+        {R"([{"name":"p","position":{"x":1}},{"name":"q","position":{"x":2}},{"name":"r","position":{"x":3}},)"
+         R"({"name":"s","position":{"x":4}},{"name":"t","position":{"x":5}},{"name":"u","position":{"x":6}},)"
+         R"({"name":"v","position":{"x":7}},{"name":"w","position":{"x":8}},{"name":"p","position":{"x":9}},)"
+         R"({"position":{"x":10}},{"name":"q","position":{"x":11}},{"position":{"x":12}}])",
+         {"r", "s", "t", "u", "v", "w", "p", "q", ""}, {3, 4, 5, 6, 7, 8, 9, 11, 12}},
         {R"([1,"x",null,[],{"name":"kept"}])", {"kept"}, {0}},
         {"[]", {}, {}},
         {"{}", {}, {}},

@@ -85,6 +85,20 @@ TEST_F(PolygonFileTest, ReadsOutlinesInMetresMirroredAsAsked) {
     EXPECT_FLOAT_EQ(polygons[1][2].y, -2.0f);
 }
 
+// A level of many monsters of one kind reads their outline file once.
+TEST_F(PolygonFileTest, AFileIsReadOnceForEveryLaterCall) {
+    package_.write("Physics/Polygon/once.plist", testsupport::readSourceFile("tests/src/world/fixtures/monster_6.plist"));
+    PhysicsPolygonList first;
+    PhysicsPolygonBuilder::getInstance()->createPolygon("Physics/Polygon/once.plist", first, false, false);
+    package_.write("Physics/Polygon/once.plist", "<plist><array/></plist>");
+    PhysicsPolygonList later;
+    PhysicsPolygonBuilder::getInstance()->createPolygon("Physics/Polygon/once.plist", later, true, false);
+    ASSERT_EQ(later.size(), first.size());
+    ASSERT_EQ(later.size(), 2u);
+    EXPECT_FLOAT_EQ(later[1][2].x, -first[1][2].x) << "mirrored from the dictionary read the first time";
+    EXPECT_FLOAT_EQ(later[1][2].y, first[1][2].y);
+}
+
 TEST_F(PolygonFileTest, AFileInTheDataRootWinsOverThePackage) {
     package_.write("Physics/Polygon/p.plist", testsupport::readSourceFile("tests/src/world/fixtures/monster_6.plist"));
     brisk::ValueMap root;
