@@ -18,11 +18,16 @@ constexpr std::size_t kMaxStencilLayers = 8;
 constexpr std::uint32_t kStatsLogInterval = 60;
 constexpr std::size_t kQuadsPerChunk = Renderer::kMaxBatchVertices / 4;
 
-inline Vec3 transformAffine(const Mat4& t, const Vec3& p) {
-    const float* m = t.m;
-    return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
-            m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
-}
+// A draw's transform, copied once: a local copy cannot alias the vertices being written, so its
+// elements stay in registers across the vertex loop.
+struct PointTransform {
+    explicit PointTransform(const Mat4& t) { std::memcpy(m, t.m, sizeof(m)); }
+    Vec3 operator()(const Vec3& p) const {
+        return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
+                m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
+    }
+    float m[16];
+};
 
 // Z as the queue sorts it: a NaN (which orders against nothing) counts as 0.
 inline float sortableZ(float z) { return z == z ? z : 0.0f; }
@@ -176,6 +181,7 @@ void Renderer::addQuads(float globalZ, const Mat4& transform, const Quad* quads,
     if (count == 0) return;
     DrawMaterial resolved = resolve(material);
     globalZ = sortableZ(globalZ);
+    const PointTransform toScene(transform);
     for (std::size_t first = 0; first < count; first += kQuadsPerChunk) {
         std::size_t n = std::min(kQuadsPerChunk, count - first);
         Vertex* out = nullptr;
@@ -183,7 +189,7 @@ void Renderer::addQuads(float globalZ, const Mat4& transform, const Quad* quads,
         std::uint32_t base = reserveDraw(*queue, globalZ, resolved, n * 4, n * 6, out, idx);
         const Vertex* in = &quads[first].topLeft;
         for (std::size_t i = 0; i < n * 4; ++i) {
-            ::new (static_cast<void*>(out + i)) Vertex{transformAffine(transform, in[i].position), in[i].color, in[i].texCoord};
+            ::new (static_cast<void*>(out + i)) Vertex{toScene(in[i].position), in[i].color, in[i].texCoord};
         }
         for (std::size_t q = 0; q < n; ++q) {
             auto v = static_cast<std::uint16_t>(base + q * 4);
@@ -220,16 +226,17 @@ void Renderer::addTriangles(float globalZ, const Mat4& transform, const Vertex* 
     Vertex* out = nullptr;
     std::uint16_t* idx = nullptr;
     std::uint32_t base = reserveDraw(*queue, sortableZ(globalZ), resolve(material), vertexCount, indexCount, out, idx);
+    const PointTransform toScene(transform);
     if (opacity == 255) {
         for (std::size_t i = 0; i < vertexCount; ++i) {
             ::new (static_cast<void*>(out + i))
-                Vertex{transformAffine(transform, vertices[i].position), vertices[i].color, vertices[i].texCoord};
+                Vertex{toScene(vertices[i].position), vertices[i].color, vertices[i].texCoord};
         }
     } else {
         auto fade = [opacity](std::uint8_t c) { return static_cast<std::uint8_t>((c * opacity + 127) / 255); };
         for (std::size_t i = 0; i < vertexCount; ++i) {
             Rgba8 c = vertices[i].color;
-            ::new (static_cast<void*>(out + i)) Vertex{transformAffine(transform, vertices[i].position),
+            ::new (static_cast<void*>(out + i)) Vertex{toScene(vertices[i].position),
                                                        Rgba8(fade(c.r), fade(c.g), fade(c.b), fade(c.a)),
                                                        vertices[i].texCoord};
         }
