@@ -28,16 +28,16 @@ endif()
 find_package(JNI REQUIRED COMPONENTS JVM)
 find_package(Java 17 REQUIRED COMPONENTS Development)
 
-# Sanitizer options for the test runs. A JVM uses SIGSEGV on purpose and keeps memory that leak
-# checking would report, so the suites that start one get the options it needs; the others keep leak
-# checking on.
+# Sanitizer options for the test runs. A JVM uses SIGSEGV on purpose, so the suites whose tests may
+# start one leave that signal to it. Leak checking is on in every suite: a process that made a JVM turns
+# its own check off at the end (engine/host/JavaVm.cpp), so each test that never starts Java is checked.
 set(PROJECT_TEST_ENVIRONMENT "")
 set(PROJECT_JVM_TEST_ENVIRONMENT "")
 if(BUCKETBALL_SANITIZE STREQUAL "address")
   set(sanitizer_ubsan "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   set(PROJECT_TEST_ENVIRONMENT "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1;${sanitizer_ubsan}")
   set(PROJECT_JVM_TEST_ENVIRONMENT
-    "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0:halt_on_error=1;${sanitizer_ubsan}")
+    "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=1:halt_on_error=1;${sanitizer_ubsan}")
 elseif(BUCKETBALL_SANITIZE STREQUAL "thread")
   set(tsan_suppressions "suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/tsan.supp")
   set(PROJECT_TEST_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:${tsan_suppressions}")

@@ -50,7 +50,8 @@ function(project_add_test_suite name dir)
   target_link_libraries(${name} PRIVATE ${ARGN} project_warnings GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TEST_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  # Suites listed in PROJECT_JVM_TEST_SUITES start a JVM (or a program that does).
+  # Tests of the suites in PROJECT_JVM_TEST_SUITES may start a JVM (or a program that does), which needs
+  # SIGSEGV for itself.
   if(name IN_LIST PROJECT_JVM_TEST_SUITES)
     set(environment "${PROJECT_JVM_TEST_ENVIRONMENT}")
   else()

@@ -72,9 +72,12 @@ void BM_GameRun600Frames(benchmark::State& state) {
         state.counters["p99_ms"] = figures.p99;
         state.counters["worst_ms"] = figures.worst;
         state.counters["p99_of_budget"] = figures.p99 / FrameTimes::kBudgetMs;
-        std::printf("run: p50 %.2f ms, p99 %.2f ms (target <= %.1f ms), worst %.2f ms; budget %.1f ms: p99 %.2fx of it, worst %.2fx\n",
-                    figures.p50, figures.p99, kTargetP99Ms, figures.worst, FrameTimes::kBudgetMs,
-                    figures.p99 / FrameTimes::kBudgetMs, figures.worst / FrameTimes::kBudgetMs);
+        const double p99OfTarget = figures.p99 / kTargetP99Ms;
+        state.counters["p99_of_target"] = p99OfTarget;
+        std::printf("run: p50 %.2f ms; p99 %.2f ms = %.2fx the %.1f ms target (goal <= 1x: %s); worst %.2f ms = %.2fx the "
+                    "%.1f ms budget\n",
+                    figures.p50, figures.p99, p99OfTarget, kTargetP99Ms, p99OfTarget <= 1.0 ? "met" : "missed",
+                    figures.worst, figures.worst / FrameTimes::kBudgetMs, FrameTimes::kBudgetMs);
     }
 }
 BENCHMARK(BM_GameRun600Frames)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);

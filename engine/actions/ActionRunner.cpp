@@ -41,7 +41,7 @@ void ActionRunner::addAction(Action* action, Node* target, bool paused) {
     TargetActions& record = records_[inserted.first->second];
     record.paused = paused;
     action->retain();
-    record.actions.push_back(action);
+    record.append(action);
     ++record.running;
     ++running_;
     ++slots_;
@@ -51,9 +51,13 @@ void ActionRunner::addAction(Action* action, Node* target, bool paused) {
 void ActionRunner::removeAction(Action* action) {
     const std::uint32_t record = action != nullptr ? recordFor(action->target()) : kNoRecord;
     if (record != kNoRecord) {
-        const auto& actions = records_[record].actions;
-        auto it = std::find(actions.begin(), actions.end(), action);
-        if (it != actions.end()) removeAt(record, static_cast<std::size_t>(it - actions.begin()));
+        const TargetActions& actions = records_[record];
+        for (std::size_t slot = 0; slot < actions.slots; ++slot) {
+            if (actions.at(slot) == action) {
+                removeAt(record, slot);
+                break;
+            }
+        }
     }
     compact();
 }
@@ -62,8 +66,8 @@ void ActionRunner::removeAllActionsFromTarget(Node* target) {
     const std::uint32_t record = recordFor(target);
     if (record != kNoRecord) {
         // Indexing: a stop may start actions elsewhere and so move the records.
-        for (std::size_t i = 0; i < records_[record].actions.size(); ++i) {
-            if (records_[record].actions[i] != nullptr) removeAt(record, i);
+        for (std::size_t slot = 0; slot < records_[record].slots; ++slot) {
+            if (records_[record].at(slot) != nullptr) removeAt(record, slot);
         }
         retire(record);
     }
@@ -77,10 +81,10 @@ void ActionRunner::removeAllActionsByTag(int tag, Node* target) { removeByTag(ta
 void ActionRunner::removeByTag(int tag, Node* target, bool all) {
     const std::uint32_t record = recordFor(target);
     if (record != kNoRecord) {
-        for (std::size_t i = 0; i < records_[record].actions.size(); ++i) {
-            Action* action = records_[record].actions[i];
+        for (std::size_t slot = 0; slot < records_[record].slots; ++slot) {
+            Action* action = records_[record].at(slot);
             if (action == nullptr || action->tag() != tag) continue;
-            removeAt(record, i);
+            removeAt(record, slot);
             if (!all) break;
         }
     }
@@ -98,7 +102,9 @@ void ActionRunner::removeAllActions() {
 Action* ActionRunner::actionByTag(int tag, const Node* target) const {
     const std::uint32_t record = recordFor(target);
     if (record == kNoRecord) return nullptr;
-    for (Action* action : records_[record].actions) {
+    const TargetActions& actions = records_[record];
+    for (std::size_t slot = 0; slot < actions.slots; ++slot) {
+        Action* action = actions.at(slot);
         if (action != nullptr && action->tag() == tag) return action;
     }
     return nullptr;
@@ -137,13 +143,13 @@ void ActionRunner::update(float dt) {
         if (records_[r].dead || records_[r].paused) continue;
         Node* target = records_[r].target;
         target->retain();
-        for (std::size_t i = 0, n = records_[r].actions.size(); i < n; ++i) {
-            Action* action = records_[r].actions[i];
+        for (std::size_t slot = 0, n = records_[r].slots; slot < n; ++slot) {
+            Action* action = records_[r].at(slot);
             if (action == nullptr) continue;
             action->step(dt);
             // The step may have stopped it, or every action of the target, or paused the target.
             if (records_[r].dead) break;
-            if (records_[r].actions[i] == action && action->isDone()) removeAt(static_cast<std::uint32_t>(r), i);
+            if (records_[r].at(slot) == action && action->isDone()) removeAt(static_cast<std::uint32_t>(r), slot);
             if (records_[r].dead || records_[r].paused) break;
         }
         target->release();
@@ -152,17 +158,31 @@ void ActionRunner::update(float dt) {
     compact();
 }
 
+void ActionRunner::TargetActions::append(Action* action) {
+    if (slots == 0) {
+        first = action;
+    } else {
+        more.push_back(action);
+    }
+    ++slots;
+}
+
+void ActionRunner::TargetActions::dropEmptySlots() {
+    std::size_t kept = 0;
+    for (std::size_t slot = 0; slot < slots; ++slot) {
+        if (Action* action = at(slot)) at(kept++) = action;
+    }
+    slots = static_cast<std::uint32_t>(kept);
+    more.resize(kept > 0 ? kept - 1 : 0);
+}
+
 void ActionRunner::prefetchAhead(std::size_t record, std::size_t count) const {
-    // Targets, action lists and actions lie all over the heap: ask for those of the records a few
-    // steps ahead while this one steps (the list first, its first action once the list has come).
+    // Targets and actions lie all over the heap: ask for those of the record a few steps ahead while
+    // this one steps.
     if (record + kLookAhead < count) {
         const TargetActions& ahead = records_[record + kLookAhead];
         __builtin_prefetch(ahead.target);
-        __builtin_prefetch(ahead.actions.data());
-    }
-    if (record + kLookAhead / 2 < count) {
-        const TargetActions& near = records_[record + kLookAhead / 2];
-        if (!near.actions.empty()) __builtin_prefetch(near.actions.front());
+        if (ahead.first != nullptr) __builtin_prefetch(ahead.first);
     }
 }
 
@@ -174,8 +194,8 @@ std::uint32_t ActionRunner::recordFor(const Node* target) const {
 
 void ActionRunner::removeAt(std::uint32_t index, std::size_t slot) {
     TargetActions& record = records_[index];
-    Action* action = record.actions[slot];
-    record.actions[slot] = nullptr;
+    Action* action = record.at(slot);
+    record.at(slot) = nullptr;
     --record.running;
     --running_;
     ++garbage_;
@@ -214,9 +234,8 @@ void ActionRunner::sweep() {
     for (std::size_t r = 0; r < records_.size(); ++r) {
         TargetActions& record = records_[r];
         if (record.dead) continue;
-        auto& list = record.actions;
-        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
-        slots_ += list.size();
+        record.dropEmptySlots();
+        slots_ += record.slots;
         if (kept != r) {
             records_[kept] = std::move(record);
             byTarget_[records_[kept].target] = static_cast<std::uint32_t>(kept);

@@ -49,10 +49,20 @@ private:
     // all ended is only flagged dead and swept out later, so indices hold during a tick.
     struct TargetActions {
         Node* target = nullptr;
-        std::vector<Action*> actions;  // retained; null slots are removed ones
-        std::uint32_t running = 0;     // the non-null slots
+        // The action slots, retained; null ones are removed actions. The first slot is kept inline:
+        // most targets run one action at a time, and the walk then reaches it without a list.
+        Action* first = nullptr;
+        std::vector<Action*> more;
+        std::uint32_t slots = 0;
+        std::uint32_t running = 0;  // the non-null slots
         bool paused = false;
         bool dead = false;
+
+        Action*& at(std::size_t slot) { return slot == 0 ? first : more[slot - 1]; }
+        Action* at(std::size_t slot) const { return slot == 0 ? first : more[slot - 1]; }
+        void append(Action* action);
+        // Drops the null slots, keeping the order of the rest.
+        void dropEmptySlots();
     };
 
     std::uint32_t recordFor(const Node* target) const;

@@ -20,6 +20,20 @@ public:
     TouchListener() : Listener(Kind::Touch) {}
     static TouchListener* create();
     bool init() { return true; }
+    // A swallowing listener that hands each touch to `owner`'s `onTouchBegan` (whose answer claims it),
+    // `onTouchMoved` and `onTouchEnded`; a cancelled touch ends like a lifted one. Null when it cannot
+    // be made. The owner outlives the listener's registration (it removes the listener when it leaves).
+    template <class Owner>
+    static TouchListener* createSwallowingFor(Owner* owner) {
+        TouchListener* listener = create();
+        if (listener == nullptr) return nullptr;
+        listener->onBegan = [owner](Touch* touch, Event* event) { return owner->onTouchBegan(touch, event); };
+        listener->onMoved = [owner](Touch* touch, Event* event) { owner->onTouchMoved(touch, event); };
+        listener->onEnded = [owner](Touch* touch, Event* event) { owner->onTouchEnded(touch, event); };
+        listener->onCancelled = listener->onEnded;
+        listener->setSwallowTouches(true);
+        return listener;
+    }
 
     BeganCallback onBegan;
     TouchCallback onMoved;

@@ -4,6 +4,7 @@
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
+#include <cstdlib>
 #include <map>
 #include <utility>
 
@@ -155,24 +156,58 @@ void OffscreenRenderView::swapBuffers() {
     glFinish();
 }
 
+namespace {
+
+// The tests' views: the one that owns the context, and one per other size on that context. They end at
+// exit, before EGL's own exit handler: a context still current when that handler tears the display down
+// is freed only in part. The display stays initialised (terminating it unloads the driver, which then
+// leaves allocations of its own behind).
+struct SharedTestViews {
+    OffscreenRenderView* base = nullptr;
+    std::map<std::pair<int, int>, OffscreenRenderView*> sized;
+};
+
+SharedTestViews& sharedTestViews() {
+    static SharedTestViews* views = new SharedTestViews();
+    return *views;
+}
+
+void endSharedTestViews() {
+    SharedTestViews& views = sharedTestViews();
+    for (auto& entry : views.sized) delete entry.second;
+    views.sized.clear();
+    delete views.base;
+    views.base = nullptr;
+    eglReleaseThread();
+}
+
+}  // namespace
+
 OffscreenRenderView* OffscreenRenderView::sharedForTests() {
-    // Lives until the process ends: GL objects in caches may outlive every test.
-    static OffscreenRenderView* view = create(kTestViewWidth, kTestViewHeight).release();
-    if (view != nullptr) view->makeCurrent();
-    return view;
+    // Made on the first call and kept to the exit handler, since GL objects in caches may outlive every
+    // test; once the handler has ended it, null is the answer.
+    SharedTestViews& views = sharedTestViews();
+    static const bool made = [&views] {
+        views.base = create(kTestViewWidth, kTestViewHeight).release();
+        if (views.base != nullptr) std::atexit(endSharedTestViews);
+        return true;
+    }();
+    (void)made;
+    if (views.base != nullptr) views.base->makeCurrent();
+    return views.base;
 }
 
 OffscreenRenderView* OffscreenRenderView::sharedForTests(int width, int height) {
     OffscreenRenderView* base = sharedForTests();
     if (base == nullptr) return nullptr;
     if (width == base->width_ && height == base->height_) return base;
-    // Kept until the process ends, like the context they draw with.
-    static std::map<std::pair<int, int>, OffscreenRenderView*>* views = new std::map<std::pair<int, int>, OffscreenRenderView*>();
-    OffscreenRenderView*& view = (*views)[{width, height}];
+    // Kept to the exit handler, like the context they draw with.
+    std::map<std::pair<int, int>, OffscreenRenderView*>& views = sharedTestViews().sized;
+    OffscreenRenderView*& view = views[{width, height}];
     if (view == nullptr) {
         std::unique_ptr<OffscreenRenderView> made(new OffscreenRenderView());
         if (!made->initOnContextOf(*base, width, height)) {
-            views->erase({width, height});
+            views.erase({width, height});
             base->makeCurrent();
             return nullptr;
         }

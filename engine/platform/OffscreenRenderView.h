@@ -21,7 +21,8 @@ public:
     // Views on the shared test context cannot replace it (its owner and the other views use it).
     bool recreateContext() override;
 
-    // One process-wide offscreen context for tests: created on first use, current afterwards.
+    // One process-wide offscreen context for tests: created on first use, current afterwards, and ended
+    // by an exit handler (after the tests, before EGL tears its displays down).
     static OffscreenRenderView* sharedForTests();
     // A view of another size on that same context (a pbuffer of its own, the same textures, programs
     // and buffers), made on first use per size and current afterwards. A second context would not see

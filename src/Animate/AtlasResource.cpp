@@ -4,7 +4,9 @@
 
 #include "core/GameIOTools.h"
 
-std::map<std::string, AtlasResource*> AtlasResource::_cached_atlas;
+// Made once and never destroyed: the cache holds a reference to each entry, and destroying the map at
+// exit would drop the last pointers to entries it never released.
+std::map<std::string, AtlasResource*>& AtlasResource::_cached_atlas = *new std::map<std::string, AtlasResource*>();
 
 AtlasResource* AtlasResource::getAtalasByName(const std::string& name) {
     auto cached = _cached_atlas.find(name);

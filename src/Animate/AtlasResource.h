@@ -24,7 +24,7 @@ public:
     static AtlasResource* getAtalasByName(const std::string& name);
     static void clearCachedAtalas();
 
-    static std::map<std::string, AtlasResource*> _cached_atlas;
+    static std::map<std::string, AtlasResource*>& _cached_atlas;
 
 private:
     std::unique_ptr<brisk::SkeletonAtlas> _atlas;

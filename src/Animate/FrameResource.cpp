@@ -7,7 +7,9 @@
 #include "engine/base/Random.h"
 #include "engine/render/FrameCatalog.h"
 
-std::map<std::string, FrameResource*> FrameResource::_cached_animation;
+// Made once and never destroyed: the cache holds a reference to each entry, and destroying the map at
+// exit would drop the last pointers to entries it never released.
+std::map<std::string, FrameResource*>& FrameResource::_cached_animation = *new std::map<std::string, FrameResource*>();
 
 FrameResource::FrameResource(const std::vector<brisk::ImageFrame*>& frames, float delay)
     : _frames(frames), _frameCount(static_cast<int>(frames.size())), _delay(delay) {

@@ -35,7 +35,7 @@ public:
     int getFrameCount() const { return _frameCount; }
     float getDelay() const { return _delay; }
 
-    static std::map<std::string, FrameResource*> _cached_animation;
+    static std::map<std::string, FrameResource*>& _cached_animation;
 
 private:
     std::vector<brisk::ImageFrame*> _frames;  // one reference each

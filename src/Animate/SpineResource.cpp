@@ -6,7 +6,9 @@
 #include "engine/render/TextureStore.h"
 #include "engine/skeleton/SkeletonJsonReader.h"
 
-std::map<std::string, SpineResource*> SpineResource::_cached_res;
+// Made once and never destroyed: the cache holds a reference to each entry, and destroying the map at
+// exit would drop the last pointers to entries it never released.
+std::map<std::string, SpineResource*>& SpineResource::_cached_res = *new std::map<std::string, SpineResource*>();
 
 SpineResource* SpineResource::create(const std::string& atlasPath, const std::string& skeletonPath) {
     return brisk::createInitialised<SpineResource>(atlasPath, skeletonPath);

@@ -56,7 +56,7 @@ public:
     // The texture each replaced attachment shows (tests).
     const std::map<brisk::SkeletonAttachment*, brisk::Texture*>& replacements() const { return _replaced; }
 
-    static std::map<std::string, SpineResource*> _cached_res;
+    static std::map<std::string, SpineResource*>& _cached_res;
 
 private:
     template <typename Visit>

@@ -13,7 +13,9 @@ namespace {
 constexpr const char* kAudioExtensions[] = {".mp3", ".m4a", ".wav", ".ogg"};
 }  // namespace
 
-std::map<std::string, AudioEffect*> AudioEffect::_cached_effects;
+// Made once and never destroyed: the cache holds a reference to each entry, and destroying the map at
+// exit would drop the last pointers to entries it never released.
+std::map<std::string, AudioEffect*>& AudioEffect::_cached_effects = *new std::map<std::string, AudioEffect*>();
 
 AudioEffect* AudioEffect::getEffectByName(const std::string& name) {
     if (name.empty()) return nullptr;

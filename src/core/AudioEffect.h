@@ -30,7 +30,7 @@ public:
     static void pauseAllEffects();
     static void resumeAllEffects();
 
-    static std::map<std::string, AudioEffect*> _cached_effects;
+    static std::map<std::string, AudioEffect*>& _cached_effects;
 
     ~AudioEffect() override;
     // A second handle on the same sound, so one sound can run two loops; it keeps this one alive.

@@ -73,12 +73,9 @@ void GamePlayScene::pauseGameChest() {
 
 void GamePlayScene::resumeGame() {
     unschedule(&GamePlayScene::cameraHideDelayStep);
-    refreshItemButtons();
-    AudioMusic::resumeAllMusic();
-    startWorldSteps(true);
-    schedule(&GamePlayScene::timerUpdateStep);
-    setTouchBlock(false);
-    blurMask->viewFadeOut(kMaskFade);
+    // The chest's resume is the common part; the pages' resume also empties the page layer and shows
+    // the world again.
+    resumeGameChest();
     pauseUI->removeAllChildren(true);
     cameraNode->setVisible(true);
 }

@@ -111,13 +111,8 @@ bool MenuPageLevel::init(int position, const brisk::Vec2& p) {
     blocker->setSwallowTouches(true);
     _touchBlocker.reset(blocker);
     router.addListener(blocker, this);
-    brisk::TouchListener* listener = brisk::TouchListener::create();
+    brisk::TouchListener* listener = brisk::TouchListener::createSwallowingFor(this);
     if (listener == nullptr) return false;
-    listener->onBegan = [this](brisk::Touch* t, brisk::Event* e) { return onTouchBegan(t, e); };
-    listener->onMoved = [this](brisk::Touch* t, brisk::Event* e) { onTouchMoved(t, e); };
-    listener->onEnded = [this](brisk::Touch* t, brisk::Event* e) { onTouchEnded(t, e); };
-    listener->onCancelled = [this](brisk::Touch* t, brisk::Event* e) { onTouchEnded(t, e); };
-    listener->setSwallowTouches(true);
     _touchListener.reset(listener);
     router.addListener(listener, _contentNode);
 

@@ -356,13 +356,8 @@ bool MenuPageSelectLevel::init() {
     }
     _cards[kCardCount - 1]->comingSoon();
 
-    brisk::TouchListener* listener = brisk::TouchListener::create();
+    brisk::TouchListener* listener = brisk::TouchListener::createSwallowingFor(this);
     if (listener == nullptr) return false;
-    listener->onBegan = [this](brisk::Touch* t, brisk::Event* e) { return onTouchBegan(t, e); };
-    listener->onMoved = [this](brisk::Touch* t, brisk::Event* e) { onTouchMoved(t, e); };
-    listener->onEnded = [this](brisk::Touch* t, brisk::Event* e) { onTouchEnded(t, e); };
-    listener->onCancelled = [this](brisk::Touch* t, brisk::Event* e) { onTouchEnded(t, e); };
-    listener->setSwallowTouches(true);
     listener->setEnabled(false);
     _listener.reset(listener);
     brisk::Stage::shared().inputRouter().addListener(listener, this);

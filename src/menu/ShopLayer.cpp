@@ -206,13 +206,8 @@ bool ShopLayer::init() {
     rebuildList();
 
     brisk::InputRouter& router = brisk::Stage::shared().inputRouter();
-    brisk::TouchListener* list = brisk::TouchListener::create();
+    brisk::TouchListener* list = brisk::TouchListener::createSwallowingFor(this);
     if (list == nullptr) return false;
-    list->onBegan = [this](brisk::Touch* t, brisk::Event* e) { return onTouchBegan(t, e); };
-    list->onMoved = [this](brisk::Touch* t, brisk::Event* e) { onTouchMoved(t, e); };
-    list->onEnded = [this](brisk::Touch* t, brisk::Event* e) { onTouchEnded(t, e); };
-    list->onCancelled = [this](brisk::Touch* t, brisk::Event* e) { onTouchEnded(t, e); };
-    list->setSwallowTouches(true);
     _listListener.reset(list);
     router.addListener(list, _listNode);
     brisk::TouchListener* blocker = brisk::TouchListener::create();

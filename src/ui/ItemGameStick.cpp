@@ -39,13 +39,8 @@ bool ItemGameStick::initStick(brisk::ImageFrame* base, brisk::ImageFrame* knob, 
     addChild(_knob);
 
     dropTouchListener();
-    brisk::TouchListener* listener = brisk::TouchListener::create();
+    brisk::TouchListener* listener = brisk::TouchListener::createSwallowingFor(this);
     if (listener == nullptr) return false;
-    listener->onBegan = [this](brisk::Touch* t, brisk::Event* e) { return onTouchBegan(t, e); };
-    listener->onMoved = [this](brisk::Touch* t, brisk::Event* e) { onTouchMoved(t, e); };
-    listener->onEnded = [this](brisk::Touch* t, brisk::Event* e) { onTouchEnded(t, e); };
-    listener->onCancelled = [this](brisk::Touch* t, brisk::Event* e) { onTouchEnded(t, e); };
-    listener->setSwallowTouches(true);
     _touchListener.reset(listener);
     brisk::Stage::shared().inputRouter().addListener(listener, this);
     scheduleUpdate();

@@ -81,7 +81,9 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null' EXIT
 for i in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$dir/display")
-"$game" --frames 300 --no-host --data-dir "$dir/data" --assets "$package" --screenshot-dir "$dir/shots" \
+# Closing the window, SDL unloads the GL driver, which leaves allocations behind under no module a
+# suppression could name: this run keeps its leak check off.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$game" --frames 300 --no-host --data-dir "$dir/data" --assets "$package" --screenshot-dir "$dir/shots" \
   --screenshot-at 20 > "$dir/game.log" 2>&1 &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --class game | head -1)

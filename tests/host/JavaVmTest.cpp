@@ -9,8 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <thread>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define JAVA_VM_TEST_LEAK_CHECKED 1
+extern "C" int __lsan_is_turned_off();
+#endif
 
 namespace brisk {
 namespace {
@@ -149,6 +157,38 @@ TEST_F(JavaVmTest, ClassLookupWorksOnAThreadJavaHasNeverSeen) {
         found = static_cast<bool>(cls);
     }).join();
     EXPECT_TRUE(found);
+}
+
+#ifdef JAVA_VM_TEST_LEAK_CHECKED
+// A block no pointer in memory reaches: the address is kept only XOR-ed, so leak checking sees a leak
+// until `releaseHiddenBlock` frees it.
+constexpr std::uintptr_t kHiddenMask = 0x5a5a5a5a5a5a5a5aULL;
+
+__attribute__((noinline)) std::uintptr_t leakHiddenBlock() {
+    return reinterpret_cast<std::uintptr_t>(std::malloc(48)) ^ kHiddenMask;
+}
+
+void releaseHiddenBlock(std::uintptr_t hidden) { std::free(reinterpret_cast<void*>(hidden ^ kHiddenMask)); }
+#endif
+
+// Leak checking stays on until the process makes a JVM, whose own memory it would report, and is off
+// from then on.
+TEST(JavaVmLeakCheck, OnUntilTheProcessMakesAJvmThenOff) {
+#ifndef JAVA_VM_TEST_LEAK_CHECKED
+    GTEST_SKIP() << "built without AddressSanitizer";
+#else
+    if (__lsan_is_turned_off() != 0) GTEST_SKIP() << "an earlier test of this process made the JVM";
+    const std::uintptr_t beforeJava = leakHiddenBlock();
+    std::fprintf(stderr, "JavaVmLeakCheck: the next leak report is expected\n");
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 1) << "a test that starts no JVM runs without leak checking";
+    releaseHiddenBlock(beforeJava);
+
+    hosttest::startTestHost();
+    ASSERT_TRUE(JavaVm::isRunning());
+    const std::uintptr_t withJava = leakHiddenBlock();
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "a process with a JVM still checks for leaks";
+    releaseHiddenBlock(withJava);
+#endif
 }
 
 }  // namespace

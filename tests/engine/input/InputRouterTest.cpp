@@ -106,6 +106,29 @@ TEST_F(InputRouterTest, OnlyClaimersGetTheRestOfTheTouchAndSwallowingStopsTheOth
     EXPECT_EQ(router().activeTouchCount(), 0u);
 }
 
+TEST_F(InputRouterTest, AListenerForAnOwnerSwallowsWhatItClaimsAndEndsACancelledTouch) {
+    struct Owner {
+        bool onTouchBegan(Touch* touch, Event*) {
+            log.push_back("began " + std::to_string(touch->id()));
+            return touch->id() != 3;  // the owner leaves finger 3 alone
+        }
+        void onTouchMoved(Touch*, Event*) { log.push_back("moved"); }
+        void onTouchEnded(Touch*, Event*) { log.push_back("ended"); }
+        std::vector<std::string> log;
+    } owner;
+    Scene* scene = runNewScene();
+    TouchListener* listener = TouchListener::createSwallowingFor(&owner);
+    ASSERT_NE(listener, nullptr);
+    router().addListener(listener, addNode(scene, 1));
+    router().addListener(logger("below", true), addNode(scene, 0));
+    router().handleTouchesBegin({1}, {{10, 10}});
+    router().handleTouchesMove({1}, {{12, 10}});
+    router().handleTouchesCancel({1}, {{12, 10}});
+    tap(3);
+    EXPECT_EQ(owner.log, (std::vector<std::string>{"began 1", "moved", "ended", "began 3"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"below began", "below ended"}));  // finger 3 only
+}
+
 TEST_F(InputRouterTest, ListenersOfNodesOutsideTheRunningScenePausedOrDisabledDoNotFire) {
     Scene* scene = runNewScene();
     Node* leaving = addNode(scene);
