@@ -183,7 +183,7 @@ void BM_LoadLevelTree(benchmark::State& state) {
 
 void sizes(benchmark::internal::Benchmark* benchmark) {
     for (int scale : kScales) benchmark->Arg(scale * kElementsPerScale);
-    benchmark->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+    benchmark->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 }
 BENCHMARK(BM_BareUncompressAndParse)->Apply(sizes);
 BENCHMARK(BM_LoadLevelTree)->Apply(sizes);
