@@ -162,6 +162,8 @@ void NineSliceSprite::rebuild() {
             setQuadColor(q, color);
         }
     }
+    // Kept with the quads: the view test asks for the bounds every frame, the quads change rarely.
+    if (quadCount_ > 0) bounds_ = quadBounds(quads_, quadCount_);
 }
 
 void NineSliceSprite::draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) {
@@ -175,7 +177,7 @@ bool NineSliceSprite::drawnBounds(Rect& bounds) {
     if (frame_ == nullptr) return false;
     if (dirty_) rebuild();
     if (quadCount_ == 0) return false;
-    bounds = quadBounds(quads_, quadCount_);
+    bounds = bounds_;
     return true;
 }
 

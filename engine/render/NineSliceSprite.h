@@ -64,6 +64,7 @@ private:
     bool blendSet_ = false;
     Quad quads_[9];
     std::size_t quadCount_ = 0;
+    Rect bounds_;  // of the quads, refreshed with them
     bool dirty_ = true;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -131,6 +132,38 @@ const Mat4& Renderer::queueProjection() const {
         if (it->isSurface) return it->surface.projection;
     }
     return active_.projection;
+}
+
+bool Renderer::queueVisibleRect(Rect& visible) const {
+    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+        if (!it->isSurface) continue;
+        visible = it->visible.rect;
+        return it->visible.known;
+    }
+    VisibleRect outside = visibleRectOf(active_.projection);
+    visible = outside.rect;
+    return outside.known;
+}
+
+Renderer::VisibleRect Renderer::visibleRectOf(const Mat4& projection) {
+    // Clip x = m0 * x + m12 and clip y = m5 * y + m13 with w = 1, whatever the scene z: the view is
+    // -1 <= clip x, y <= 1, solved for the scene x and y.
+    const float* m = projection.m;
+    VisibleRect result;
+    if (m[1] != 0 || m[3] != 0 || m[4] != 0 || m[7] != 0 || m[8] != 0 || m[9] != 0 || m[11] != 0 || m[15] != 1 ||
+        m[0] == 0 || m[5] == 0) {
+        return result;
+    }
+    const float x0 = (-1.0f - m[12]) / m[0], x1 = (1.0f - m[12]) / m[0];
+    const float y0 = (-1.0f - m[13]) / m[5], y1 = (1.0f - m[13]) / m[5];
+    // Grown by a hair (a fraction of a pixel on any frame): node corners are worked out in scene
+    // space here and in clip space by the general test, and what touches an edge must not be culled
+    // by the rounding of one of them and drawn by the other.
+    const float w = std::fabs(x1 - x0), h = std::fabs(y1 - y0);
+    const float marginX = w / 4096.0f, marginY = h / 4096.0f;
+    result.rect = Rect(std::min(x0, x1) - marginX, std::min(y0, y1) - marginY, w + 2 * marginX, h + 2 * marginY);
+    result.known = true;
+    return result;
 }
 
 DrawMaterial Renderer::resolve(const DrawMaterial& material) {
@@ -275,7 +308,7 @@ void Renderer::beginGroup(float globalZ) {
     command.sequence = static_cast<std::uint32_t>(queue->commands.size());
     queue->commands.push_back(command);
     if (command.globalZ != 0.0f) queue->hasZ = true;
-    open_.push_back(OpenQueue{child, false, RenderSurface{}});
+    open_.push_back(OpenQueue{child, false, RenderSurface{}, VisibleRect{}});
 }
 
 void Renderer::endGroup() {
@@ -285,7 +318,7 @@ void Renderer::endGroup() {
 
 void Renderer::beginSurface(const RenderSurface& surface) {
     std::uint32_t queue = newQueue();
-    open_.push_back(OpenQueue{queue, true, surface});
+    open_.push_back(OpenQueue{queue, true, surface, visibleRectOf(surface.projection)});
 }
 
 void Renderer::endSurface() {

@@ -96,6 +96,10 @@ public:
 
     // The projection queued draws are transformed by (the innermost surface's while one is open).
     const Mat4& queueProjection() const;
+    // When that projection maps scene x and y each on its own, unturned and without perspective (every
+    // orthographic 2D view), the scene rectangle it shows: culling tests against it without a matrix
+    // product. False for other projections.
+    bool queueVisibleRect(Rect& visible) const;
 
     // Flush-time state, for callbacks.
     // Draws what is batched so far.
@@ -148,11 +152,18 @@ private:
         std::vector<Command> commands;
         bool hasZ = false;
     };
+    // The scene rectangle an axis-aligned orthographic projection shows, worked out once per surface.
+    struct VisibleRect {
+        bool known = false;
+        Rect rect;
+    };
     struct OpenQueue {
         std::uint32_t queue;
         bool isSurface;
         RenderSurface surface;
+        VisibleRect visible;
     };
+    static VisibleRect visibleRectOf(const Mat4& projection);
     struct StencilLayer {
         bool inverted;
     };

@@ -178,6 +178,8 @@ void Sprite::updateQuad() {
     float x0 = offset.x + (content.width - rect_.size.width) * 0.5f;
     float y0 = offset.y + (content.height - rect_.size.height) * 0.5f;
     setQuadPositions(quad_, x0, y0, x0 + rect_.size.width, y0 + rect_.size.height);
+    // Kept with the quad: the view test asks for the bounds every frame, the quad changes rarely.
+    quadBounds_ = quadBounds(&quad_, 1);
     if (texture_ != nullptr) {
         float s = Texture::contentScale();
         setQuadTexCoords(quad_, *texture_, Rect(rect_.origin * s, rect_.size * s), rotated_, flippedX_, flippedY_);
@@ -201,7 +203,8 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags
 bool Sprite::drawnBounds(Rect& bounds) {
     if (texture_ == nullptr || rect_.size.empty()) return false;
     // The quad, not the content size: a trimmed frame draws only its part of the untrimmed size.
-    bounds = quadBounds(&quad(), 1);
+    if (quadDirty_) updateQuad();
+    bounds = quadBounds_;
     return true;
 }
 

@@ -92,6 +92,7 @@ private:
     BlendFunc blend_ = BlendFunc::premultiplied();
     bool blendSet_ = false;
     Quad quad_;
+    Rect quadBounds_;  // of the quad's positions, refreshed with it
     bool quadDirty_ = true;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionRunner.h"
@@ -426,6 +427,19 @@ bool Node::drawnBounds(Rect&) { return false; }
 bool Node::liesOutsideView(const Renderer& renderer) {
     Rect bounds;
     if (!drawnBounds(bounds)) return false;
+    const float* t = visitTransform_.m;
+    Rect visible;
+    if (t[3] == 0 && t[7] == 0 && t[15] == 1 && renderer.queueVisibleRect(visible)) {
+        // A flat transform under an unturned orthographic view (the usual case): the scene rectangle
+        // around the four corners against the visible one, with no matrix product. The same question
+        // as the clip-space test below (all corners beyond one side of the view); the visible
+        // rectangle has a hair's margin so that rounding never culls what merely touches an edge.
+        const float cx = (bounds.minX() + bounds.maxX()) * 0.5f, cy = (bounds.minY() + bounds.maxY()) * 0.5f;
+        const float hx = (bounds.maxX() - bounds.minX()) * 0.5f, hy = (bounds.maxY() - bounds.minY()) * 0.5f;
+        const float x = t[0] * cx + t[4] * cy + t[12], y = t[1] * cx + t[5] * cy + t[13];
+        const float ex = std::fabs(t[0]) * hx + std::fabs(t[4]) * hy, ey = std::fabs(t[1]) * hx + std::fabs(t[5]) * hy;
+        return x + ex < visible.minX() || x - ex > visible.maxX() || y + ey < visible.minY() || y - ey > visible.maxY();
+    }
     // In clip space the view is -w <= x, y <= w. The rectangle is outside when all four corners lie
     // beyond one and the same of those planes; tested before the divide by w, so that it also holds
     // for corners behind the eye when a node is turned in perspective.

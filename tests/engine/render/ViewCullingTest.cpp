@@ -111,6 +111,61 @@ TEST_F(ViewCullingTest, TransformsAndChildrenAreTakenIntoAccount) {
     EXPECT_EQ(hex(at(frame, 5, 12)), hex(K));
 }
 
+TEST_F(ViewCullingTest, TurnedAndStretchedNodesNearTheEdgesAreTestedWhereTheyLand) {
+    // Each node sits where its untransformed rectangle would lie beyond the frame (or inside it) and
+    // its own turn or stretch decides. A turn of 90 degrees clockwise about the corner maps the 8 x 8
+    // rectangle onto x 0..8, y -8..0 of its position.
+    struct Case {
+        Vec2 at;
+        float rotation;
+        Vec2 scale;
+        bool drawn;
+        Vec2 probe;
+    };
+    const Case cases[] = {
+        {{-4, 30}, 90, {1, 1}, true, {1, 25}},        // turned onto the left edge
+        {{30, 69}, 90, {1, 1}, true, {33, 63}},       // turned down into the frame from above
+        {{-12, 30}, 90, {1, 1}, false, {}},           // turned, still beyond the left edge
+        {{66, 10}, 270, {1, 1}, true, {62, 13}},      // turned back in over the right edge
+        {{-20, 30}, 0, {3, 1}, true, {2, 33}},        // stretched in over the left edge
+        {{30, -20}, 0, {1, 2.6f}, true, {33, 0}},     // stretched up in from below
+        {{30, -20}, 0, {1, 2.4f}, false, {}},         // stretched, still short of the frame
+        {{50, 30}, 0, {-8, 1}, true, {1, 33}},        // mirrored: reaches left from x 50 over the frame
+        {{-2, 30}, 0, {-1, 1}, false, {}},            // mirrored away beyond the left edge
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.at.x) + ", " + std::to_string(c.at.y) + " turned " + std::to_string(c.rotation));
+        Retained<Node> node(make(1));
+        node->setPosition(c.at);
+        node->setRotation(c.rotation);
+        node->setScaleX(c.scale.x);
+        node->setScaleY(c.scale.y);
+        Image frame = drawFrame([&](Renderer& r) { node->visit(&r, Mat4::identity(), 0); });
+        EXPECT_EQ(renderer_.stats().vertices > 0, c.drawn);
+        if (c.drawn) {
+            EXPECT_EQ(hex(at(frame, static_cast<int>(c.probe.x), static_cast<int>(c.probe.y))), hex(RED));
+        }
+    }
+}
+
+TEST_F(ViewCullingTest, ASpriteWhoseQuadMovesAfterADrawIsTestedWhereItNowIs) {
+    // Culled at first; a wider untrimmed size then centres the picture 18 points further right, back
+    // over the left edge of the frame.
+    Retained<Node> node(make(0));
+    auto* sprite = static_cast<Sprite*>(node.get());
+    node->setPosition(-40, 10);
+    drawFrame([&](Renderer& r) { node->visit(&r, Mat4::identity(), 0); });
+    EXPECT_EQ(renderer_.stats().vertices, 0u);
+    sprite->setTextureRect(Rect(0, 0, 4, 4), false, Size(40, 4));
+    Image frame = drawFrame([&](Renderer& r) { node->visit(&r, Mat4::identity(), 0); });
+    EXPECT_EQ(renderer_.stats().vertices, 4u);
+    EXPECT_EQ(hex(at(frame, 1, 13)), hex(RED));
+    // And back out again.
+    sprite->setTextureRect(Rect(0, 0, 4, 4), false, Size(4, 4));
+    drawFrame([&](Renderer& r) { node->visit(&r, Mat4::identity(), 0); });
+    EXPECT_EQ(renderer_.stats().vertices, 0u);
+}
+
 TEST_F(ViewCullingTest, CanvasContentsAreCulledAgainstTheCanvasView) {
     // A canvas larger than the frame: what lies beyond the frame but inside the canvas is drawn into it,
     // what lies inside the frame but beyond the canvas is not.
