@@ -91,9 +91,11 @@ private:
     bool flippedY_ = false;
     BlendFunc blend_ = BlendFunc::premultiplied();
     bool blendSet_ = false;
-    Quad quad_;
-    Rect quadBounds_;  // of the quad's positions, refreshed with it
+    // Ahead of the quad, next to the texture and rectangle: the view test reads these every frame,
+    // also for sprites it then culls.
     bool quadDirty_ = true;
+    Rect quadBounds_;  // of the quad's positions, refreshed with it
+    Quad quad_;
 };
 
 }  // namespace brisk
