@@ -44,10 +44,10 @@ protected:
 
     static Mat4 projection() { return Mat4::orthographic(0, kFrame, 0, kFrame, -1024, 1024); }
 
-    Image drawFrame(const std::function<void(Renderer&)>& queue) {
+    Image drawFrame(const std::function<void(Renderer&)>& queue, const Mat4& frameProjection = projection()) {
         Image frame;
         target_.reset(RenderTarget::create(kFrame, kFrame));
-        renderer_.beginFrame(projection(), kFrame, kFrame, target_->framebuffer());
+        renderer_.beginFrame(frameProjection, kFrame, kFrame, target_->framebuffer());
         queue(renderer_);
         renderer_.endFrame();
         EXPECT_TRUE(target_->readPixels(frame));

@@ -67,16 +67,25 @@ TEST_F(ViewCullingTest, NodesWhollyOutsideTheFrameAreNotDrawn) {
         {{30, kFrame + 100.0f}, false, {}},  // above
         {{-20, -20}, false, {}},             // beyond a corner
     };
-    for (int kind = 0; kind < 4; ++kind) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(kKinds[kind]) + " at " + std::to_string(c.at.x) + ", " + std::to_string(c.at.y));
-            Retained<Node> node(make(kind));
-            node->setPosition(c.at);
-            Image frame = drawFrame([&](Renderer& r) { node->visit(&r, Mat4::identity(), 0); });
-            EXPECT_EQ(renderer_.stats().vertices > 0, c.drawn);
-            EXPECT_NE(node->drawOrder(), 0u);  // visited either way
-            if (c.drawn) {
-                EXPECT_EQ(hex(at(frame, static_cast<int>(c.probe.x), static_cast<int>(c.probe.y))), hex(RED));
+    // The frame upright, and turned upside down (a projection that is not axis-aligned: the general
+    // test in clip space decides there).
+    const Mat4 turned = Mat4::rotationZ(3.14159265f) * projection();
+    for (bool upsideDown : {false, true}) {
+        for (int kind = 0; kind < 4; ++kind) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(kKinds[kind]) + " at " + std::to_string(c.at.x) + ", " +
+                             std::to_string(c.at.y) + (upsideDown ? " upside down" : ""));
+                Retained<Node> node(make(kind));
+                node->setPosition(c.at);
+                Image frame = drawFrame([&](Renderer& r) { node->visit(&r, Mat4::identity(), 0); },
+                                        upsideDown ? turned : projection());
+                EXPECT_EQ(renderer_.stats().vertices > 0, c.drawn);
+                EXPECT_NE(node->drawOrder(), 0u);  // visited either way
+                if (c.drawn) {
+                    int x = static_cast<int>(c.probe.x), y = static_cast<int>(c.probe.y);
+                    if (upsideDown) x = kFrame - 1 - x, y = kFrame - 1 - y;
+                    EXPECT_EQ(hex(at(frame, x, y)), hex(RED));
+                }
             }
         }
     }
