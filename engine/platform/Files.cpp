@@ -21,6 +21,7 @@ std::string withTrailingSlash(std::string path) {
     return path;
 }
 
+
 std::vector<std::string> splitComponents(const std::string& path) {
     std::vector<std::string> parts;
     std::string current;
@@ -70,11 +71,11 @@ Files& Files::shared() {
 
 void Files::setSearchPaths(std::vector<std::string> paths) {
     searchPaths_.clear();
-    for (auto& p : paths) searchPaths_.push_back(withTrailingSlash(std::move(p)));
+    for (auto& p : paths) searchPaths_.push_back(withTrailingSlash(anchored(p)));
 }
 
 void Files::addSearchPath(const std::string& path, bool front) {
-    std::string p = withTrailingSlash(path);
+    std::string p = withTrailingSlash(anchored(path));
     if (std::find(searchPaths_.begin(), searchPaths_.end(), p) != searchPaths_.end()) return;
     if (front)
         searchPaths_.insert(searchPaths_.begin(), p);
@@ -82,9 +83,20 @@ void Files::addSearchPath(const std::string& path, bool front) {
         searchPaths_.push_back(p);
 }
 
-void Files::setWritablePath(const std::string& path) { writablePath_ = withTrailingSlash(path); }
+void Files::setWritablePath(const std::string& path) { writablePath_ = withTrailingSlash(anchored(path)); }
 
 bool Files::isAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+std::string Files::anchored(const std::string& path) {
+    if (path.empty() || isAbsolute(path)) return path;
+    char working[4096];
+    if (::getcwd(working, sizeof working) == nullptr) {
+        BRISK_LOG_ERROR("Files: cannot anchor '%s': the working folder is unknown (%s)", path.c_str(),
+                        std::strerror(errno));
+        return path;
+    }
+    return normalize(std::string(working) + "/" + path);
+}
 
 namespace {
 
@@ -166,11 +178,12 @@ int Files::removeLeftoverTemporaries(const std::string& folder) const {
 }
 
 void Files::addOutputRoot(const std::string& folder) {
-    if (isAbsolute(folder)) outputRoots_.push_back(folder);
+    const std::string root = anchored(folder);
+    if (isAbsolute(root)) outputRoots_.push_back(root);
 }
 
 void Files::removeOutputRoot(const std::string& folder) {
-    const auto found = std::find(outputRoots_.begin(), outputRoots_.end(), folder);
+    const auto found = std::find(outputRoots_.begin(), outputRoots_.end(), anchored(folder));
     if (found != outputRoots_.end()) outputRoots_.erase(found);
 }
 

@@ -25,6 +25,11 @@ public:
     const std::string& writablePath() const { return writablePath_; }
 
     static bool isAbsolute(const std::string& path);
+    // A relative path taken from the folder the process runs in ("" stays ""). Every root the file
+    // layer keeps (search paths, the writable folder, output folders) is anchored when it is set: full
+    // paths made from a root must be absolute, or they would be taken for package names and looked up
+    // through the search paths again.
+    static std::string anchored(const std::string& path);
     // Whether a relative name stays inside the folder it is resolved against.
     static bool staysInsideRoot(const std::string& relativeName);
     // The name with "." and empty components removed and "a/.." pairs folded.

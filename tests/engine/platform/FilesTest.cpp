@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/base/Log.h"
 #include "tests/support/TempFolder.h"
 
@@ -47,6 +49,28 @@ TEST_F(FilesTest, AbsolutePathsGoToTheFileSystem) {
     EXPECT_TRUE(files().exists(path));
     EXPECT_FALSE(files().exists(outside_.path()));  // a folder is not a file
     EXPECT_TRUE(files().directoryExists(outside_.path()));
+}
+
+// Roots given relative to the working folder (a runner started with "--assets build/package") are
+// anchored when set: the full paths made from them read, instead of being looked up as names again.
+TEST_F(FilesTest, RelativeRootsAreTakenFromTheWorkingFolder) {
+    const std::string before = std::filesystem::current_path().string();
+    std::filesystem::current_path(outside_.path());
+    first_.write("pic.txt", "p");
+    writable_.write("save.txt", "old");
+    const auto relativeTo = [](const testsupport::TempFolder& folder) {
+        return "../" + std::filesystem::path(folder.path()).parent_path().filename().string();
+    };
+    files().setSearchPaths({relativeTo(first_)});
+    files().setWritablePath(relativeTo(writable_));
+    const std::string full = files().fullPathFor("pic.txt");
+    EXPECT_EQ(full, first_.file("pic.txt"));
+    EXPECT_EQ(files().readText(full), "p");
+    EXPECT_EQ(files().writablePath(), writable_.path());
+    EXPECT_TRUE(files().insideWritableRoot(files().writablePath() + "save.txt"));
+    EXPECT_EQ(Files::anchored(""), "");
+    EXPECT_EQ(Files::anchored("/abs/x"), "/abs/x");
+    std::filesystem::current_path(before);
 }
 
 TEST_F(FilesTest, NamesThatClimbOutOfTheirRootAreRefused) {
