@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdarg>
-#include <filesystem>
 #include <thread>
 
 #include "engine/base/Log.h"
@@ -105,8 +104,8 @@ bool GameRunner::start(const RunnerOptions& options) {
         BRISK_LOG_ERROR("game: cannot create the data folder %s", dataDir.c_str());
         return false;
     }
-    // Absolute, as the file layer checks every write against it.
-    files.setWritablePath(std::filesystem::absolute(dataDir).lexically_normal().string());
+    // The file layer anchors a relative folder at the working folder (search paths too).
+    files.setWritablePath(dataDir);
     std::vector<std::string> search;
     for (const std::string& dir : options_.assetDirs) {
         if (files.directoryExists(dir))
@@ -132,7 +131,8 @@ bool GameRunner::start(const RunnerOptions& options) {
             BRISK_LOG_ERROR("game: cannot create %s", options_.screenshotDir.c_str());
             return false;
         }
-        options_.screenshotDir = std::filesystem::absolute(options_.screenshotDir).lexically_normal().string();
+        // Absolute, as the screenshot paths built from it are checked against the output folders.
+        options_.screenshotDir = brisk::Files::anchored(options_.screenshotDir);
         files.addOutputRoot(options_.screenshotDir);
     }
 

@@ -4,8 +4,6 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "engine/platform/Files.h"
-
 namespace {
 
 bool parseLong(const std::string& text, long& out) {
@@ -93,9 +91,6 @@ bool RunnerOptions::parse(int argc, const char* const* argv, std::string& error)
         }
     }
     if (headless && frames < 0) frames = kDefaultHeadlessFrames;
-    // Folders and files given relative are taken from where the game was started, once, here.
-    for (std::string* path : {&dataDir, &scriptPath, &screenshotDir, &logPath}) *path = brisk::Files::anchored(*path);
-    for (std::string& folder : assetDirs) folder = brisk::Files::anchored(folder);
     return true;
 }
 

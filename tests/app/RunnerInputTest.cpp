@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/InputScript.h"
 #include "app/RunnerOptions.h"
 
@@ -16,9 +14,7 @@ TEST(RunnerOptions, ParsesTheHeadlessRunFlags) {
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.frames, RunnerOptions::kDefaultHeadlessFrames);
     EXPECT_FLOAT_EQ(options.fixedDelta, 0.02f);
-    // Relative folders are taken from where the game was started.
-    const std::string here = std::filesystem::current_path().string();
-    EXPECT_EQ(options.assetDirs, (std::vector<std::string>{here + "/a", here + "/b"}));
+    EXPECT_EQ(options.assetDirs, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(options.screenshotFrames, (std::vector<long>{1, 30, 60}));
     EXPECT_EQ(options.seed, 7u);
     EXPECT_EQ(options.dataDir, "/tmp/d");
