@@ -30,30 +30,62 @@ bool looksDark(const brisk::Image& picture, int x, int y) {
     return dark * 2 > all;
 }
 
-TEST(GameWindow, ClickingTheTitleStartsTheFirstLevel) {
-    if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are installed by tools/install-deps";
-    testsupport::TempFolder folder;
-    // The game runs 9 s of frames in its window; the click lands after the title is up. A display number
-    // of our own (-displayfd) keeps parallel runs apart.
-    const std::string script = folder.write("window.sh", R"SH(set -u
+// The start of every window script: a virtual X server of its own (-displayfd picks a free display, which
+// keeps parallel runs apart), and waits that last as long as the game runs, so a slow start on a loaded
+// machine only makes the run longer. A wait that fails says why on the test's output.
+// The script's arguments: the test folder, the game, the package.
+const char* const kWindowScriptStart = R"SH(set -u
 dir=$1; game=$2; package=$3
 Xvfb -displayfd 3 -screen 0 1024x1400x24 -nolisten tcp 3> "$dir/display" 2> "$dir/xvfb.log" &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null' EXIT
-for i in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+for i in $(seq 300); do [ -s "$dir/display" ] && break; sleep 0.1; done
+[ -s "$dir/display" ] || { echo "window test: Xvfb gave no display in 30 s" >&2; cat "$dir/xvfb.log" >&2; exit 2; }
 export DISPLAY=:$(cat "$dir/display")
+started=$(date +%s)
+too_long() { [ $(( $(date +%s) - started )) -ge 180 ]; }
+# Prints the game's window once it is mapped.
+game_window() {
+  while kill -0 "$game_pid" 2>/dev/null; do
+    found=$(xdotool search --onlyvisible --class game 2>/dev/null | head -1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    too_long && { echo "window test: no game window after 180 s" >&2; return 1; }
+    sleep 0.2
+  done
+  echo "window test: the game ended before its window showed" >&2
+  return 1
+}
+# Waits for a file the game writes (a screenshot).
+game_wrote() {
+  while [ ! -s "$1" ]; do
+    kill -0 "$game_pid" 2>/dev/null || { echo "window test: the game ended before writing $1" >&2; return 1; }
+    too_long && { echo "window test: no $1 after 180 s" >&2; return 1; }
+    sleep 0.1
+  done
+}
+)SH";
+
+std::string windowScriptCommand(const testsupport::TempFolder& folder, const std::string& body) {
+    const std::string script = folder.write("window.sh", std::string(kWindowScriptStart) + body);
+    return "bash " + script + " " + folder.path() + " " + GAME_EXECUTABLE + " " + PACKAGE_DIR;
+}
+
+TEST(GameWindow, ClickingTheTitleStartsTheFirstLevel) {
+    if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are installed by tools/install-deps";
+    testsupport::TempFolder folder;
+    // The game runs 540 frames in its window. The click lands once the title is up (frame 60 has been
+    // photographed), however long the launch took.
+    const std::string command = windowScriptCommand(folder, R"SH(
 "$game" --frames 540 --data-dir "$dir/data" --assets "$package" --screenshot-dir "$dir/shots" \
-  --screenshot-at 539 > "$dir/game.log" 2>&1 &
+  --screenshot-at 60,539 > "$dir/game.log" 2>&1 &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --class game | head -1)
-[ -n "$window" ] || exit 3
-sleep 2
+window=$(game_window) || exit 3
+game_wrote "$dir/shots/frame-00060.png" || exit 3
 eval "$(xdotool getwindowgeometry --shell "$window")"
 # Halfway across, a third of the way down: the picture, away from the consent buttons.
 xdotool mousemove --window "$window" $((WIDTH / 2)) $((HEIGHT / 3)) click 1
 wait $game_pid
 )SH");
-    const std::string command = "bash " + script + " " + folder.path() + " " + GAME_EXECUTABLE + " " + PACKAGE_DIR;
     ASSERT_EQ(shell(command), 0) << testsupport::TempFolder::read(folder.file("game.log"));
 
     brisk::Image shot;
@@ -74,28 +106,20 @@ wait $game_pid
 TEST(GameWindow, HidingTheWindowStopsFramesUntilItIsShown) {
     if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are installed by tools/install-deps";
     testsupport::TempFolder folder;
-    const std::string script = folder.write("hide.sh", R"SH(set -u
-dir=$1; game=$2; package=$3
-Xvfb -displayfd 3 -screen 0 1024x1400x24 -nolisten tcp 3> "$dir/display" 2> "$dir/xvfb.log" &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
-for i in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$dir/display")
+    const std::string command = windowScriptCommand(folder, R"SH(
 # Closing the window, SDL unloads the GL driver, which leaves allocations behind under no module a
 # suppression could name: this run keeps its leak check off.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$game" --frames 300 --no-host --data-dir "$dir/data" --assets "$package" --screenshot-dir "$dir/shots" \
   --screenshot-at 20 > "$dir/game.log" 2>&1 &
 game_pid=$!
-window=$(timeout 20 xdotool search --sync --class game | head -1)
-[ -n "$window" ] || exit 3
+window=$(game_window) || exit 3
 # Hidden only once frames run (however long the launch took): frame 20 has been photographed.
-for i in $(seq 300); do [ -s "$dir/shots/frame-00020.png" ] && break; sleep 0.1; done
+game_wrote "$dir/shots/frame-00020.png" || exit 3
 xdotool windowunmap --sync "$window"
 sleep 1.5
 xdotool windowmap --sync "$window"
 wait $game_pid
 )SH");
-    const std::string command = "bash " + script + " " + folder.path() + " " + GAME_EXECUTABLE + " " + PACKAGE_DIR;
     ASSERT_EQ(shell(command), 0) << testsupport::TempFolder::read(folder.file("game.log"));
     const std::string log = testsupport::TempFolder::read(folder.file("game.log"));
     const std::size_t hidden = log.find("goes to the background");
