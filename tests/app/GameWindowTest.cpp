@@ -38,12 +38,18 @@ const char* const kWindowScriptStart = R"SH(set -u
 dir=$1; game=$2; package=$3
 Xvfb -displayfd 3 -screen 0 1024x1400x24 -nolisten tcp 3> "$dir/display" 2> "$dir/xvfb.log" &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null' EXIT
+game_pid=
+trap 'kill $xvfb $game_pid 2>/dev/null' EXIT
 for i in $(seq 300); do [ -s "$dir/display" ] && break; sleep 0.1; done
 [ -s "$dir/display" ] || { echo "window test: Xvfb gave no display in 30 s" >&2; cat "$dir/xvfb.log" >&2; exit 2; }
 export DISPLAY=:$(cat "$dir/display")
 started=$(date +%s)
-too_long() { [ $(( $(date +%s) - started )) -ge 180 ]; }
+# After 180 s of waiting the game is taken as stuck: where its threads stand goes to the test's output.
+too_long() {
+  [ $(( $(date +%s) - started )) -ge 180 ] || return 1
+  command -v gdb > /dev/null && gdb -p "$game_pid" -batch -ex "thread apply all bt 12" 2>&1 | head -300 >&2
+  return 0
+}
 # Prints the game's window once it is mapped.
 game_window() {
   while kill -0 "$game_pid" 2>/dev/null; do
