@@ -332,6 +332,11 @@ MenuPageSelectLevel::~MenuPageSelectLevel() {
     if (instance == this) instance = nullptr;
 }
 
+void MenuPageSelectLevel::forgetSelection() {
+    _selected_count = 0;
+    g_firstVisit = true;
+}
+
 bool MenuPageSelectLevel::init() {
     if (!MenuPage::init()) return false;
     std::vector<int>& ids = SelecterUnit::infoIdsList;

@@ -43,6 +43,9 @@ public:
 
     static MenuPageSelectLevel* instance;
     static std::int32_t _selected_count;
+    // The selection is kept for the whole run, and the first carousel of a run restores the last played
+    // entry. This forgets both, as a new run starts.
+    static void forgetSelection();
 
     // One level card.
     class SelecterUnit : public brisk::Node {

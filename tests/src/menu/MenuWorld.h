@@ -30,8 +30,8 @@
 #include "engine/input/InputRouter.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/src/support/ServiceReset.h"
-#include "tests/src/support/ServiceReset.h"
 #include "tests/support/TempFolder.h"
+#include "engine/host/JavaHost.h"
 #include "engine/host/JavaMethod.h"
 #include "engine/host/JavaString.h"
 #include "ui/TextController.h"
@@ -130,7 +130,13 @@ protected:
     static void startHost() {
         brisk::hosttest::startTestHost();
         hostSet("network", "true");
+        hostSet("video.ready", "true");
         hostSet("video.reward", "true");
+    }
+    // No rewarded video is ready: none without the host, and none from a host an earlier test of the
+    // process started.
+    static void noVideoReady() {
+        if (brisk::JavaHost::isRunning()) hostSet("video.ready", "false");
     }
     static void hostSet(const std::string& key, const std::string& value) {
         const brisk::JavaMethod set =

@@ -204,7 +204,8 @@ TEST_F(ShopLayerTest, AnAwardedShieldVideoGrantsAndSavesAndACancelledOneChangesN
 }
 
 TEST_F(ShopLayerTest, NoVideoReadyShowsTheNetworkNoticeAndANullRecordGrantsNothing) {
-    openStore();  // no host: no video is ever ready
+    noVideoReady();
+    openStore();
     brisk::Scene* running = brisk::Stage::shared().runningScene();
     const std::size_t before = running->childCount();
     shop().doFree(nullptr);

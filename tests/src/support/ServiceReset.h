@@ -22,6 +22,8 @@
 #include "engine/render/FrameCatalog.h"
 #include "engine/render/TextureStore.h"
 #include "engine/scene/Stage.h"
+#include "menu/MenuPageOption.h"
+#include "menu/MenuPageSelectLevel.h"
 #include "platform/SdkAds.h"
 #include "platform/SdkLeaderBoard.h"
 #include "platform/SdkScreenRecorder.h"
@@ -55,6 +57,10 @@ inline void resetAll() {
     // The view hooks and the continue flag are class-wide.
     GamePlayCache::getInstance()->resetHooks();
     GamePlayCache::continueNextLevel = false;
+    // The menus' class-wide choices of the run: the selected level entry and the sound switches.
+    MenuPageSelectLevel::forgetSelection();
+    MenuPageOption::soundOn = true;
+    MenuPageOption::musicOn = true;
     GamePlayCache::destroyInstance();
     PhysicsPolygonBuilder::destroyInstance();
 
