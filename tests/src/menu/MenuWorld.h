@@ -133,11 +133,17 @@ protected:
         hostSet("video.ready", "true");
         hostSet("video.reward", "true");
     }
-    // No rewarded video is ready: none without the host, and none from a host an earlier test of the
-    // process started.
-    static void noVideoReady() {
-        if (brisk::JavaHost::isRunning()) hostSet("video.ready", "false");
-    }
+    // While it lives no rewarded video is ready: none without the host, and none from a host an earlier
+    // test of the process started, which gets its videos back afterwards.
+    struct NoVideoReady {
+        NoVideoReady() : hosted(brisk::JavaHost::isRunning()) {
+            if (hosted) hostSet("video.ready", "false");
+        }
+        ~NoVideoReady() {
+            if (hosted) hostSet("video.ready", "true");
+        }
+        const bool hosted;
+    };
     static void hostSet(const std::string& key, const std::string& value) {
         const brisk::JavaMethod set =
             brisk::JavaMethod::findStatic("brisk/host/HostSettings", "set", "(Ljava/lang/String;Ljava/lang/String;)V");

@@ -204,7 +204,7 @@ TEST_F(ShopLayerTest, AnAwardedShieldVideoGrantsAndSavesAndACancelledOneChangesN
 }
 
 TEST_F(ShopLayerTest, NoVideoReadyShowsTheNetworkNoticeAndANullRecordGrantsNothing) {
-    noVideoReady();
+    const NoVideoReady noVideo;
     openStore();
     brisk::Scene* running = brisk::Stage::shared().runningScene();
     const std::size_t before = running->childCount();
