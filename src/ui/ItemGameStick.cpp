@@ -85,13 +85,9 @@ bool ItemGameStick::onTouchBegan(brisk::Touch* touch, brisk::Event*) {
     _capturedTouch = touch;
     if (_pressSound != nullptr) _pressSound->playEffect();
     _knob->setLightMultiple(getMaxLightMultiple());
+    _waiting = true;
     const float strength = pushTowards(p);
-    if (strength > kPushThreshold) {
-        _waiting = false;
-        reportPushBegan(strength);
-    } else {
-        _waiting = true;
-    }
+    if (strength > kPushThreshold) reportPush(strength);
     return true;
 }
 
@@ -103,21 +99,21 @@ void ItemGameStick::onTouchMoved(brisk::Touch* touch, brisk::Event*) {
     if (_waiting && !(touch->location().distance(touch->startLocation()) > _deadZone)) return;
     const float strength = pushTowards(p);
     if (!(strength > kPushThreshold)) return;
-    if (_waiting) {
-        _waiting = false;
-        reportPushBegan(strength);
-    } else {
-        reportPushMoved(strength);
-    }
+    reportPush(strength);
 }
 
 void ItemGameStick::onTouchEnded(brisk::Touch* touch, brisk::Event*) {
     const brisk::KeepAlive keep(this);
-    if (touch != _capturedTouch) return;
+    endCapturedTouch(touch);
+}
+
+bool ItemGameStick::endCapturedTouch(brisk::Touch* touch) {
+    if (touch != _capturedTouch) return false;
     _capturedTouch = nullptr;
     reportPushEnded();
     _knobPosition = _centre;
     _knob->setLightMultiple(1.0f);
+    return true;
 }
 
 void ItemGameStick::lockControl() {
@@ -162,6 +158,15 @@ void ItemGameStick::reportPushBegan(float strength) {
 void ItemGameStick::reportPushMoved(float strength) {
     const PushCallback run = _onPushMoved;
     if (run) run(_direction, strength);
+}
+
+void ItemGameStick::reportPush(float strength) {
+    if (_waiting) {
+        _waiting = false;
+        reportPushBegan(strength);
+    } else {
+        reportPushMoved(strength);
+    }
 }
 
 void ItemGameStick::reportPushEnded() {

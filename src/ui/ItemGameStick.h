@@ -66,7 +66,12 @@ protected:
     void releasePressSound();
     void reportPushBegan(float strength);
     void reportPushMoved(float strength);
+    // The first push of a touch past the dead zone begins, the later ones move.
+    void reportPush(float strength);
     void reportPushEnded();
+    // Lets the captured touch go: the push ends and the knob goes back to the centre. False (nothing
+    // done) for any other touch. The caller holds the stick alive (the callback may remove it).
+    bool endCapturedTouch(brisk::Touch* touch);
 
     brisk::Touch* _capturedTouch = nullptr;
     ShiningSprite* _knob = nullptr;

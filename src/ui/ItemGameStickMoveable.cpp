@@ -86,21 +86,12 @@ void ItemGameStickMoveable::onTouchMoved(brisk::Touch* touch, brisk::Event*) {
     if (length > _radius && length > _followDistance) {
         setPosition(position() + _direction * (length - _followDistance));  // the finger stays at the rim
     }
-    if (_waiting) {
-        _waiting = false;
-        reportPushBegan(strength);
-    } else {
-        reportPushMoved(strength);
-    }
+    reportPush(strength);
 }
 
 void ItemGameStickMoveable::onTouchEnded(brisk::Touch* touch, brisk::Event*) {
     const brisk::KeepAlive keep(this);
-    if (touch != _capturedTouch) return;
-    _capturedTouch = nullptr;
-    reportPushEnded();
-    _knobPosition = _centre;
-    _knob->setLightMultiple(1.0f);
+    if (!endCapturedTouch(touch)) return;
     setOpacity(255);
     setPosition(_restPosition);
 }

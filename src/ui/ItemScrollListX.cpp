@@ -29,19 +29,19 @@ ItemScrollListX* ItemScrollListX::create(const brisk::Size& size, const brisk::V
 ItemScrollListX* ItemScrollListX::create(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step,
                                          int perLine, const std::string& plate, int inset,
                                          const std::string& innerBackground) {
-    return create(size, origin, step, perLine, kit::frameByName(plate), inset,
-                  innerBackground.empty() ? nullptr : kit::frameByName(innerBackground));
+    return createNamed<ItemScrollListX>(size, origin, step, perLine, plate, inset, innerBackground);
 }
 
 ItemScrollListX* ItemScrollListX::createcreateWithPicture(const brisk::Size& size, const brisk::Vec2& origin,
                                                           const brisk::Vec2& step, int perLine,
                                                           const std::string& plateFile, int inset,
                                                           const std::string& innerBackgroundFile) {
-    brisk::ImageFrame* plate = kit::frameOfPicture(plateFile);
-    if (plate == nullptr) return nullptr;
-    return create(size, origin, step, perLine, plate, inset,
-                  innerBackgroundFile.empty() ? nullptr : kit::frameOfPicture(innerBackgroundFile));
+    return createFromPictures<ItemScrollListX>(size, origin, step, perLine, plateFile, inset, innerBackgroundFile);
 }
+
+brisk::ImageFrame* ItemScrollListX::frameNamed(const std::string& name) { return kit::frameByName(name); }
+
+brisk::ImageFrame* ItemScrollListX::frameOfPicture(const std::string& fileName) { return kit::frameOfPicture(fileName); }
 
 bool ItemScrollListX::init(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step, int perLine,
                            brisk::ImageFrame* plate, int inset, brisk::ImageFrame* innerBackground) {

@@ -48,6 +48,25 @@ public:
     ItemScrollListX() = default;
 
 protected:
+    // The creators of both lists, for the list class `List`: from frame names, and from picture files
+    // (null when the plate picture does not load).
+    template <class List>
+    static List* createNamed(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step, int perLine,
+                             const std::string& plate, int inset, const std::string& innerBackground) {
+        return List::create(size, origin, step, perLine, frameNamed(plate), inset,
+                            innerBackground.empty() ? nullptr : frameNamed(innerBackground));
+    }
+    template <class List>
+    static List* createFromPictures(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step,
+                                    int perLine, const std::string& plateFile, int inset,
+                                    const std::string& innerBackgroundFile) {
+        brisk::ImageFrame* plate = frameOfPicture(plateFile);
+        if (plate == nullptr) return nullptr;
+        return List::create(size, origin, step, perLine, plate, inset,
+                            innerBackgroundFile.empty() ? nullptr : frameOfPicture(innerBackgroundFile));
+    }
+    static brisk::ImageFrame* frameNamed(const std::string& name);
+    static brisk::ImageFrame* frameOfPicture(const std::string& fileName);
     // Shared by both lists: the list's own setup after the switcher's plate, clip and strip node.
     bool initList(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step, int perLine,
                   brisk::ImageFrame* plate, int inset, brisk::ImageFrame* innerBackground, bool vertical);

@@ -6,7 +6,6 @@
 #include "engine/actions/Ease.h"
 #include "engine/actions/Tween.h"
 #include "ui/ItemScrollUnit.h"
-#include "ui/KitEngine.h"
 
 ItemScrollListY* ItemScrollListY::create(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step,
                                          int perLine) {
@@ -22,18 +21,14 @@ ItemScrollListY* ItemScrollListY::create(const brisk::Size& size, const brisk::V
 ItemScrollListY* ItemScrollListY::create(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step,
                                          int perLine, const std::string& plate, int inset,
                                          const std::string& innerBackground) {
-    return create(size, origin, step, perLine, kit::frameByName(plate), inset,
-                  innerBackground.empty() ? nullptr : kit::frameByName(innerBackground));
+    return createNamed<ItemScrollListY>(size, origin, step, perLine, plate, inset, innerBackground);
 }
 
 ItemScrollListY* ItemScrollListY::createcreateWithPicture(const brisk::Size& size, const brisk::Vec2& origin,
                                                           const brisk::Vec2& step, int perLine,
                                                           const std::string& plateFile, int inset,
                                                           const std::string& innerBackgroundFile) {
-    brisk::ImageFrame* plate = kit::frameOfPicture(plateFile);
-    if (plate == nullptr) return nullptr;
-    return create(size, origin, step, perLine, plate, inset,
-                  innerBackgroundFile.empty() ? nullptr : kit::frameOfPicture(innerBackgroundFile));
+    return createFromPictures<ItemScrollListY>(size, origin, step, perLine, plateFile, inset, innerBackgroundFile);
 }
 
 bool ItemScrollListY::init(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step, int perLine,
