@@ -19,6 +19,9 @@ public:
 
     TouchListener() : Listener(Kind::Touch) {}
     static TouchListener* create();
+    // A swallowing listener that claims every touch and does nothing with it: what a page, a shade or a
+    // pop-up puts before what stands under it. Null when it cannot be made.
+    static TouchListener* createBlocking();
     bool init() { return true; }
     // A swallowing listener that hands each touch to `owner`'s `onTouchBegan` (whose answer claims it),
     // `onTouchMoved` and `onTouchEnded`; a cancelled touch ends like a lifted one. Null when it cannot

@@ -58,9 +58,7 @@ void GameUtils::setGlobalTouchAndKeyEnabled(bool enabled) {
 
 brisk::TouchListener* GameUtils::getGlobalTouchEventListener() {
     if (!m_globalTouchListener || !m_globalTouchListener->isRegistered()) {
-        brisk::TouchListener* listener = brisk::TouchListener::create();
-        listener->setSwallowTouches(true);
-        listener->onBegan = [](brisk::Touch*, brisk::Event*) { return true; };  // claims every touch
+        brisk::TouchListener* listener = brisk::TouchListener::createBlocking();
         router().addListener(listener, kGuardPriority);
         listener->setEnabled(!m_globalTouchEnabled);
         m_globalTouchListener.reset(listener);

@@ -21,10 +21,8 @@
 using namespace brisk;
 
 TouchListener* OverlayPage::addTouchBlocker(Node* page) {
-    TouchListener* blocker = TouchListener::create();
+    TouchListener* blocker = TouchListener::createBlocking();
     if (blocker == nullptr) return nullptr;
-    blocker->setSwallowTouches(true);
-    blocker->onBegan = [](Touch*, Event*) { return true; };
     Stage::shared().inputRouter().addListener(blocker, page);
     return blocker;
 }

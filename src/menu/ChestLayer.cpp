@@ -86,10 +86,8 @@ bool ChestLayer::init() {
     _group->setPosition(visible.width * 0.5f, visible.height * 0.6f);
     addChild(_group, 1);
 
-    brisk::TouchListener* listener = brisk::TouchListener::create();
+    brisk::TouchListener* listener = brisk::TouchListener::createBlocking();
     if (listener == nullptr) return false;
-    listener->onBegan = [](brisk::Touch*, brisk::Event*) { return true; };
-    listener->setSwallowTouches(true);
     _listener.reset(listener);
     brisk::Stage::shared().inputRouter().addListener(listener, this);
 

@@ -105,10 +105,8 @@ bool MenuPageLevel::init(int position, const brisk::Vec2& p) {
     MenuPageSelectLevel::_selected_count = position;
 
     brisk::InputRouter& router = brisk::Stage::shared().inputRouter();
-    brisk::TouchListener* blocker = brisk::TouchListener::create();
+    brisk::TouchListener* blocker = brisk::TouchListener::createBlocking();
     if (blocker == nullptr) return false;
-    blocker->onBegan = [](brisk::Touch*, brisk::Event*) { return true; };
-    blocker->setSwallowTouches(true);
     _touchBlocker.reset(blocker);
     router.addListener(blocker, this);
     brisk::TouchListener* listener = brisk::TouchListener::createSwallowingFor(this);

@@ -210,10 +210,8 @@ bool ShopLayer::init() {
     if (list == nullptr) return false;
     _listListener.reset(list);
     router.addListener(list, _listNode);
-    brisk::TouchListener* blocker = brisk::TouchListener::create();
+    brisk::TouchListener* blocker = brisk::TouchListener::createBlocking();
     if (blocker == nullptr) return false;
-    blocker->onBegan = [](brisk::Touch*, brisk::Event*) { return true; };
-    blocker->setSwallowTouches(true);
     _blocker.reset(blocker);
     router.addListener(blocker, this);
 

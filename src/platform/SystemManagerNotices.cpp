@@ -49,10 +49,8 @@ void showNotice(const char* iconFrame, const char* textKey) {
     }
     scene->addChild(shade, kNoticeZOrder);
 
-    TouchListener* blocker = TouchListener::create();
+    TouchListener* blocker = TouchListener::createBlocking();
     if (blocker != nullptr) {
-        blocker->setSwallowTouches(true);
-        blocker->onBegan = [](Touch*, Event*) { return true; };
         stage.inputRouter().addListener(blocker, shade);
     }
 

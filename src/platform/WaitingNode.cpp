@@ -25,9 +25,7 @@ bool WaitingNode::init() {
     m_indicator->setPosition(visible.width * 0.5f, visible.height * 0.6f);
     addChild(m_indicator, 1);
 
-    if (brisk::TouchListener* blocker = brisk::TouchListener::create()) {
-        blocker->setSwallowTouches(true);
-        blocker->onBegan = [](brisk::Touch*, brisk::Event*) { return true; };
+    if (brisk::TouchListener* blocker = brisk::TouchListener::createBlocking()) {
         stage.inputRouter().addListener(blocker, this);
     }
 

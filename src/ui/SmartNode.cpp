@@ -38,10 +38,8 @@ void SmartNode::shakeNodeStep(float) {
 
 void SmartNode::setBlocker() {
     if (_touchBlocker) return;
-    brisk::TouchListener* blocker = brisk::TouchListener::create();
+    brisk::TouchListener* blocker = brisk::TouchListener::createBlocking();
     if (blocker == nullptr) return;
-    blocker->onBegan = [](brisk::Touch*, brisk::Event*) { return true; };
-    blocker->setSwallowTouches(true);
     _touchBlocker.reset(blocker);
     brisk::Stage::shared().inputRouter().addListener(blocker, this);
 }

@@ -76,11 +76,9 @@ bool BlurScreenMask::init(brisk::Node* target, int passes) {
 
     blurTargetOnce(target, passes);
 
-    _touchBlocker = brisk::TouchListener::create();
+    _touchBlocker = brisk::TouchListener::createBlocking();
     if (_touchBlocker == nullptr) return false;
     _touchBlocker->retain();
-    _touchBlocker->onBegan = [](brisk::Touch*, brisk::Event*) { return true; };
-    _touchBlocker->setSwallowTouches(true);
     brisk::Stage::shared().inputRouter().addListener(_touchBlocker, this);
     return true;
 }

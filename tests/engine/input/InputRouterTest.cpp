@@ -129,6 +129,21 @@ TEST_F(InputRouterTest, AListenerForAnOwnerSwallowsWhatItClaimsAndEndsACancelled
     EXPECT_EQ(log, (std::vector<std::string>{"below began", "below ended"}));  // finger 3 only
 }
 
+// A blocker claims every finger before the listeners below it, and lets them through once disabled.
+TEST_F(InputRouterTest, ABlockingListenerKeepsEveryTouchFromTheListenersBelow) {
+    Scene* scene = runNewScene();
+    TouchListener* blocker = TouchListener::createBlocking();
+    ASSERT_NE(blocker, nullptr);
+    router().addListener(blocker, addNode(scene, 1));
+    router().addListener(logger("below", true), addNode(scene, 0));
+    tap(1);
+    tap(2);
+    EXPECT_TRUE(log.empty());
+    blocker->setEnabled(false);
+    tap(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"below began", "below ended"}));
+}
+
 TEST_F(InputRouterTest, ListenersOfNodesOutsideTheRunningScenePausedOrDisabledDoNotFire) {
     Scene* scene = runNewScene();
     Node* leaving = addNode(scene);
