@@ -11,7 +11,7 @@
 
 ChestView* ChestView::create(ResourceChest* chest) { return brisk::createInitialised<ChestView>(chest); }
 
-ChestView::ChestView() : SensorView(kChest, kBodyRadius, /*keepsBodyAngle*/ false) {}
+ChestView::ChestView() : MovingSensorView(kChest, kBodyRadius, /*keepsBodyAngle*/ false) {}
 
 bool ChestView::init(ResourceChest* chest) {
     if (chest == nullptr) return false;
@@ -28,20 +28,9 @@ bool ChestView::init(ResourceChest* chest) {
             light->runAction(brisk::RepeatForever::create(brisk::Tween::rotateBy(1.0f, 120.0f)));
         }
     }
-    unschedule(&ChestView::motionStep);
-    if (chest->motionOn && _path.build(chest->motions, chest->motionTimeFix)) {
-        schedule(&ChestView::motionStep);
-    } else {
-        _path.clear();
-    }
+    startPath(chest->motionOn, chest->motions, chest->motionTimeFix);
     _chestId = chest->id;
     return true;
-}
-
-void ChestView::motionStep(float) { motionStepOnce(_path.pathTime(currentS)); }
-
-void ChestView::motionStepOnce(float t) {
-    if (ObjectMotion* motion = _path.evaluateAt(t)) setPosition(motion->getPosition());
 }
 
 void ChestView::onBodyContack(PhysicsLinkValue* other) {

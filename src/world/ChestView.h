@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/render/Sprite.h"
-#include "world/ObjectMotionPath.h"
 #include "world/SensorView.h"
 
 class ResourceChest;
@@ -9,7 +8,7 @@ class ResourceChest;
 // A chest: a sensor with a turning light behind it, standing still or following its path. When the ball
 // touches it, it vanishes, the running gameplay scene pauses and opens the chest overlay with the chest's
 // id, starting from where the chest was seen. Without a running gameplay scene it only vanishes.
-class ChestView : public SensorView<brisk::Sprite> {
+class ChestView : public MovingSensorView<brisk::Sprite> {
 public:
     static constexpr float kBodyRadius = 56.0f;
     static constexpr const char* kFrameName = "ui/chest/chest_bg_1.png";
@@ -22,13 +21,10 @@ public:
 
     void onBodyContack(PhysicsLinkValue* other) override;
 
-    void motionStep(float dt);
-    void motionStepOnce(float t);
     void boomDelay(float dt);
 
     int getChestId() const { return _chestId; }
 
 private:
-    ObjectMotionPath _path;
     int _chestId = -1;
 };

@@ -14,7 +14,7 @@ FoodView* FoodView::create(ResourceFood* food) {
     return brisk::createInitialised<FoodView>(food);
 }
 
-FoodView::FoodView() : SensorView(kFood, kBodyRadius, /*keepsBodyAngle*/ false) {}
+FoodView::FoodView() : MovingSensorView(kFood, kBodyRadius, /*keepsBodyAngle*/ false) {}
 
 bool FoodView::init(ResourceFood* food) {
     if (food == nullptr) return false;
@@ -22,20 +22,8 @@ bool FoodView::init(ResourceFood* food) {
     FrameAnimation* shared = GamePlayCache::getInstance()->foodAnimation();
     if (shared == nullptr || !CopySprite::init(shared)) return false;
     setPosition(food->position);
-    unschedule(&FoodView::motionStep);
-    if (food->motionOn && _path.build(food->motions, food->motionTimeFix)) {
-        schedule(&FoodView::motionStep);
-    } else {
-        _path.clear();
-    }
+    startPath(food->motionOn, food->motions, food->motionTimeFix);
     return true;
-}
-
-void FoodView::motionStep(float) { motionStepOnce(_path.pathTime(currentS)); }
-
-void FoodView::motionStepOnce(float t) {
-    // A food follows its path's position only; the segment's rotation is not shown.
-    if (ObjectMotion* motion = _path.evaluateAt(t)) setPosition(motion->getPosition());
 }
 
 void FoodView::onBodyContack(PhysicsLinkValue* other) {

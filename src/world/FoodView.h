@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/CopySprite.h"
-#include "world/ObjectMotionPath.h"
 #include "world/SensorView.h"
 
 class ResourceFood;
@@ -9,7 +8,7 @@ class ResourceFood;
 // A food item: a sensor the ball flies through, drawn as a copy of the one shared looping food
 // animation, standing still or following its path. The first ball contact counts one collected item,
 // plays the food's burst and sends a copy flying to the HUD's collection icon; the food is then gone.
-class FoodView : public SensorView<CopySprite> {
+class FoodView : public MovingSensorView<CopySprite> {
 public:
     static constexpr float kBodyRadius = 56.0f;
     static constexpr float kFlySecondsPerPoint = 0.000625f;  // 1600 points per second
@@ -20,12 +19,8 @@ public:
 
     void onBodyContack(PhysicsLinkValue* other) override;
 
-    void motionStep(float dt);
-    void motionStepOnce(float t);
     void boomDelay(float dt);
 
-    const ObjectMotionPath& getPath() const { return _path; }
 
 private:
-    ObjectMotionPath _path;
 };

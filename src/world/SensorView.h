@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/Vec2.h"
+#include "world/ObjectMotionPath.h"
 #include "world/GamePlayTimer.h"
 #include "world/PhysicsLinkValue.h"
 #include "world/SensorBody.h"
@@ -37,4 +38,31 @@ protected:
 private:
     SensorBody _body;
     bool _keepsBodyAngle = false;
+};
+
+// A sensor view that may follow a motion path (food, skill, chest): each step places it at the path's
+// position on the level clock; the segment's rotation is not shown.
+template <class Picture>
+class MovingSensorView : public SensorView<Picture> {
+public:
+    void motionStep(float) { motionStepOnce(_path.pathTime(GamePlayTimer::currentS)); }
+    void motionStepOnce(float t) {
+        if (ObjectMotion* motion = _path.evaluateAt(t)) this->setPosition(motion->getPosition());
+    }
+    const ObjectMotionPath& getPath() const { return _path; }
+
+protected:
+    using SensorView<Picture>::SensorView;
+    // Follows `motions` (shifted by `timeOffset`) when `motionOn` and a segment is kept, else stands still.
+    void startPath(bool motionOn, const ResourceVector<ResourceObjectMotion>& motions, float timeOffset) {
+        this->unschedule(&MovingSensorView::motionStep);
+        if (motionOn && _path.build(motions, timeOffset)) {
+            this->schedule(&MovingSensorView::motionStep);
+        } else {
+            _path.clear();
+        }
+    }
+
+private:
+    ObjectMotionPath _path;
 };

@@ -9,7 +9,7 @@ SkillView* SkillView::create(ResourceSkill* skill) {
     return brisk::createInitialised<SkillView>(skill);
 }
 
-SkillView::SkillView() : SensorView(kSkill, kBodyRadius, /*keepsBodyAngle*/ false) {}
+SkillView::SkillView() : MovingSensorView(kSkill, kBodyRadius, /*keepsBodyAngle*/ false) {}
 
 bool SkillView::init(ResourceSkill* skill) {
     GamePlayCache* cache = GamePlayCache::getInstance();
@@ -18,19 +18,8 @@ bool SkillView::init(ResourceSkill* skill) {
     startShining(4.2f);
     setPosition(skill->position);
     _skillType = skill->type;
-    unschedule(&SkillView::motionStep);
-    if (skill->motionOn && _path.build(skill->motions, skill->motionTimeFix)) {
-        schedule(&SkillView::motionStep);
-    } else {
-        _path.clear();
-    }
+    startPath(skill->motionOn, skill->motions, skill->motionTimeFix);
     return true;
-}
-
-void SkillView::motionStep(float) { motionStepOnce(_path.pathTime(currentS)); }
-
-void SkillView::motionStepOnce(float t) {
-    if (ObjectMotion* motion = _path.evaluateAt(t)) setPosition(motion->getPosition());
 }
 
 void SkillView::onBodyContack(PhysicsLinkValue* other) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/ShiningSprite.h"
-#include "world/ObjectMotionPath.h"
 #include "world/SensorView.h"
 
 class ResourceSkill;
@@ -9,7 +8,7 @@ class ResourceSkill;
 // A skill pickup: a shining sensor the ball flies through, standing still or following its path. The
 // ball reads its type when it touches it (type 0 gives a shield); the pickup then disappears through the
 // gameplay view whatever its type.
-class SkillView : public SensorView<ShiningSprite> {
+class SkillView : public MovingSensorView<ShiningSprite> {
 public:
     static constexpr float kBodyRadius = 56.0f;
 
@@ -20,13 +19,10 @@ public:
 
     void onBodyContack(PhysicsLinkValue* other) override;
 
-    void motionStep(float dt);
-    void motionStepOnce(float t);
     void boomDelay(float dt);
 
     int getSkillType() const { return _skillType; }
 
 private:
-    ObjectMotionPath _path;
     int _skillType = 0;
 };
