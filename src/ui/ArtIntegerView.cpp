@@ -52,18 +52,11 @@ void ArtIntegerView::viewInteger(int value) {
 
 void ArtIntegerView::idleStep(float) {}
 
-void ArtIntegerView::risingStep(float dt) {
-    _timeLeft -= dt;
-    if (_timeLeft < 0.0f) {
-        deactiveRolling();
-        viewInteger(_target);
-        return;
-    }
-    const double left = static_cast<double>(_timeLeft);
-    viewInteger(kit::shownCount(static_cast<double>(_target) - _coefficient * left * left));
-}
+void ArtIntegerView::risingStep(float dt) { rollStep(dt, -1.0); }
 
-void ArtIntegerView::fallingStep(float dt) {
+void ArtIntegerView::fallingStep(float dt) { rollStep(dt, 1.0); }
+
+void ArtIntegerView::rollStep(float dt, double side) {
     _timeLeft -= dt;
     if (_timeLeft < 0.0f) {
         deactiveRolling();
@@ -71,5 +64,5 @@ void ArtIntegerView::fallingStep(float dt) {
         return;
     }
     const double left = static_cast<double>(_timeLeft);
-    viewInteger(kit::shownCount(static_cast<double>(_target) + _coefficient * left * left));
+    viewInteger(kit::shownCount(static_cast<double>(_target) + side * _coefficient * left * left));
 }

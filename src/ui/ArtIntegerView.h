@@ -26,6 +26,9 @@ private:
     void idleStep(float dt);
     void risingStep(float dt);
     void fallingStep(float dt);
+    // One step of the roll: the shown value comes to the target along a parabola from below (`side`
+    // -1) or from above (+1), and is the target once the time is up.
+    void rollStep(float dt, double side);
 
     int _target = 0;
     float _timeLeft = 0.0f;

@@ -115,6 +115,25 @@ void ItemButton::cancelPress() {
     run();
 }
 
+void ItemButton::dropPress() {
+    if (_lastSelected == this) {
+        _lastSelected = nullptr;
+        if (_pressTouch != nullptr) {
+            Callback run = _canceledCallback;  // the caller holds the button's node alive
+            run();
+        }
+    }
+    _pressTouch = nullptr;
+}
+
+bool ItemButton::initWithLabel(brisk::Node* node, SmartLabel* label) {
+    if (label == nullptr) return false;
+    _label = label;
+    label->setPosition(node->contentSize().width * 0.5f, node->contentSize().height * 0.5f);
+    node->addChild(label);
+    return ItemButton::init(node);
+}
+
 void ItemButton::releasePress() {
     _pressTouch = nullptr;
     if (_lastSelected == this) _lastSelected = nullptr;
@@ -169,14 +188,7 @@ void ItemButton::lockButton() {
     if (_locked) return;
     const brisk::KeepAlive keep(_controlNode);
     _locked = true;
-    if (_lastSelected == this) {
-        _lastSelected = nullptr;
-        if (_pressTouch != nullptr) {
-            Callback run = _canceledCallback;
-            run();
-        }
-    }
-    _pressTouch = nullptr;
+    dropPress();
     effectLocked();
 }
 
@@ -190,13 +202,6 @@ void ItemButton::unlockButton() {
 
 void ItemButton::forceRelease() {
     const brisk::KeepAlive keep(_controlNode);
-    if (_lastSelected == this) {
-        _lastSelected = nullptr;
-        if (_pressTouch != nullptr) {
-            Callback run = _canceledCallback;
-            run();
-        }
-    }
-    _pressTouch = nullptr;
+    dropPress();
     effectReleased();
 }

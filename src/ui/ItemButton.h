@@ -93,11 +93,17 @@ protected:
     void stopShiningWithLabel(ShiningObject& look);
     void greyWithLabel(ShiningObject& look, bool grey);
 
+    // Centres `label` on the button's node as its caption, then registers the button; false for a
+    // null label (a button whose caption cannot be made is not made at all).
+    bool initWithLabel(brisk::Node* node, SmartLabel* label);
+
     SmartLabel* _label = nullptr;  // a child of the button's node, not held here
 
 private:
     void endLook();
     void cancelPress();
+    // Forgets the press and the selection it made; a press under way is reported cancelled (no look).
+    void dropPress();
     void releasePress();
     bool isPressTouch(brisk::Touch* touch) const { return !_locked && touch != nullptr && touch == _pressTouch; }
 

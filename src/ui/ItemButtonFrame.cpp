@@ -72,12 +72,7 @@ bool ItemButtonFrame::init(brisk::ImageFrame* normal, brisk::ImageFrame* pressed
 bool ItemButtonFrame::init(brisk::ImageFrame* normal, brisk::ImageFrame* pressed, brisk::ImageFrame* locked,
                            const std::string& styleName, const std::string& textTag) {
     if (!initFrames(normal, pressed, locked)) return false;
-    SmartLabel* label = SmartLabel::create(styleName, textTag);
-    if (label == nullptr) return false;
-    _label = label;
-    label->setPosition(contentSize().width * 0.5f, contentSize().height * 0.5f);
-    addChild(label);
-    return ItemButton::init(this);
+    return initWithLabel(this, SmartLabel::create(styleName, textTag));
 }
 
 void ItemButtonFrame::dropFrames() {

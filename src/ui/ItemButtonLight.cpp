@@ -29,13 +29,7 @@ bool ItemButtonLight::init(brisk::ImageFrame* frame) {
 
 bool ItemButtonLight::init(brisk::ImageFrame* frame, const std::string& styleName, const std::string& textTag) {
     if (!ShiningSprite::init(frame)) return false;
-    // The label comes before the listener: a button whose label cannot be made is not made at all.
-    SmartLabel* label = SmartLabel::create(styleName, textTag);
-    if (label == nullptr) return false;
-    _label = label;
-    label->setPosition(contentSize().width * 0.5f, contentSize().height * 0.5f);
-    addChild(label);
-    return ItemButton::init(this);
+    return initWithLabel(this, SmartLabel::create(styleName, textTag));
 }
 
 void ItemButtonLight::onExit() {

@@ -37,12 +37,9 @@ ItemButtonLightScale* ItemButtonLightScale::create(const std::string& frameName,
 
 bool ItemButtonLightScale::adoptLabel(SmartLabel* label) {
     if (label == nullptr) return false;
-    _label = label;
-    label->setPosition(contentSize().width * 0.5f, contentSize().height * 0.5f);
-    addChild(label);
     addShiningChild(label);
     // Registered last, once the plate and its caption exist.
-    return ItemButton::init(this);
+    return initWithLabel(this, label);
 }
 
 bool ItemButtonLightScale::init(brisk::ImageFrame* frame, const brisk::Size& size, const brisk::Rect& capInsets,
