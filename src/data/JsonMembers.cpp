@@ -37,6 +37,26 @@ const rapidjson::Value* JsonMembers::find(const rapidjson::Value& object, const 
     return nullptr;
 }
 
+const rapidjson::Value* JsonMembers::findArray(const rapidjson::Value& object, const char* key) {
+    const rapidjson::Value* member = find(object, key);
+    return member != nullptr && member->IsArray() ? member : nullptr;
+}
+
+void JsonMembers::readIds(const rapidjson::Value& object, const char* key, std::vector<std::int32_t>& out) {
+    out.clear();
+    const rapidjson::Value* list = findArray(object, key);
+    if (list == nullptr) return;
+    for (const rapidjson::Value& element : list->GetArray())
+        if (element.IsInt()) out.push_back(element.GetInt());
+}
+
+void JsonMembers::writeIds(rapidjson::Value& object, Allocator& allocator, const char* key,
+                           const std::vector<std::int32_t>& ids) {
+    rapidjson::Value list(rapidjson::kArrayType);
+    for (std::int32_t id : ids) list.PushBack(id, allocator);
+    object.AddMember(rapidjson::StringRef(key), list, allocator);
+}
+
 bool JsonMembers::readInt(const rapidjson::Value& object, const char* key, std::int32_t& out) {
     const rapidjson::Value* member = find(object, key);
     if (member == nullptr || !member->IsInt()) return false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
@@ -19,6 +20,8 @@ public:
 
     // The first member named `key`, or null when `object` is no object or has no such member.
     static const rapidjson::Value* find(const rapidjson::Value& object, const char* key);
+    // The same member when it is an array, else null.
+    static const rapidjson::Value* findArray(const rapidjson::Value& object, const char* key);
 
     // Integer: an integer literal that fits a signed 32-bit integer.
     static bool readInt(const rapidjson::Value& object, const char* key, std::int32_t& out);
@@ -36,6 +39,8 @@ public:
     static bool readColor(const rapidjson::Value& object, const char* key, brisk::Rgb8& out);
     // Text: a string, up to its first NUL character.
     static bool readText(const rapidjson::Value& object, const char* key, std::string& out);
+    // Id list: the integer elements of an array, in order (others skipped); empty when there is none.
+    static void readIds(const rapidjson::Value& object, const char* key, std::vector<std::int32_t>& out);
 
     // Writers append one member under `key`, which must outlive the document (callers pass literals).
     // They never look for an existing member of that name.
@@ -52,6 +57,9 @@ public:
     // The text is referred to, not copied: it must outlive the document and stay unchanged until the
     // document has been turned into text.
     static void writeTextRef(rapidjson::Value& object, Allocator& allocator, const char* key, const std::string& value);
+    // An array of the integers.
+    static void writeIds(rapidjson::Value& object, Allocator& allocator, const char* key,
+                         const std::vector<std::int32_t>& ids);
 
     // A JSON double narrowed to a finite float (see readFloat).
     static float narrow(double value);

@@ -25,14 +25,9 @@ void releaseAll(std::map<int, LevelPlayData*>& map) {
     map.clear();
 }
 
-const rapidjson::Value* arrayMember(const rapidjson::Value& object, const char* key) {
-    const rapidjson::Value* member = JsonMembers::find(object, key);
-    return member != nullptr && member->IsArray() ? member : nullptr;
-}
-
 void readRecords(const rapidjson::Value& object, const char* key, std::map<int, LevelPlayData*>& map) {
     releaseAll(map);
-    const rapidjson::Value* list = arrayMember(object, key);
+    const rapidjson::Value* list = JsonMembers::findArray(object, key);
     if (list == nullptr) return;
     for (const rapidjson::Value& element : list->GetArray()) {
         if (!element.IsObject()) continue;
@@ -43,14 +38,6 @@ void readRecords(const rapidjson::Value& object, const char* key, std::map<int, 
     }
 }
 
-void readIds(const rapidjson::Value& object, const char* key, std::vector<std::int32_t>& ids) {
-    ids.clear();
-    const rapidjson::Value* list = arrayMember(object, key);
-    if (list == nullptr) return;
-    for (const rapidjson::Value& element : list->GetArray())
-        if (element.IsInt()) ids.push_back(element.GetInt());
-}
-
 void writeRecords(rapidjson::Value& object, rapidjson::Document::AllocatorType& allocator, const char* key,
                   const std::map<int, LevelPlayData*>& map) {
     rapidjson::Value list(rapidjson::kArrayType);
@@ -59,13 +46,6 @@ void writeRecords(rapidjson::Value& object, rapidjson::Document::AllocatorType& 
         entry.second->writeDataToJson(record, allocator);
         list.PushBack(record, allocator);
     }
-    object.AddMember(rapidjson::StringRef(key), list, allocator);
-}
-
-void writeIds(rapidjson::Value& object, rapidjson::Document::AllocatorType& allocator, const char* key,
-              const std::vector<std::int32_t>& ids) {
-    rapidjson::Value list(rapidjson::kArrayType);
-    for (std::int32_t id : ids) list.PushBack(id, allocator);
     object.AddMember(rapidjson::StringRef(key), list, allocator);
 }
 
@@ -85,12 +65,12 @@ void LevelDataState::readJson(const rapidjson::Value& object) {
     readRecords(object, "levels", levels);
     readRecords(object, "levelsSkin", levelsSkin);
     events.clear();
-    if (const rapidjson::Value* list = arrayMember(object, "events")) {
+    if (const rapidjson::Value* list = JsonMembers::findArray(object, "events")) {
         for (const rapidjson::Value& element : list->GetArray())
             if (element.IsString()) events.emplace_back(element.GetString());
     }
-    readIds(object, "enteredIds", enteredIds);
-    readIds(object, "clearedIds", clearedIds);
+    JsonMembers::readIds(object, "enteredIds", enteredIds);
+    JsonMembers::readIds(object, "clearedIds", clearedIds);
 }
 
 void LevelDataState::writeJson(rapidjson::Value& object, rapidjson::Document::AllocatorType& allocator) const {
@@ -103,8 +83,8 @@ void LevelDataState::writeJson(rapidjson::Value& object, rapidjson::Document::Al
     for (const std::string& event : events)
         names.PushBack(rapidjson::Value(event.c_str(), static_cast<rapidjson::SizeType>(event.size()), allocator), allocator);
     object.AddMember("events", names, allocator);
-    writeIds(object, allocator, "enteredIds", enteredIds);
-    writeIds(object, allocator, "clearedIds", clearedIds);
+    JsonMembers::writeIds(object, allocator, "enteredIds", enteredIds);
+    JsonMembers::writeIds(object, allocator, "clearedIds", clearedIds);
 }
 
 void LevelDataState::resetForNewPlayer() {

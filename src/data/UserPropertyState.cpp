@@ -10,26 +10,6 @@ void readDay(const rapidjson::Value& object, const char* key, std::int64_t& day)
     if (JsonMembers::readInt(object, key, stored)) day = stored;
 }
 
-const rapidjson::Value* arrayMember(const rapidjson::Value& object, const char* key) {
-    const rapidjson::Value* member = JsonMembers::find(object, key);
-    return member != nullptr && member->IsArray() ? member : nullptr;
-}
-
-void readIds(const rapidjson::Value& object, const char* key, std::vector<std::int32_t>& ids) {
-    ids.clear();
-    if (const rapidjson::Value* list = arrayMember(object, key)) {
-        for (const rapidjson::Value& element : list->GetArray())
-            if (element.IsInt()) ids.push_back(element.GetInt());
-    }
-}
-
-void writeIds(rapidjson::Value& object, rapidjson::Document::AllocatorType& allocator, const char* key,
-              const std::vector<std::int32_t>& ids) {
-    rapidjson::Value list(rapidjson::kArrayType);
-    for (std::int32_t id : ids) list.PushBack(id, allocator);
-    object.AddMember(rapidjson::StringRef(key), list, allocator);
-}
-
 }  // namespace
 
 void UserPropertyState::readJson(const rapidjson::Value& object) {
@@ -49,11 +29,11 @@ void UserPropertyState::readJson(const rapidjson::Value& object) {
     key.readJson(object, "key");
     freeHeart.readJson(object, "freeHeart");
     freeShield.readJson(object, "freeShield");
-    readIds(object, "checkedSkins", checkedSkins);
-    readIds(object, "unlockedSkins", unlockedSkins);
-    readIds(object, "opendChests", opendChests);
+    JsonMembers::readIds(object, "checkedSkins", checkedSkins);
+    JsonMembers::readIds(object, "unlockedSkins", unlockedSkins);
+    JsonMembers::readIds(object, "opendChests", opendChests);
     skinVideos.clear();
-    if (const rapidjson::Value* list = arrayMember(object, "skinVideos")) {
+    if (const rapidjson::Value* list = JsonMembers::findArray(object, "skinVideos")) {
         for (const rapidjson::Value& element : list->GetArray()) {
             if (!element.IsObject()) continue;
             std::int32_t skin = 0;
@@ -82,9 +62,9 @@ void UserPropertyState::writeJson(rapidjson::Value& object, rapidjson::Document:
     key.writeJson(object, allocator, "key");
     freeHeart.writeJson(object, allocator, "freeHeart");
     freeShield.writeJson(object, allocator, "freeShield");
-    writeIds(object, allocator, "checkedSkins", checkedSkins);
-    writeIds(object, allocator, "unlockedSkins", unlockedSkins);
-    writeIds(object, allocator, "opendChests", opendChests);
+    JsonMembers::writeIds(object, allocator, "checkedSkins", checkedSkins);
+    JsonMembers::writeIds(object, allocator, "unlockedSkins", unlockedSkins);
+    JsonMembers::writeIds(object, allocator, "opendChests", opendChests);
     rapidjson::Value videos(rapidjson::kArrayType);
     for (const auto& entry : skinVideos) {
         rapidjson::Value video(rapidjson::kObjectType);
