@@ -13,7 +13,6 @@
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Stage.h"
 #include "ui/ItemScrollUnit.h"
-#include "ui/KitEngine.h"
 
 ItemScrollListX* ItemScrollListX::create(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step,
                                          int perLine) {
@@ -38,10 +37,6 @@ ItemScrollListX* ItemScrollListX::createcreateWithPicture(const brisk::Size& siz
                                                           const std::string& innerBackgroundFile) {
     return createFromPictures<ItemScrollListX>(size, origin, step, perLine, plateFile, inset, innerBackgroundFile);
 }
-
-brisk::ImageFrame* ItemScrollListX::frameNamed(const std::string& name) { return kit::frameByName(name); }
-
-brisk::ImageFrame* ItemScrollListX::frameOfPicture(const std::string& fileName) { return kit::frameOfPicture(fileName); }
 
 bool ItemScrollListX::init(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step, int perLine,
                            brisk::ImageFrame* plate, int inset, brisk::ImageFrame* innerBackground) {

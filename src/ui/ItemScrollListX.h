@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/ItemScrollSwitcher.h"
+#include "ui/KitEngine.h"
 
 // A scrolling grid list on the switcher's dragging, gliding and settling: items stand in columns of
 // `perLine` cells and the list scrolls horizontally; only a window of cells exists, refilled as they
@@ -53,20 +54,18 @@ protected:
     template <class List>
     static List* createNamed(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step, int perLine,
                              const std::string& plate, int inset, const std::string& innerBackground) {
-        return List::create(size, origin, step, perLine, frameNamed(plate), inset,
-                            innerBackground.empty() ? nullptr : frameNamed(innerBackground));
+        return List::create(size, origin, step, perLine, kit::frameByName(plate), inset,
+                            innerBackground.empty() ? nullptr : kit::frameByName(innerBackground));
     }
     template <class List>
     static List* createFromPictures(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step,
                                     int perLine, const std::string& plateFile, int inset,
                                     const std::string& innerBackgroundFile) {
-        brisk::ImageFrame* plate = frameOfPicture(plateFile);
+        brisk::ImageFrame* plate = kit::frameOfPicture(plateFile);
         if (plate == nullptr) return nullptr;
         return List::create(size, origin, step, perLine, plate, inset,
-                            innerBackgroundFile.empty() ? nullptr : frameOfPicture(innerBackgroundFile));
+                            innerBackgroundFile.empty() ? nullptr : kit::frameOfPicture(innerBackgroundFile));
     }
-    static brisk::ImageFrame* frameNamed(const std::string& name);
-    static brisk::ImageFrame* frameOfPicture(const std::string& fileName);
     // Shared by both lists: the list's own setup after the switcher's plate, clip and strip node.
     bool initList(const brisk::Size& size, const brisk::Vec2& origin, const brisk::Vec2& step, int perLine,
                   brisk::ImageFrame* plate, int inset, brisk::ImageFrame* innerBackground, bool vertical);

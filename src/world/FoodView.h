@@ -20,7 +20,4 @@ public:
     void onBodyContack(PhysicsLinkValue* other) override;
 
     void boomDelay(float dt);
-
-
-private:
 };

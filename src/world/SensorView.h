@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/math/Vec2.h"
-#include "world/ObjectMotionPath.h"
 #include "world/GamePlayTimer.h"
+#include "world/ObjectMotionPath.h"
 #include "world/PhysicsLinkValue.h"
 #include "world/SensorBody.h"
 
