@@ -2,6 +2,8 @@
 
 #include "engine/base/FrameQueue.h"
 #include "engine/host/JavaHost.h"
+#include "engine/host/JavaMethod.h"
+#include "engine/host/JavaString.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -108,6 +110,12 @@ bool runFramesUntil(const std::function<bool()>& done, std::chrono::milliseconds
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+void hostSet(const std::string& key, const std::string& value) {
+    const JavaMethod set = JavaMethod::findStatic("brisk/host/HostSettings", "set", "(Ljava/lang/String;Ljava/lang/String;)V");
+    ASSERT_TRUE(set) << "the host's settings cannot be set: is the host running?";
+    set.callVoid(JavaString(set.env(), key), JavaString(set.env(), value));
 }
 
 }  // namespace brisk::hosttest

@@ -29,6 +29,9 @@ struct LoggedCall {
 std::vector<LoggedCall> readCallLog();
 std::vector<LoggedCall> callsOf(const std::string& className, const std::string& method);
 
+// Sets one of the running host's settings, as a line of its settings file would.
+void hostSet(const std::string& key, const std::string& value);
+
 // Runs frames (FrameQueue::runPending) until `done` holds or the limit passes; returns `done()`.
 bool runFramesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 

@@ -6,8 +6,6 @@
 #include <thread>
 
 #include "data/LevelPlayData.h"
-#include "engine/host/JavaMethod.h"
-#include "engine/host/JavaString.h"
 #include "engine/input/TouchListener.h"
 #include "engine/render/TextLabel.h"
 #include "flow/GamePlayPause.h"
@@ -39,11 +37,7 @@ protected:
         waitFrames([] { return !SdkAds::getInstance()->isVideoPlaying(); });
         FlowSceneRoot::TearDown();
     }
-    static void hostSet(const std::string& key, const std::string& value) {
-        const brisk::JavaMethod set = brisk::JavaMethod::findStatic("brisk/host/HostSettings", "set",
-                                                                    "(Ljava/lang/String;Ljava/lang/String;)V");
-        set.callVoid(brisk::JavaString(set.env(), key), brisk::JavaString(set.env(), value));
-    }
+    static void hostSet(const std::string& key, const std::string& value) { brisk::hosttest::hostSet(key, value); }
     // Runs frames while real time passes (the host plays its videos on the wall clock).
     bool waitFrames(const std::function<bool()>& done) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

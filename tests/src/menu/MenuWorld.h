@@ -32,8 +32,6 @@
 #include "tests/src/support/ServiceReset.h"
 #include "tests/support/TempFolder.h"
 #include "engine/host/JavaHost.h"
-#include "engine/host/JavaMethod.h"
-#include "engine/host/JavaString.h"
 #include "ui/TextController.h"
 
 namespace menutest {
@@ -144,11 +142,7 @@ protected:
         }
         const bool hosted;
     };
-    static void hostSet(const std::string& key, const std::string& value) {
-        const brisk::JavaMethod set =
-            brisk::JavaMethod::findStatic("brisk/host/HostSettings", "set", "(Ljava/lang/String;Ljava/lang/String;)V");
-        set.callVoid(brisk::JavaString(set.env(), key), brisk::JavaString(set.env(), value));
-    }
+    static void hostSet(const std::string& key, const std::string& value) { brisk::hosttest::hostSet(key, value); }
     // Runs frames until `done` holds (at most ten seconds of wall time, as videos play in real time).
     bool framesUntil(const std::function<bool()>& done) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -7,15 +7,11 @@
 #include <string>
 #include <thread>
 
-#include "engine/host/JavaMethod.h"
-#include "engine/host/JavaString.h"
 #include "engine/host/JavaVm.h"
 #include "tests/host/HostTestSupport.h"
 
 namespace {
 
-using brisk::JavaMethod;
-using brisk::JavaString;
 using brisk::hosttest::callsOf;
 
 class SdkAdsAndroidTest : public ::testing::Test {
@@ -31,11 +27,7 @@ protected:
         hostSet("network", "false");
         waitUntil([] { return !SdkAds::getInstance()->isVideoPlaying(); });
     }
-    static void hostSet(const std::string& key, const std::string& value) {
-        const JavaMethod set =
-            JavaMethod::findStatic("brisk/host/HostSettings", "set", "(Ljava/lang/String;Ljava/lang/String;)V");
-        set.callVoid(JavaString(set.env(), key), JavaString(set.env(), value));
-    }
+    static void hostSet(const std::string& key, const std::string& value) { brisk::hosttest::hostSet(key, value); }
     static bool waitUntil(const std::function<bool()>& done) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!done()) {

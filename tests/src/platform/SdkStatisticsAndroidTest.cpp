@@ -12,14 +12,12 @@
 
 #include "engine/host/JavaLocalRef.h"
 #include "engine/host/JavaMethod.h"
-#include "engine/host/JavaString.h"
 #include "engine/host/JavaVm.h"
 #include "tests/host/HostTestSupport.h"
 
 namespace {
 
 using brisk::JavaMethod;
-using brisk::JavaString;
 using brisk::hosttest::callsOf;
 using brisk::hosttest::LoggedCall;
 
@@ -33,11 +31,7 @@ protected:
         brisk::JavaVm::setHiddenForTesting({});
         hostSet("analytics.callMs", "0");
     }
-    static void hostSet(const std::string& key, const std::string& value) {
-        const JavaMethod set =
-            JavaMethod::findStatic("brisk/host/HostSettings", "set", "(Ljava/lang/String;Ljava/lang/String;)V");
-        set.callVoid(JavaString(set.env(), key), JavaString(set.env(), value));
-    }
+    static void hostSet(const std::string& key, const std::string& value) { brisk::hosttest::hostSet(key, value); }
     static void waitForReports() {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (SdkStatisticsAndroid::reportsInFlight() > 0 && std::chrono::steady_clock::now() < end)

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "core/GameIOTools.h"
-#include "engine/host/JavaMethod.h"
-#include "engine/host/JavaString.h"
 #include "engine/host/JavaVm.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/src/support/GameDataRoot.h"
@@ -14,8 +12,6 @@
 
 namespace {
 
-using brisk::JavaMethod;
-using brisk::JavaString;
 using brisk::hosttest::callsOf;
 
 // The real JVM with the stand-in host (language "deu", network off); settings changed by a test are put
@@ -33,12 +29,7 @@ protected:
         hostSet("language", "deu");
         TextController::destoryInstance();
     }
-    static void hostSet(const std::string& key, const std::string& value) {
-        const JavaMethod set =
-            JavaMethod::findStatic("brisk/host/HostSettings", "set", "(Ljava/lang/String;Ljava/lang/String;)V");
-        ASSERT_TRUE(set);
-        set.callVoid(JavaString(set.env(), key), JavaString(set.env(), value));
-    }
+    static void hostSet(const std::string& key, const std::string& value) { brisk::hosttest::hostSet(key, value); }
     static SystemManager& system() { return *SystemManager::getInstance(); }
 };
 

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/host/JavaMethod.h"
-#include "engine/host/JavaString.h"
 #include "engine/input/InputRouter.h"
 #include "engine/input/TouchListener.h"
 #include "engine/render/ColorLayer.h"
@@ -89,11 +87,7 @@ protected:
         TextController::destoryInstance();
     }
 
-    static void setNetwork(bool on) {
-        const brisk::JavaMethod set = brisk::JavaMethod::findStatic("brisk/host/HostSettings", "set",
-                                                                    "(Ljava/lang/String;Ljava/lang/String;)V");
-        set.callVoid(brisk::JavaString(set.env(), "network"), brisk::JavaString(set.env(), on ? "true" : "false"));
-    }
+    static void setNetwork(bool on) { brisk::hosttest::hostSet("network", on ? "true" : "false"); }
 
     // The notices in the scene: its children above the backdrop.
     std::vector<brisk::Node*> shades() {

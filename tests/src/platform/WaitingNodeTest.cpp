@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/host/JavaMethod.h"
-#include "engine/host/JavaString.h"
 #include "engine/input/TouchListener.h"
 #include "engine/render/ColorLayer.h"
 #include "engine/scene/Scene.h"
@@ -57,11 +55,7 @@ protected:
         return !SdkAds::getInstance()->SdkAds::isVideoAward() && !SdkAds::getInstance()->SdkAds::isVideoPlaying();
     }
 
-    static void setHostNetwork(bool on) {
-        const brisk::JavaMethod set = brisk::JavaMethod::findStatic("brisk/host/HostSettings", "set",
-                                                                    "(Ljava/lang/String;Ljava/lang/String;)V");
-        set.callVoid(brisk::JavaString(set.env(), "network"), brisk::JavaString(set.env(), on ? "true" : "false"));
-    }
+    static void setHostNetwork(bool on) { brisk::hosttest::hostSet("network", on ? "true" : "false"); }
 
     brisk::Retained<WaitingNode> held_;
 };
