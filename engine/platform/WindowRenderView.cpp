@@ -2,9 +2,27 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/base/Log.h"
 
 namespace brisk {
+
+namespace {
+
+// SDL's drivers that draw without showing anything. SDL falls back to one of them when it reaches no
+// display, which would leave a game running that nobody sees; they are used only when asked for by name.
+bool showsNothing(const char* driver) {
+    return driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool askedFor(const char* driver) {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the hint, or else the variable of that name
+    return asked != nullptr && driver != nullptr && std::strstr(asked, driver) != nullptr;
+}
+
+}  // namespace
 
 std::unique_ptr<WindowRenderView> WindowRenderView::create(const std::string& title, int width, int height) {
     std::unique_ptr<WindowRenderView> view(new WindowRenderView());
@@ -15,6 +33,14 @@ std::unique_ptr<WindowRenderView> WindowRenderView::create(const std::string& ti
 bool WindowRenderView::init(const std::string& title, int width, int height) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         BRISK_LOG_ERROR("window view: SDL video init failed: %s", SDL_GetError());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (showsNothing(driver) && !askedFor(driver)) {
+        const char* display = std::getenv("DISPLAY");
+        BRISK_LOG_ERROR("window view: no display could be reached (DISPLAY=%s); SDL fell back to its '%s' driver, "
+                        "which shows nothing",
+                        display != nullptr ? display : "", driver);
         return false;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

@@ -69,6 +69,17 @@ protected:
     std::vector<ViewAcceleration> tilts_;
 };
 
+// A display that cannot be reached makes SDL fall back to its offscreen driver: a window nobody would
+// see. The view refuses it unless that driver was asked for.
+TEST(WindowRenderViewFallback, WithNoDisplayReachedTheViewIsRefusedRatherThanDrawnUnseen) {
+    WINDOW_TEST_LEAKS_OFF();
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("DISPLAY", ":65001", 1);  // no server there
+    EXPECT_EQ(WindowRenderView::create("test", 64, 32), nullptr);
+    WINDOW_TEST_LEAKS_ON();
+}
+
 TEST_F(WindowRenderViewTest, MouseIsOneTouchEscapeIsBackArrowsTilt) {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
