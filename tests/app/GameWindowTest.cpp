@@ -31,18 +31,37 @@ bool looksDark(const brisk::Image& picture, int x, int y) {
 }
 
 // The start of every window script: a virtual X server of its own (-displayfd picks a free display, which
-// keeps parallel runs apart), and waits that last as long as the game runs, so a slow start on a loaded
-// machine only makes the run longer. A wait that fails says why on the test's output.
+// keeps parallel runs apart) that has answered a client before the game starts on it (a server that
+// does not answer is started again, up to three times), and waits that last as long as the game runs,
+// so a slow start on a loaded machine only makes the run longer. A wait that fails says why on the
+// test's output, with the server's own log.
 // The script's arguments: the test folder, the game, the package.
 const char* const kWindowScriptStart = R"SH(set -u
 dir=$1; game=$2; package=$3
-Xvfb -displayfd 3 -screen 0 1024x1400x24 -nolisten tcp 3> "$dir/display" 2> "$dir/xvfb.log" &
-xvfb=$!
+xvfb=
 game_pid=
 trap 'kill $xvfb $game_pid 2>/dev/null' EXIT
-for i in $(seq 300); do [ -s "$dir/display" ] && break; sleep 0.1; done
-[ -s "$dir/display" ] || { echo "window test: Xvfb gave no display in 30 s" >&2; cat "$dir/xvfb.log" >&2; exit 2; }
-export DISPLAY=:$(cat "$dir/display")
+start_server() {
+  rm -f "$dir/display"
+  Xvfb -displayfd 3 -screen 0 1024x1400x24 -nolisten tcp 3> "$dir/display" 2>> "$dir/xvfb.log" &
+  xvfb=$!
+  for i in $(seq 300); do [ -s "$dir/display" ] && break; sleep 0.1; done
+  if [ -s "$dir/display" ]; then
+    export DISPLAY=:$(cat "$dir/display")
+    for i in $(seq 100); do xdotool getdisplaygeometry > /dev/null 2>&1 && return 0; sleep 0.1; done
+  fi
+  kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null
+  return 1
+}
+server_report() {
+  kill -0 $xvfb 2>/dev/null && echo "window test: Xvfb on ${DISPLAY:-} still runs" >&2 || echo "window test: Xvfb is gone" >&2
+  cat "$dir/xvfb.log" >&2
+}
+for attempt in 1 2 3; do
+  start_server && break
+  echo "window test: the X server of attempt $attempt did not answer" >&2
+  [ $attempt = 3 ] && { server_report; exit 2; }
+done
 started=$(date +%s)
 # After 180 s of waiting the game is taken as stuck: where its threads stand goes to the test's output.
 too_long() {
@@ -55,10 +74,11 @@ game_window() {
   while kill -0 "$game_pid" 2>/dev/null; do
     found=$(xdotool search --onlyvisible --class game 2>/dev/null | head -1)
     [ -n "$found" ] && { echo "$found"; return 0; }
-    too_long && { echo "window test: no game window after 180 s" >&2; return 1; }
+    too_long && { echo "window test: no game window after 180 s" >&2; server_report; return 1; }
     sleep 0.2
   done
   echo "window test: the game ended before its window showed" >&2
+  server_report
   return 1
 }
 # Waits for a file the game writes (a screenshot).
