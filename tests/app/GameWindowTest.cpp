@@ -30,11 +30,11 @@ bool looksDark(const brisk::Image& picture, int x, int y) {
     return dark * 2 > all;
 }
 
-// The start of every window script: a virtual X server of its own (-displayfd picks a free display, which
-// keeps parallel runs apart) that has answered a client before the game starts on it (a server that
-// does not answer is started again, up to three times), and waits that last as long as the game runs,
-// so a slow start on a loaded machine only makes the run longer. A wait that fails says why on the
-// test's output, with the server's own log.
+// The start of every window script: a virtual X server of its own (-displayfd picks a free display,
+// which keeps parallel runs apart; their servers start one at a time), which has answered a client
+// before the game starts on it (a server that does not answer is started again, up to three times).
+// The waits last as long as the game runs, so a slow start on a loaded machine only makes the run
+// longer. A wait that fails says why on the test's output, with the server's own log.
 // The script's arguments: the test folder, the game, the package.
 const char* const kWindowScriptStart = R"SH(set -u
 dir=$1; game=$2; package=$3
@@ -43,7 +43,7 @@ game_pid=
 trap 'kill $xvfb $game_pid 2>/dev/null' EXIT
 start_server() {
   rm -f "$dir/display"
-  Xvfb -displayfd 3 -screen 0 1024x1400x24 -nolisten tcp 3> "$dir/display" 2>> "$dir/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1024x1400x24 -nolisten tcp 3> "$dir/display" 2>> "$dir/xvfb.log" 9>&- &
   xvfb=$!
   for i in $(seq 300); do [ -s "$dir/display" ] && break; sleep 0.1; done
   if [ -s "$dir/display" ]; then
@@ -57,11 +57,16 @@ server_report() {
   kill -0 $xvfb 2>/dev/null && echo "window test: Xvfb on ${DISPLAY:-} still runs" >&2 || echo "window test: Xvfb is gone" >&2
   cat "$dir/xvfb.log" >&2
 }
+# Servers of parallel runs start one at a time: each picks its display only once the one before answers.
+exec 9> "${TMPDIR:-/tmp}/bucketball-xvfb-start.lock"
+flock 9
 for attempt in 1 2 3; do
   start_server && break
   echo "window test: the X server of attempt $attempt did not answer" >&2
   [ $attempt = 3 ] && { server_report; exit 2; }
 done
+flock -u 9
+exec 9>&-
 started=$(date +%s)
 # After 180 s of waiting the game is taken as stuck: where its threads stand goes to the test's output.
 too_long() {
