@@ -11,7 +11,7 @@
 #include "engine/scene/Stage.h"
 #include "platform/SystemManager.h"
 
-std::atomic<AdsGroupController*> AdsGroupController::m_instance{nullptr};
+ServiceInstance<AdsGroupController> AdsGroupController::_instance;
 
 namespace {
 
@@ -35,25 +35,12 @@ std::string byTag(const std::string& text, const std::string& tag) {
 }  // namespace
 
 AdsGroupController* AdsGroupController::getInstance() {
-    AdsGroupController* controller = m_instance.load(std::memory_order_acquire);
-    if (controller != nullptr) return controller;
-    static std::mutex creating;
-    std::lock_guard<std::mutex> lock(creating);
-    controller = m_instance.load(std::memory_order_acquire);
-    if (controller == nullptr) {
-        controller = new AdsGroupController();
-        controller->_init();
-        m_instance.store(controller, std::memory_order_release);
-    }
-    return controller;
+    return _instance.get([] { return new AdsGroupController(); }, [](AdsGroupController& controller) { controller._init(); });
 }
 
 void AdsGroupController::destroyInstance() {
-    AdsGroupController* controller = m_instance.exchange(nullptr);
-    if (controller == nullptr) return;
     // Workers first: they read the units.
-    controller->queues.clear();
-    delete controller;
+    _instance.destroy([](AdsGroupController& controller) { controller.queues.clear(); });
 }
 
 void AdsGroupController::_init() {

@@ -13,6 +13,7 @@
 #include "ads/AdsQueue.h"
 #include "ads/AdsSetting.h"
 #include "ads/AdsUnit.h"
+#include "core/ServiceInstance.h"
 
 class NimbelValueMap;
 
@@ -38,7 +39,7 @@ public:
     // Ends the controller (tests): stops every loading thread. GL thread, nothing else using it.
     static void destroyInstance();
     // The instance when it exists, else null; never creates it (Java's threads ask through this).
-    static AdsGroupController* peekInstance() { return m_instance.load(std::memory_order_acquire); }
+    static AdsGroupController* peekInstance() { return _instance.existing(); }
 
     AdsGroupController(const AdsGroupController&) = delete;
     AdsGroupController& operator=(const AdsGroupController&) = delete;
@@ -163,5 +164,7 @@ private:
 
     mutable std::mutex m_extraArgsLock;
     int m_generation = 0;
-    static std::atomic<AdsGroupController*> m_instance;
+    template <typename, AtExit>
+    friend class ServiceInstance;
+    static ServiceInstance<AdsGroupController> _instance;
 };

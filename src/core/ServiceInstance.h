@@ -26,9 +26,14 @@ enum class AtExit { Keep, Destroy };
 template <typename T, AtExit atExit = AtExit::Keep>
 class ServiceInstance {
 public:
-    constexpr ServiceInstance() noexcept = default;
+    constexpr ServiceInstance() noexcept : owner_() {}
+    // A kept service's owner is never destroyed, so the service outlives the static objects (and stays
+    // reachable to the leak checker); a destroyed one goes with this object.
     ~ServiceInstance() {
-        if constexpr (atExit == AtExit::Destroy) destroy();
+        if constexpr (atExit == AtExit::Destroy) {
+            destroy();
+            owner_.~shared_ptr<T>();
+        }
     }
     ServiceInstance(const ServiceInstance&) = delete;
     ServiceInstance& operator=(const ServiceInstance&) = delete;
@@ -81,5 +86,8 @@ private:
 
     std::atomic<T*> pointer_{nullptr};
     std::mutex lock_;
-    std::shared_ptr<T> owner_;
+    // In a union so that the destructor decides whether it ends (see ~ServiceInstance).
+    union {
+        std::shared_ptr<T> owner_;
+    };
 };

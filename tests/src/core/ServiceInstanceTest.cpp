@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -75,6 +76,27 @@ TEST(ServiceInstanceTest, AFailedMakeIsTriedAgainAndACountedServiceIsReleased) {
     EXPECT_EQ(brisk::Counted::liveObjects(), before + 1);
     slot.destroy();
     EXPECT_EQ(brisk::Counted::liveObjects(), before);
+}
+
+// The slot's own end (a static slot's is at process exit): a kept service stays, a destroyed one goes. The
+// slots live in static buffers, so the kept service stays reachable as a static slot's would.
+TEST(ServiceInstanceTest, AtItsSlotsEndAKeptServiceStaysAndADestroyedOneGoes) {
+    using KeptSlot = ServiceInstance<Service, AtExit::Keep>;
+    using DestroyedSlot = ServiceInstance<Service, AtExit::Destroy>;
+    alignas(KeptSlot) static unsigned char keptBytes[sizeof(KeptSlot)];
+    alignas(DestroyedSlot) static unsigned char destroyedBytes[sizeof(DestroyedSlot)];
+    Service::alive = 0;
+
+    auto* kept = new (keptBytes) KeptSlot();
+    Service* service = kept->get([] { return new Service(); });
+    kept->~KeptSlot();
+    EXPECT_EQ(Service::alive, 1);
+    service->setUp = true;  // still a live object
+
+    auto* destroyed = new (destroyedBytes) DestroyedSlot();
+    destroyed->get([] { return new Service(); });
+    destroyed->~DestroyedSlot();
+    EXPECT_EQ(Service::alive, 1);
 }
 
 }  // namespace

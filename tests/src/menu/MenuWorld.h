@@ -5,7 +5,6 @@
 #include <rapidjson/writer.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <thread>
 #include <memory>
@@ -30,6 +29,7 @@
 #include "engine/input/InputRouter.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/src/support/ServiceReset.h"
+#include "tests/src/support/Shots.h"
 #include "tests/support/TempFolder.h"
 #include "engine/host/JavaHost.h"
 #include "ui/TextController.h"
@@ -103,11 +103,11 @@ protected:
         return frame;
     }
     static std::uint32_t at(const brisk::Image& frame, int x, int y) { return frame.rgbaAt(x, frame.height() - 1 - y); }
-    // Writes the frame under the build folder for a look by eye; the path is returned.
+    // Writes the frame into the tests' shots folder (testsupport::saveShot) for a look by eye; the path
+    // is returned.
     static std::string keep(const brisk::Image& frame, const std::string& name) {
-        const std::string path = std::string(TEST_BINARY_DIR) + "/menu-shots/" + name + ".png";
-        std::filesystem::create_directories(std::string(TEST_BINARY_DIR) + "/menu-shots");
-        EXPECT_TRUE(frame.savePng(path, false)) << path;
+        const std::string path = testsupport::saveShot(frame, name);
+        EXPECT_FALSE(path.empty()) << name;
         return path;
     }
 

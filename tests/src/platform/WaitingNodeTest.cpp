@@ -11,6 +11,7 @@
 #include "tests/engine/render/RenderTestSupport.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/src/support/AdsRoot.h"
+#include "tests/src/support/Shots.h"
 
 namespace {
 
@@ -183,7 +184,7 @@ TEST_F(WaitingNodeDrawn, ScreenshotDarkensTheWholeScreenByHalf) {
     stage().scene()->addChild(brisk::ColorLayer::create(brisk::Rgba8(255, 255, 255, 255), 256.0f, 256.0f), -1);
     WaitingNode* node = putUp("video");
     const brisk::Image frame = stage().draw();
-    EXPECT_TRUE(frame.savePng(std::string(TEST_BINARY_DIR) + "/waiting-node.png", false));
+    EXPECT_FALSE(testsupport::saveShot(frame, "waiting-node").empty());
     for (const auto& at : {std::make_pair(2, 2), std::make_pair(128, 128), std::make_pair(253, 250)}) {
         const std::uint32_t colour = kittest::KitStage::at(frame, at.first, at.second);
         EXPECT_NEAR(static_cast<int>(colour >> 24), 127, 2) << brisk::testing::hex(colour);

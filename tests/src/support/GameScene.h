@@ -23,6 +23,7 @@
 #include "tests/src/support/GameDataRoot.h"
 #include "tests/src/support/KitStage.h"
 #include "tests/src/support/ServiceReset.h"
+#include "tests/src/support/Shots.h"
 
 namespace testsupport {
 
@@ -157,14 +158,7 @@ public:
     }
     // Saves the next frame as "<name>.png" in the screenshot folder; the path, or "" when it failed.
     std::string screenshot(const std::string& name) {
-        const char* folder = std::getenv("GAME_SCENE_SHOTS");
-        const std::filesystem::path dir =
-            std::filesystem::absolute(folder != nullptr && *folder != '\0' ? folder : "screenshots").lexically_normal();
-        std::error_code error;
-        std::filesystem::create_directories(dir, error);
-        const std::string path = (dir / (name + ".png")).string();
-        // A folder the tests write into besides the game's own.
-        if (!brisk::Files::shared().insideWritableRoot(path)) brisk::Files::shared().addOutputRoot(dir.string() + "/");
+        const std::string path = shotPath(name);
         return stage_->saveFrame(path) ? path : std::string();
     }
 

@@ -3,6 +3,7 @@
 #include "Animate/AtlasResource.h"
 #include "Animate/FrameResource.h"
 #include "Animate/SpineResource.h"
+#include "ads/AdsGroupController.h"
 #include "core/AudioEffect.h"
 #include "core/AudioMusic.h"
 #include "core/DataCoder.h"
@@ -22,6 +23,8 @@
 #include "engine/render/FrameCatalog.h"
 #include "engine/render/TextureStore.h"
 #include "engine/scene/Stage.h"
+#include "flow/GamePlayScene.h"
+#include "menu/GameMenuBack.h"
 #include "menu/MenuPageOption.h"
 #include "menu/MenuPageSelectLevel.h"
 #include "platform/SdkAds.h"
@@ -32,8 +35,11 @@
 #include "platform/SystemManagerAndroid.h"
 #include "ui/ArtFontCache.h"
 #include "ui/TextController.h"
+#include "world/CameraRenderNode.h"
 #include "world/GamePlayCache.h"
+#include "world/GamePlayTimer.h"
 #include "world/PhysicsPolygonBuilder.h"
+#include "world/WindView.h"
 
 namespace testsupport {
 
@@ -54,6 +60,23 @@ inline void resetAll() {
 
     AudioMusic::destroyInstance();
     AudioEffect::clearEffects();
+    // The ad mediation (its loading threads first) uses the documents and the key store.
+    AdsGroupController::destroyInstance();
+    // The gameplay clock, the winds' shared state, the camera's capture mark, the last play's result and
+    // the home background's wave are class-wide.
+    GamePlayTimer::clearTimer();
+    WindView::clearWinds();
+    WindView::windUnitColor = brisk::Rgb8::white();
+    WindView::windUnitRotate = true;
+    WindView::_global_screen_origin = {};
+    CameraRenderNode::setRenderVisiting(false);
+    GamePlayScene::gameResult = GamePlayScene::GameResult();
+    GamePlayScene::gotDoubleReward = false;
+    GamePlayScene::_replay_recording = false;
+    GameMenuBack::EffectWave::timeMultiple = 1.0f;
+    GameMenuBack::EffectWave::offsetMultiple = 1.0f;
+    GameMenuBack::EffectWave::offsetFinal = GameMenuBack::EffectWave::kBaseOffset;
+    GameMenuBack::EffectWave::waterTime = {};
     // The view hooks and the continue flag are class-wide.
     GamePlayCache::getInstance()->resetHooks();
     GamePlayCache::continueNextLevel = false;

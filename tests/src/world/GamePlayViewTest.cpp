@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/render/Image.h"
 #include "tests/src/support/GamePlayPlayer.h"
+#include "tests/src/support/Shots.h"
 #include "world/BallView.h"
 #include "world/BucketView.h"
 #include "world/GamePlayView.h"
@@ -152,7 +152,7 @@ TEST_F(GamePlayViewTest, MissingLevelAndUnknownNameGiveNoView) {
 }
 
 // The level in play, drawn: the ball's sprite where its body is, a bucket's sprite where its body is,
-// and the background layers behind them. The picture is also written to the build folder.
+// and the background layers behind them. The picture is also written to the shots folder.
 TEST(GamePlayPicture, LevelInPlayShowsBallBucketAndBackground) {
     GamePlayPlayer player(true);
     if (!player.canDraw()) GTEST_SKIP() << "no offscreen GL";
@@ -162,9 +162,7 @@ TEST(GamePlayPicture, LevelInPlayShowsBallBucketAndBackground) {
     player.touch({360, 640});
     player.run(8);
     const brisk::Image frame = player.picture();
-    const std::string folder = std::string(TEST_BINARY_DIR) + "/gameplay/";
-    std::filesystem::create_directories(folder);
-    EXPECT_TRUE(frame.savePng(folder + "level_01_play.png", false));
+    EXPECT_FALSE(testsupport::saveShot(frame, "level_01_play").empty());
 
     auto pixelAt = [](const brisk::Image& image, brisk::Node* node) {
         const brisk::Vec2 view = brisk::Stage::shared().sceneToView(node->nodeToWorldSpace({0, 0}));
