@@ -29,6 +29,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "level/ResourceLevel.h"
+#include "physics/ParticleSystem.h"
+#include "physics/PhysicsWorld.h"
 #include "tests/src/support/ServiceReset.h"
 #include "tests/src/support/WorldHash.h"
 #include "tests/support/TempFolder.h"
@@ -158,7 +160,7 @@ public:
     long frame() const { return frame_; }
     bool goalReached() const { return goalCaught || finished; }
 
-    // A hash of the world: every body's position and angle and the ball's state, bit for bit.
+    // A hash of the world, bit for bit (testsupport::worldHash).
     std::uint64_t worldHash() const { return testsupport::worldHash(view_); }
 
     // What the views reported through the hooks.
