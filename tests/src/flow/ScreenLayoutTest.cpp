@@ -46,6 +46,7 @@ protected:
         FlowSceneRoot::SetUp();
         if (!game().canDraw()) GTEST_SKIP() << "no GL context";
         TextController::getInstance()->setLanguageTag(GetParam());
+        game().kit().setDrawingEveryFrame(false);  // only the checked frames are drawn
         check_ = std::make_unique<testsupport::ScreenLayoutCheck>(game());
     }
     // Checks the running scene as `screen`; faults are reported with the screen's name.
@@ -71,12 +72,12 @@ protected:
         EXPECT_NE(home, nullptr);
         if (home == nullptr) return nullptr;
         brisk::Stage::shared().replaceScene(home);
-        settle(1.0f);
+        settle();
         return home;
     }
     void tapTab(int tab) {
         tap({120.0f + 240.0f * static_cast<float>(tab), 60.0f});
-        settle(1.0f);
+        settle();
     }
 
     std::unique_ptr<testsupport::ScreenLayoutCheck> check_;

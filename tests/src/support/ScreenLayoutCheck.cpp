@@ -203,8 +203,8 @@ float ScreenLayoutCheck::changedShare(const Text& text, const brisk::Image& a, c
     int changed = 0, total = 0;
     for (int y = static_cast<int>(area.origin.y); y < static_cast<int>(area.origin.y + area.size.height); ++y) {
         for (int x = static_cast<int>(area.origin.x); x < static_cast<int>(area.origin.x + area.size.width); ++x) {
-            const std::uint32_t one = GameScene::atScene(a, {x + 0.5f, y + 0.5f});
-            const std::uint32_t two = GameScene::atScene(b, {x + 0.5f, y + 0.5f});
+            const std::uint32_t one = kittest::KitStage::at(a, x, y);
+            const std::uint32_t two = kittest::KitStage::at(b, x, y);
             int difference = 0;
             for (int shift = 8; shift < 32; shift += 8)
                 difference += std::abs(static_cast<int>((one >> shift) & 0xff) - static_cast<int>((two >> shift) & 0xff));
@@ -229,9 +229,8 @@ int ScreenLayoutCheck::drawnBy(const brisk::Rect& area, const brisk::Image& fram
     const brisk::Rect clipped = intersection(area, {0.0f, 0.0f, kScreenWidth, kScreenHeight});
     for (int y = static_cast<int>(clipped.origin.y); y < static_cast<int>(clipped.origin.y + clipped.size.height); ++y) {
         for (int x = static_cast<int>(clipped.origin.x); x < static_cast<int>(clipped.origin.x + clipped.size.width); ++x) {
-            const brisk::Vec2 at(x + 0.5f, y + 0.5f);
-            const std::uint32_t middle = GameScene::atScene(withoutUpper, at);
-            if (differs(GameScene::atScene(frame, at), middle) && differs(middle, GameScene::atScene(withoutBoth, at))) ++count;
+            const std::uint32_t middle = kittest::KitStage::at(withoutUpper, x, y);
+            if (differs(kittest::KitStage::at(frame, x, y), middle) && differs(middle, kittest::KitStage::at(withoutBoth, x, y))) ++count;
         }
     }
     return count;
@@ -246,7 +245,7 @@ float ScreenLayoutCheck::contrastBehind(const Text& text, const brisk::Image& fr
     const brisk::Rect area = intersection(text.ink, {0.0f, 0.0f, kScreenWidth, kScreenHeight});
     for (int y = static_cast<int>(area.origin.y); y < static_cast<int>(area.origin.y + area.size.height); ++y) {
         for (int x = static_cast<int>(area.origin.x); x < static_cast<int>(area.origin.x + area.size.width); ++x) {
-            const std::uint32_t pixel = GameScene::atScene(behind, {x + 0.5f, y + 0.5f});
+            const std::uint32_t pixel = kittest::KitStage::at(behind, x, y);
             const double br = (pixel >> 24) & 0xff, bg = (pixel >> 16) & 0xff, bb = (pixel >> 8) & 0xff;
             const auto blend = [alpha](double fore, double back) {
                 return static_cast<std::uint32_t>(std::lround(fore * alpha + back * (1.0 - alpha)));
@@ -256,7 +255,7 @@ float ScreenLayoutCheck::contrastBehind(const Text& text, const brisk::Image& fr
                                        static_cast<std::uint32_t>(bb);
             ratios.push_back(contrastRatio(fore, back));
             // How much of the fill the frame shows here: its pixel between the one behind and the fill.
-            const std::uint32_t drawn = GameScene::atScene(frame, {x + 0.5f, y + 0.5f});
+            const std::uint32_t drawn = kittest::KitStage::at(frame, x, y);
             const double dr = ((drawn >> 24) & 0xff) - br, dg = ((drawn >> 16) & 0xff) - bg, db = ((drawn >> 8) & 0xff) - bb;
             const double fr = red - br, fg = green - bg, fb = blue - bb;
             const double span = fr * fr + fg * fg + fb * fb;
