@@ -11,20 +11,15 @@
 #include "engine/platform/Settings.h"
 #include "flow/GameDebugScene.h"
 #include "flow/GameFrontScene.h"
-#include "flow/GamePlayPause.h"
 #include "flow/GamePlayPauseDead.h"
-#include "flow/GamePlayPauseShield.h"
 #include "flow/GamePlayResult.h"
 #include "menu/ChestLayer.h"
 #include "menu/GameMenuScene.h"
-#include "menu/GamePlaySkin.h"
 #include "menu/MenuPageLevel.h"
 #include "menu/MenuPageSelectLevel.h"
-#include "menu/ShopLayer.h"
 #include "tests/src/flow/FlowSceneRoot.h"
 #include "tests/src/support/ScreenLayoutCheck.h"
 #include "ui/TextController.h"
-#include "world/GamePlayCache.h"
 
 namespace {
 
@@ -55,12 +50,6 @@ protected:
         EXPECT_TRUE(faults.empty()) << faults.size() << " faults on " << screen << ":" << listed(faults);
     }
 
-    GamePlayScene* playFirstLevel() {
-        returningPlayer();
-        GamePlayScene* scene = openLevel(normalLevel(1001));
-        settle(1.0f);
-        return scene;
-    }
     // The home scene on the levels tab, the carousel standing on entry `index` of the level list.
     GameMenuScene* openHome(int index = 0) {
         returningPlayer();
@@ -110,24 +99,14 @@ TEST_P(ScreenLayoutTest, HudLevelStartPauseAndShieldOffer) {
     settle();
     expectLegible("pause");
 
-    scene->resumeGame();
-    scene->pauseGame();
-    GamePlayPauseShield* offer = GamePlayPauseShield::create();
-    ASSERT_NE(offer, nullptr);
-    scene->getPauseUI()->removeAllChildren();
-    scene->getPauseUI()->addChild(offer, 3);
-    settle();
+    offerAShield(scene);
     expectLegible("shield-offer");
 }
 
 TEST_P(ScreenLayoutTest, DeathPage) {
     GamePlayScene* scene = playFirstLevel();
     ASSERT_NE(scene, nullptr);
-    scene->updateCheckPoint(30);
-    for (int death = 0; death < 2; ++death) {
-        GamePlayCache::onPlayerDie();
-        settle(2.5f);
-    }
+    dieTwicePastACheckpoint(scene);
     ASSERT_NE(pageIn<GamePlayPauseDead>(scene), nullptr);
     settle();
     expectLegible("death");
