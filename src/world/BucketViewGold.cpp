@@ -38,7 +38,7 @@ bool BucketViewGold::init(ResourceBucket* resource) {
         bucketType_ = resource->bucketType;
         restPosition_ = resource->position;
     }
-    flagFrame_ = cache->bucketFlagFrames[0].get();
+    flagFrame_ = cache->bucketFlagFrames[static_cast<std::size_t>(BucketKinds::frameSetOf(BucketKinds::kGoal))].get();
     timerFrame_ = flagFrame_;
     cameraFollow_ = true;
     cameraOffset_ = {0.0f, 240.0f};
@@ -65,6 +65,8 @@ void BucketViewGold::setCameraConfirm(brisk::Vec2& target, float& factor) {
 
 void BucketViewGold::onBallCatched(brisk::TouchListener* listener, GamePlayView*) {
     ignoreTouches(listener);
+    // The goal has no countdown whose start would show the flag: it shows from the first catch on.
+    showFrame(flagSprite_, flagFrame_);
     GamePlayCache* cache = GamePlayCache::getInstance();
     if (prepare_ == nullptr && cache->animClearPrepare) {
         prepare_ = FrameAnimation::create(cache->animClearPrepare.get());
