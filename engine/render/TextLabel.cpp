@@ -203,6 +203,30 @@ void TextLabel::layout() {
     Node::setContentSize({boxWidth / scale, boxHeight / scale});
 }
 
+Rect TextLabel::glyphBounds() {
+    if (face_ == nullptr) return Rect();
+    const float scale = pixelsPerPoint();
+    bool any = false;
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+    for (const PlacedGlyph& g : placed_) {
+        const GlyphInfo& info = face_->glyph(g.codePoint);
+        if (info.empty) continue;
+        const float x0 = (g.penX + info.left) / scale, y1 = (g.baseline + info.top) / scale;
+        const float x1 = x0 + info.rect.size.width / scale, y0 = y1 - info.rect.size.height / scale;
+        minX = any ? std::min(minX, x0) : x0;
+        minY = any ? std::min(minY, y0) : y0;
+        maxX = any ? std::max(maxX, x1) : x1;
+        maxY = any ? std::max(maxY, y1) : y1;
+        any = true;
+    }
+    return any ? Rect(minX, minY, maxX - minX, maxY - minY) : Rect();
+}
+
+float TextLabel::capitalHeight() {
+    if (face_ == nullptr) return 0.0f;
+    return face_->glyph(U'H').rect.size.height / pixelsPerPoint();
+}
+
 void TextLabel::addGlyphQuads(GlyphQuads& out, int outline, int blur, Vec2 shift, const Rgba8& color) {
     float scale = pixelsPerPoint();
     // The node's own colour and opacity tint every pass, as they tint sprites.

@@ -50,6 +50,12 @@ public:
     void setMaxLineWidth(float width);
     float maxLineWidth() const { return maxLineWidth_; }
     std::size_t lineCount() const { return lines_; }
+    // The rectangle of node space the glyphs themselves cover (not their outline or shadow): what a
+    // reader sees of the text. Empty when no glyph shows ink.
+    Rect glyphBounds();
+    // The ink height of a capital letter ("H") of the font, in points: how large the text is drawn,
+    // whatever letters it holds.
+    float capitalHeight();
 
     virtual void setTextColor(const Rgba8& color);
     const Rgba8& textColor() const { return textColor_; }

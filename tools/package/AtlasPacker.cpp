@@ -39,10 +39,15 @@ void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 }  // namespace
 
-void AtlasPacker::add(const std::string& name, const Picture& picture) {
+void AtlasPacker::add(const std::string& name, const Picture& picture, bool trim) {
     // Trim to the visible pixels; a fully clear picture keeps one pixel so it still has a place.
     int minX = picture.width, minY = picture.height, maxX = -1, maxY = -1;
-    for (int y = 0; y < picture.height; ++y) {
+    if (!trim) {
+        minX = minY = 0;
+        maxX = picture.width - 1;
+        maxY = picture.height - 1;
+    }
+    for (int y = 0; y < picture.height && trim; ++y) {
         for (int x = 0; x < picture.width; ++x) {
             if (picture.alphaAt(x, y) == 0) continue;
             minX = std::min(minX, x);

@@ -25,7 +25,9 @@ public:
         int originalWidth = 0, originalHeight = 0;
     };
 
-    void add(const std::string& name, const Picture& picture);
+    // `trim` false keeps the whole picture, clear margins included: a nine-slice board's free space
+    // around its drawing is part of its layout.
+    void add(const std::string& name, const Picture& picture, bool trim = true);
     // Lays the frames out; false when they do not fit into kMaxSide squared.
     bool pack(bool allowRotation, std::string& error);
 

@@ -29,6 +29,8 @@ struct Params {
     double phase = 0;   // 0..1 through an animation
     int count = 5;
     double line = 3;
+    // Clear space a panel leaves at its left and right, and at its top and bottom edges.
+    double marginX = 0, marginY = 0;
     // Polygons in scene points, y up, around the centre.
     std::vector<std::vector<std::pair<double, double>>> polygons;
 };
@@ -224,8 +226,9 @@ void star(cairo_t* cr, double x, double y, double outer, double inner, int point
 
 void drawPanel(const Canvas& c) {
     const double m = std::max(2.0, c.p.line);
-    roundedRect(c.cr, m, m, c.w - 2 * m, c.h - 2 * m, c.side() * 0.18);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, c.h);
+    const double x = c.p.marginX + m, y = c.p.marginY + m, w = c.w - 2 * x, h = c.h - 2 * y;
+    roundedRect(c.cr, x, y, w, h, std::min(c.w - 2 * c.p.marginX, c.h - 2 * c.p.marginY) * 0.18);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, c.p.marginY, 0, c.h - c.p.marginY);
     Rgba top = lighter(c.p.color, 0.25), bottom = darker(c.p.color, 0.8);
     cairo_pattern_add_color_stop_rgba(g, 0, top.r, top.g, top.b, top.a);
     cairo_pattern_add_color_stop_rgba(g, 1, bottom.r, bottom.g, bottom.b, bottom.a);
@@ -235,7 +238,7 @@ void drawPanel(const Canvas& c) {
     cairo_set_line_width(c.cr, m);
     setColor(c.cr, c.p.color2);
     cairo_stroke(c.cr);
-    centredText(c, c.p.text, m, m, c.w - 2 * m, c.h - 2 * m, {1, 1, 1, 1}, darker(c.p.color2, 0.6));
+    centredText(c, c.p.text, x, y, w, h, {1, 1, 1, 1}, darker(c.p.color2, 0.6));
 }
 
 void drawCircle(const Canvas& c) {
@@ -557,6 +560,12 @@ bool readParams(const rapidjson::Value& recipe, Params& p, std::string& error) {
                 return false;
             }
             if (key == "color" && !recipe.HasMember("color2")) p.color2 = darker(p.color, 0.45);
+        } else if (key == "margin") {
+            if (!v.IsArray() || v.Size() != 2 || !evaluateNumber(v[0], p.marginX) || !evaluateNumber(v[1], p.marginY) ||
+                p.marginX < 0 || p.marginY < 0) {
+                error = "'margin' must be [x, y] of two numbers, 0 or more";
+                return false;
+            }
         } else if (key == "text") {
             if (!v.IsString()) {
                 error = "'text' must be a string";

@@ -287,6 +287,7 @@ bool PackageBuilder::drawFrames(const rapidjson::Value& items, const Vars& outer
             if (!painter_.paint(draw, w, h, picture, error)) return fail(atlas + ": frame '" + name + "': " + error);
             if (!known.insert(name).second) return fail(atlas + ": frame '" + name + "' is listed twice");
             spec.frames.emplace_back(name, std::move(picture));
+            if (copy.HasMember("trim") && copy["trim"].IsBool() && !copy["trim"].GetBool()) spec.untrimmed.insert(name);
             if (names != nullptr) names->push_back(name);
         }
     }
@@ -364,7 +365,8 @@ bool PackageBuilder::writeAtlases() {
     for (auto& entry : atlases_) {
         const std::string& atlas = entry.first;
         AtlasPacker packer;
-        for (const auto& frame : entry.second.frames) packer.add(frame.first, frame.second);
+        for (const auto& frame : entry.second.frames)
+            packer.add(frame.first, frame.second, entry.second.untrimmed.count(frame.first) == 0);
         std::string error;
         if (!packer.pack(entry.second.rotate, error)) {
             fail(atlas + ": " + error);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ private:
         bool pvr = false;
         bool rotate = true;
         std::vector<std::pair<std::string, Picture>> frames;
+        std::set<std::string> untrimmed;  // frames kept whole ("trim": false)
     };
     std::map<std::string, AtlasSpec> atlases_;
     std::map<std::string, std::vector<std::vector<std::pair<double, double>>>> polygons_;  // per file, for drawing

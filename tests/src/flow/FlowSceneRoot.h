@@ -12,9 +12,11 @@
 #include "data/UserPropertyData.h"
 #include "engine/platform/OffscreenRenderView.h"
 #include "engine/scene/Stage.h"
+#include "flow/GamePlayPauseShield.h"
 #include "flow/GamePlayResult.h"
 #include "flow/GamePlayScene.h"
 #include "tests/src/support/GameScene.h"
+#include "world/GamePlayCache.h"
 
 namespace flowtest {
 
@@ -70,6 +72,32 @@ protected:
         scene->prepareGame(level, start);
         stage().frames(1);
         return scene;
+    }
+
+    // A returning player's first level, in play and settled.
+    GamePlayScene* playFirstLevel() {
+        returningPlayer();
+        GamePlayScene* scene = openLevel(normalLevel(1001));
+        settle(1.0f);
+        return scene;
+    }
+    // The first death revives for the start's life; the second, past a checkpoint, offers the death page.
+    void dieTwicePastACheckpoint(GamePlayScene* scene) {
+        scene->updateCheckPoint(30);
+        for (int death = 0; death < 2; ++death) {
+            GamePlayCache::onPlayerDie();
+            settle(2.5f);
+        }
+    }
+    // The shield offer as the start makes it: the world paused and blurred under it.
+    void offerAShield(GamePlayScene* scene) {
+        scene->resumeGame();
+        scene->pauseGame();
+        GamePlayPauseShield* offer = GamePlayPauseShield::create();
+        ASSERT_NE(offer, nullptr);
+        scene->getPauseUI()->removeAllChildren();
+        scene->getPauseUI()->addChild(offer, 3);
+        settle();
     }
 
     // The page of the given class in the scene's page layer, or null.

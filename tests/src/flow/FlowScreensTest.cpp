@@ -5,9 +5,7 @@
 #include "flow/GameFrontScene.h"
 #include "flow/GamePlayPause.h"
 #include "flow/GamePlayPauseDead.h"
-#include "flow/GamePlayPauseShield.h"
 #include "tests/src/flow/FlowSceneRoot.h"
-#include "world/GamePlayCache.h"
 
 namespace {
 
@@ -49,12 +47,6 @@ protected:
             EXPECT_TRUE(looks(pixel, spot.hue)) << name << ": " << spot.what << " at " << spot.point.x << ","
                                                 << spot.point.y << " is " << std::hex << pixel;
         }
-    }
-    GamePlayScene* playFirstLevel() {
-        returningPlayer();
-        GamePlayScene* scene = openLevel(normalLevel(1001));
-        settle(1.0f);
-        return scene;
     }
 };
 
@@ -105,14 +97,7 @@ TEST_F(FlowScreensTest, PausePageAndShieldOffer) {
     settle();
     expectScreen("pause", {{{360, 140}, Hue::Green, "the continue button"}, {{360, 294}, Hue::Orange, "the free shield"}});
 
-    // The offer as the start makes it: the world paused and blurred under it.
-    scene->resumeGame();
-    scene->pauseGame();
-    GamePlayPauseShield* offer = GamePlayPauseShield::create();
-    ASSERT_NE(offer, nullptr);
-    scene->getPauseUI()->removeAllChildren();
-    scene->getPauseUI()->addChild(offer, 3);
-    settle();
+    offerAShield(scene);
     expectScreen("shield-offer", {{{150, 430}, Hue::Orange, "the video button"}, {{595, 855}, Hue::Red, "the close button"},
                                   {{60, 900}, Hue::Pale, "the panel"}});
 }
@@ -120,12 +105,7 @@ TEST_F(FlowScreensTest, PausePageAndShieldOffer) {
 TEST_F(FlowScreensTest, DeathPage) {
     GamePlayScene* scene = playFirstLevel();
     ASSERT_NE(scene, nullptr);
-    // The first death revives for the start's life; the second, past a checkpoint, offers the page.
-    scene->updateCheckPoint(30);
-    for (int death = 0; death < 2; ++death) {
-        GamePlayCache::onPlayerDie();
-        settle(2.5f);
-    }
+    dieTwicePastACheckpoint(scene);
     ASSERT_NE(pageIn<GamePlayPauseDead>(scene), nullptr);
     settle();
     expectScreen("death", {{{360, 392}, Hue::Orange, "the three-lives video"}, {{595, 875}, Hue::Red, "the close button"}});

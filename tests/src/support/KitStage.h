@@ -57,9 +57,15 @@ public:
     void frames(int count, float dt = kStep) {
         for (int i = 0; i < count; ++i) brisk::Stage::shared().runFrame(dt);
     }
+    // A drawn stage draws every frame by default. Off, `frames` only runs them (schedules, actions,
+    // touches) and only `draw` and `saveFrame` draw: quicker for tests that read a few pictures.
+    void setDrawingEveryFrame(bool drawing) {
+        if (frames_) brisk::Stage::shared().setFrameRenderer(drawing ? frames_.get() : nullptr);
+    }
 
     // Draws one frame (dt 0) and returns it; colour at scene point (x, y) is `at(frame, x, y)`.
     brisk::Image draw() {
+        const DrawingNow drawing(frames_.get());
         brisk::Stage::shared().runFrame(0.0f);
         brisk::Image frame;
         if (frames_) frames_->captureFrame(frame);
@@ -73,6 +79,7 @@ public:
     }
     // Draws one frame and saves it as PNG; false when the stage does not draw or the file fails.
     bool saveFrame(const std::string& path) {
+        const DrawingNow drawing(frames_.get());
         brisk::Stage::shared().runFrame(0.0f);
         return frames_ != nullptr && frames_->saveFrame(path);
     }
@@ -86,6 +93,20 @@ public:
     static brisk::Vec2 toView(brisk::Vec2 scenePoint) { return brisk::Stage::shared().sceneToView(scenePoint); }
 
 private:
+    // The renderer on the stage for one frame, whatever `setDrawingEveryFrame` chose.
+    class DrawingNow {
+    public:
+        explicit DrawingNow(brisk::StageRenderer* frames) : before_(brisk::Stage::shared().frameRenderer()) {
+            if (frames != nullptr) brisk::Stage::shared().setFrameRenderer(frames);
+        }
+        ~DrawingNow() { brisk::Stage::shared().setFrameRenderer(before_); }
+        DrawingNow(const DrawingNow&) = delete;
+        DrawingNow& operator=(const DrawingNow&) = delete;
+
+    private:
+        brisk::FrameRenderer* before_;
+    };
+
     std::unique_ptr<brisk::StageRenderer> frames_;
     brisk::Scene* scene_ = nullptr;
 };
