@@ -264,6 +264,10 @@ std::string Files::readText(const std::string& nameOrPath) const {
 }
 
 bool Files::writeBytes(const std::string& path, const void* data, std::size_t size) const {
+    if (!insideWritableRoot(path)) {
+        BRISK_LOG_WARN("Files: refused write outside the writable folder: %s", path.c_str());
+        return false;
+    }
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     if (!writeSynced(temporary, data, size)) return false;
     if (::rename(temporary.c_str(), path.c_str()) != 0) {

@@ -48,8 +48,14 @@ constexpr const char* kLevel =
     R"("cloud":2,"cloudSpeed":{"x":-32.0,"y":0.0},"cloudColor":{"r":255,"g":255,"b":255},"buckets":[)"
     R"({"name":"start","bucketType":0,"position":{"x":360.0,"y":200.0},"progress":0,"camera":{"x":0.0,"y":200.0}},)"
     R"({"name":"goal","bucketType":0,"position":{"x":360.0,"y":620.0},"progress":100,"camera":{"x":0.0,"y":200.0}}]})";
-// The title's tap, then a shot once the ball sits in the start bucket.
-constexpr const char* kScript = "5 down 0 360 900\n6 up 0 360 900\n50 down 0 360 640\n51 up 0 360 640\n";
+// The title's tap, then a shot once the ball sits in the start bucket (about frame 30); again every 40
+// frames in case the level starts later.
+std::string goalScript() {
+    std::string script = "2 down 0 360 900\n3 up 0 360 900\n";
+    for (int frame = 30; frame < 600; frame += 40)
+        script += std::to_string(frame) + " down 0 360 640\n" + std::to_string(frame + 1) + " up 0 360 640\n";
+    return script;
+}
 
 int shell(const std::string& command) {
     const int status = std::system(command.c_str());
@@ -160,7 +166,7 @@ protected:
         const std::string plain = folder_.write("level_01.json", kLevel);
         level_ = folder_.file("level_01.res");
         ASSERT_EQ(shell(std::string(RESPACK_PATH) + " compress " + plain + " " + level_ + " > /dev/null 2>&1"), 0);
-        script_ = folder_.write("goal.txt", kScript);
+        script_ = folder_.write("goal.txt", goalScript());
     }
 
     // A save document of a run's data folder as JSON (not an object when it cannot be read).
@@ -188,7 +194,7 @@ protected:
 
         SaveFolderWatch watch(saves);
         if (!watch.ok()) return run.failure = "no watch on " + saves, run;
-        const pid_t game = startGame(data, script_, 600, log);
+        const pid_t game = startGame(data, script_, 640, log);
         if (game < 0) return run.failure = "the game does not start", run;
         // The level start saves both documents (Level first), then nothing is saved until the goal.
         bool reached = watch.waitFor("Level.sav", true, game) && watch.waitFor("Property.sav", true, game) &&
