@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 double FrameTimes::percentile(double p) const {
     assert(p > 0.0 && p <= 100.0);
@@ -24,4 +25,19 @@ std::string FrameTimes::summary() const {
     std::snprintf(line, sizeof(line), "frame times over %zu frames: p50 %.2f ms, p99 %.2f ms, worst %.2f ms (budget %.1f ms)",
                   count(), percentile(50), percentile(99), worst(), kBudgetMs);
     return line;
+}
+
+bool FrameTimes::writeTo(const std::string& path) const {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) return false;
+    bool written = true;
+    for (double sample : samples_) written = std::fprintf(file, "%.4f\n", sample) > 0 && written;
+    return std::fclose(file) == 0 && written;
+}
+
+std::vector<double> FrameTimes::readFrom(const std::string& path) {
+    std::vector<double> samples;
+    std::ifstream in(path);
+    for (double sample = 0.0; in >> sample;) samples.push_back(sample);
+    return samples;
 }

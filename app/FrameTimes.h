@@ -19,6 +19,10 @@ public:
     double worst() const;
     // One line: "frame times over N frames: p50 A ms, p99 B ms, worst C ms (budget 16.7 ms)".
     std::string summary() const;
+    // Every time in ms, one a line, in the order of the passes; false when the file cannot be written.
+    [[nodiscard]] bool writeTo(const std::string& path) const;
+    // The times a file of writeTo holds; empty when it cannot be read.
+    static std::vector<double> readFrom(const std::string& path);
 
 private:
     std::vector<double> samples_;

@@ -388,6 +388,9 @@ long GameRunner::loop() {
         std::fflush(stdout);
         BRISK_LOG_INFO("game: %s", summary.c_str());
     }
+    if (!options_.frameTimesPath.empty() && !frameTimes_.writeTo(options_.frameTimesPath)) {
+        BRISK_LOG_WARN("game: the frame times could not be written to %s", options_.frameTimesPath.c_str());
+    }
     return frame_ - first;
 }
 

@@ -97,6 +97,7 @@ bool RunnerOptions::parse(int argc, const char* const* argv, std::string& error)
              return true;
          }},
         {"--log", "a file", text(logPath)},
+        {"--frame-times", "a file", text(frameTimesPath)},
         {"--host-jar", "a file", hostFlag("--host-jar")},
         {"--host-settings", "a file", hostFlag("--host-settings")},
         {"--host-data", "a folder", hostFlag("--host-data")},
@@ -169,7 +170,7 @@ void RunnerOptions::settleHeadless(bool displayAvailable) {
 std::string RunnerOptions::usage() {
     return "usage: game [--headless|--window] [--frames N] [--dt S] [--data-dir DIR] [--assets DIR]...\n"
            "            [--script FILE] [--record FILE] [--screenshot-dir DIR] [--screenshot-at N,...]\n"
-           "            [--seed N] [--log FILE] [--stats]\n"
+           "            [--seed N] [--log FILE] [--stats] [--frame-times FILE]\n"
            "            [--no-host] [--host-jar PATH] [--host-settings FILE] [--host-data DIR]\n"
            "            [--host-call-log FILE] [--host-check-jni] [--host-set KEY=VALUE]...\n"
            "Every value may also follow its option after '=' (--frames=60).\n"

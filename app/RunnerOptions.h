@@ -25,6 +25,7 @@ struct RunnerOptions {
     std::vector<std::string> hostFlags;
     std::string logPath;
     bool showStats = false;      // draw calls and vertices over the frame; frame times at the end
+    std::string frameTimesPath;  // --frame-times FILE: every loop pass's time (ms), one a line, at the end
     bool helpAsked = false;      // --help: print the usage and exit
 
     static constexpr long kDefaultHeadlessFrames = 600;

@@ -4,12 +4,16 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <cstring>
+
 namespace brisk {
 
 namespace {
 
 // Passes every parse event on to the document and ends the parse at the bracket that would open a
-// level beyond the limit, so the depth is checked in the one pass that builds the document.
+// level beyond the limit, so the depth is checked in the one pass that builds the document. The parser
+// calls StartObject / StartArray before it descends into the value, so refusing there also bounds
+// the parser's own recursion: it never runs more than kMaxDepth levels deep, whatever the text.
 class DepthLimit {
 public:
     explicit DepthLimit(rapidjson::Document& document) : document_(document) {}
@@ -78,19 +82,20 @@ std::size_t JsonReader::tooDeepOffset(const char* text, std::size_t size) {
     return size;
 }
 
-bool JsonReader::parse(rapidjson::Document& document, const char* text, std::size_t size, std::string* reason) {
-    if (text == nullptr) {
-        text = "";
-        size = 0;
-    }
-    constexpr unsigned kFlags = rapidjson::kParseIterativeFlag;
-    rapidjson::MemoryStream bytes(text, size);
-    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(bytes);
+namespace {
+
+// Parses `input` with `Flags` into `document` through the depth limit; on failure parses the original
+// text again through the document itself, so that it reports the error as its own.
+template <unsigned Flags, typename Stream>
+bool parseThroughLimit(rapidjson::Document& document, Stream& input, const char* text, std::size_t size,
+                       std::string* reason) {
+    // The recursive parser (the default) is the faster one; the depth limit keeps its stack bounded.
+    constexpr unsigned kFlags = rapidjson::kParseDefaultFlags;
     rapidjson::Reader reader;
     DepthLimit limit(document);
     bool parsed = false;
     auto generate = [&](rapidjson::Document&) {
-        parsed = !reader.Parse<kFlags>(input, limit).IsError();
+        parsed = !reader.Parse<Flags>(input, limit).IsError();
         return parsed;
     };
     if (document.HasParseError()) {
@@ -107,10 +112,11 @@ bool JsonReader::parse(rapidjson::Document& document, const char* text, std::siz
     if (limit.tooDeep()) {
         // Parsing only the part before the offending bracket leaves the document with an ordinary
         // parse error (the text ends inside an open value) at that offset.
-        const std::size_t cut = tooDeepOffset(text, size);
+        const std::size_t cut = JsonReader::tooDeepOffset(text, size);
         document.Parse<kFlags>(text, cut);
         if (reason != nullptr) {
-            *reason = "nested deeper than " + std::to_string(kMaxDepth) + " levels at offset " + std::to_string(cut);
+            *reason = "nested deeper than " + std::to_string(JsonReader::kMaxDepth) + " levels at offset " +
+                      std::to_string(cut);
         }
         return false;
     }
@@ -120,6 +126,30 @@ bool JsonReader::parse(rapidjson::Document& document, const char* text, std::siz
                   std::to_string(document.GetErrorOffset());
     }
     return false;
+}
+
+}  // namespace
+
+bool JsonReader::parse(rapidjson::Document& document, const char* text, std::size_t size, std::string* reason) {
+    if (text == nullptr) {
+        text = "";
+        size = 0;
+    }
+    rapidjson::MemoryStream bytes(text, size);
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> input(bytes);
+    return parseThroughLimit<rapidjson::kParseDefaultFlags>(document, input, text, size, reason);
+}
+
+bool JsonReader::parseInPlace(rapidjson::Document& document, std::string_view text, std::string* reason) {
+    // The in-place parser reads to a NUL: the copy ends in one, and a NUL inside the text ends the
+    // copy's parse early, where the counted parse would refuse the text at that byte all the same.
+    if (text.find('\0') != std::string_view::npos) return parse(document, text, reason);
+    char* copy = static_cast<char*>(document.GetAllocator().Malloc(text.size() + 1));
+    if (copy == nullptr) return parse(document, text, reason);
+    std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    rapidjson::InsituStringStream input(copy);
+    return parseThroughLimit<rapidjson::kParseInsituFlag>(document, input, text.data(), text.size(), reason);
 }
 
 }  // namespace brisk

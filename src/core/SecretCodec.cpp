@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <memory>
 #include <new>
 
 namespace {
@@ -38,9 +37,9 @@ constexpr ByteTable makeDecodeTable(const ByteTable& encode) {
 constexpr ByteTable kEncode = makeEncodeTable();
 constexpr ByteTable kDecode = makeDecodeTable(kEncode);
 
-// First guess of the inflated size (JSON levels and saves inflate four to ten times); the buffer then
+// First guess of the inflated size (JSON levels and saves inflate four to twenty-odd times: a level of many like elements the most); the text then
 // doubles up to the cap.
-constexpr std::size_t kInflateGrowthStart = 8;
+constexpr std::size_t kInflateGrowthStart = 32;
 constexpr std::size_t kMinInflateBuffer = 256;
 // Substituted bytes are fed to zlib through a small window, so a large file needs no second full copy.
 constexpr std::size_t kDecodeWindow = 16 * 1024;
@@ -97,13 +96,18 @@ bool SecretCodec::decompress(const std::uint8_t* data, std::size_t size, std::st
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return false;
 
-    // Uninitialised growing buffer: the text is copied out once at the end.
+    // The text is inflated straight into `out`, which grows (doubling, up to the cap) only when the
+    // first guess was short, and is cut to the inflated length at the end.
     std::size_t capacity = std::clamp(size * kInflateGrowthStart, kMinInflateBuffer, kMaxInflatedBytes);
-    std::unique_ptr<char[]> inflated(new (std::nothrow) char[capacity]);
     std::uint8_t window[kDecodeWindow];
     std::size_t consumed = 0;
     std::size_t produced = 0;
-    int result = inflated ? Z_OK : Z_MEM_ERROR;
+    int result = Z_OK;
+    try {
+        out.resize(capacity);
+    } catch (const std::bad_alloc&) {
+        result = Z_MEM_ERROR;
+    }
 
     while (result == Z_OK) {
         if (stream.avail_in == 0) {
@@ -116,14 +120,14 @@ bool SecretCodec::decompress(const std::uint8_t* data, std::size_t size, std::st
         }
         if (produced == capacity) {
             if (capacity == kMaxInflatedBytes) break;  // would grow past the cap
-            const std::size_t grown = std::min(capacity * 2, kMaxInflatedBytes);
-            std::unique_ptr<char[]> larger(new (std::nothrow) char[grown]);
-            if (!larger) break;
-            std::memcpy(larger.get(), inflated.get(), produced);
-            inflated = std::move(larger);
-            capacity = grown;
+            capacity = std::min(capacity * 2, kMaxInflatedBytes);
+            try {
+                out.resize(capacity);
+            } catch (const std::bad_alloc&) {
+                break;
+            }
         }
-        stream.next_out = reinterpret_cast<Bytef*>(inflated.get() + produced);
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
         stream.avail_out = static_cast<uInt>(capacity - produced);
         result = inflate(&stream, Z_NO_FLUSH);
         produced = capacity - stream.avail_out;
@@ -131,7 +135,10 @@ bool SecretCodec::decompress(const std::uint8_t* data, std::size_t size, std::st
     }
     inflateEnd(&stream);
 
-    if (result != Z_STREAM_END) return false;
-    out.assign(inflated.get(), produced);
+    if (result != Z_STREAM_END) {
+        std::string().swap(out);  // gives back what a damaged stream made it allocate
+        return false;
+    }
+    out.resize(produced);
     return true;
 }

@@ -2,7 +2,9 @@
 
 #include <rapidjson/document.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,42 @@
 class JsonMembers {
 public:
     using Allocator = rapidjson::Document::AllocatorType;
+
+    // One field of a record read by readFields: its key and where its value goes, read by the rule of
+    // the target's type (std::int32_t integer, std::uint32_t unsigned, bool flag, float, Vec2 point,
+    // Rgb8 colour, std::string text; a `const rapidjson::Value*` takes the member of any type, for lists
+    // the record reads itself). Keys are literals.
+    class Field {
+    public:
+        template <std::size_t N> Field(const char (&key)[N], std::int32_t& out) : Field(key, N - 1, Kind::Int, &out) {}
+        template <std::size_t N> Field(const char (&key)[N], std::uint32_t& out) : Field(key, N - 1, Kind::Unsigned, &out) {}
+        template <std::size_t N> Field(const char (&key)[N], bool& out) : Field(key, N - 1, Kind::Flag, &out) {}
+        template <std::size_t N> Field(const char (&key)[N], float& out) : Field(key, N - 1, Kind::Float, &out) {}
+        template <std::size_t N> Field(const char (&key)[N], brisk::Vec2& out) : Field(key, N - 1, Kind::Point, &out) {}
+        template <std::size_t N> Field(const char (&key)[N], brisk::Rgb8& out) : Field(key, N - 1, Kind::Color, &out) {}
+        template <std::size_t N> Field(const char (&key)[N], std::string& out) : Field(key, N - 1, Kind::Text, &out) {}
+        template <std::size_t N> Field(const char (&key)[N], const rapidjson::Value*& out) : Field(key, N - 1, Kind::Member, &out) {}
+
+    private:
+        friend class JsonMembers;
+        enum class Kind : std::uint8_t { Int, Unsigned, Flag, Float, Point, Color, Text, Member };
+        Field(const char* key, std::size_t length, Kind kind, void* out) : key_(key), length_(length), kind_(kind), out_(out) {}
+
+        const char* key_;
+        std::size_t length_;
+        Kind kind_;
+        void* out_;
+    };
+    // At most this many fields per call.
+    static constexpr std::size_t kMaxFields = 64;
+
+    // Reads every field in one pass over the members of `object`, each by the same rule as its read*
+    // function: the first member of a field's key is the one taken (or refused for its type), later ones
+    // are never seen. A member is compared only with the keys of its length. Keys must be distinct.
+    static void readFields(const rapidjson::Value& object, const Field* fields, std::size_t count);
+    static void readFields(const rapidjson::Value& object, std::initializer_list<Field> fields) {
+        readFields(object, fields.begin(), fields.size());
+    }
 
     // The first member named `key`, or null when `object` is no object or has no such member.
     static const rapidjson::Value* find(const rapidjson::Value& object, const char* key);

@@ -4,23 +4,14 @@
 
 using J = JsonMembers;
 
-ResourceBucket::ResourceBucket(const rapidjson::Value& value) : ResourceUnit(value) {
-    motions.read(value, "motions");
-    J::readInt(value, "bucketType", bucketType);
-    J::readUnsigned(value, "timer", timer);
-    J::readUnsigned(value, "progress", progress);
-    J::readPoint(value, "position", position);
-    J::readPoint(value, "camera", camera);
-    J::readFlag(value, "cameraFollow", cameraFollow);
-    J::readInt(value, "rotation", rotation);
-    J::readFlag(value, "autoRotate", autoRotate);
-    J::readFloat(value, "autoOrigin", autoOrigin);
-    J::readFloat(value, "autoSpeed", autoSpeed);
-    J::readFloat(value, "power", power);
-    J::readFloat(value, "gravity", gravity);
-    J::readFlag(value, "motionOn", motionOn);
-    J::readFloat(value, "motionTimeFix", motionTimeFix);
-    J::readInt(value, "otherValue", otherValue);
+ResourceBucket::ResourceBucket(const rapidjson::Value& value) {
+    const rapidjson::Value* motionList = nullptr;
+    J::readFields(value, {{"name", name}, {"bucketType", bucketType}, {"timer", timer}, {"progress", progress},
+                          {"position", position}, {"camera", camera}, {"cameraFollow", cameraFollow},
+                          {"rotation", rotation}, {"autoRotate", autoRotate}, {"autoOrigin", autoOrigin},
+                          {"autoSpeed", autoSpeed}, {"power", power}, {"gravity", gravity}, {"motionOn", motionOn},
+                          {"motionTimeFix", motionTimeFix}, {"motions", motionList}, {"otherValue", otherValue}});
+    motions.read(motionList);
     applyGoalRule();
 }
 

@@ -4,9 +4,8 @@
 
 using J = JsonMembers;
 
-ResourceCheckPoint::ResourceCheckPoint(const rapidjson::Value& value) : ResourceUnit(value) {
-    J::readInt(value, "progress", progress);
-    J::readPoint(value, "position", position);
+ResourceCheckPoint::ResourceCheckPoint(const rapidjson::Value& value) {
+    J::readFields(value, {{"name", name}, {"progress", progress}, {"position", position}});
 }
 
 ResourceCheckPoint::ResourceCheckPoint(const std::string& recordName) : ResourceUnit(recordName) {}

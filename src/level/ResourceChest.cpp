@@ -4,12 +4,11 @@
 
 using J = JsonMembers;
 
-ResourceChest::ResourceChest(const rapidjson::Value& value) : ResourceUnit(value) {
-    motions.read(value, "motions");
-    J::readPoint(value, "position", position);
-    J::readFlag(value, "motionOn", motionOn);
-    J::readFloat(value, "motionTimeFix", motionTimeFix);
-    J::readInt(value, "id", id);
+ResourceChest::ResourceChest(const rapidjson::Value& value) {
+    const rapidjson::Value* motionList = nullptr;
+    J::readFields(value, {{"name", name}, {"position", position}, {"motionOn", motionOn},
+                          {"motionTimeFix", motionTimeFix}, {"id", id}, {"motions", motionList}});
+    motions.read(motionList);
 }
 
 ResourceChest::ResourceChest(const std::string& recordName) : ResourceUnit(recordName) {}

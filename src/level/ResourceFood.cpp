@@ -4,11 +4,11 @@
 
 using J = JsonMembers;
 
-ResourceFood::ResourceFood(const rapidjson::Value& value) : ResourceUnit(value) {
-    motions.read(value, "motions");
-    J::readPoint(value, "position", position);
-    J::readFlag(value, "motionOn", motionOn);
-    J::readFloat(value, "motionTimeFix", motionTimeFix);
+ResourceFood::ResourceFood(const rapidjson::Value& value) {
+    const rapidjson::Value* motionList = nullptr;
+    J::readFields(value, {{"name", name}, {"position", position}, {"motionOn", motionOn},
+                          {"motionTimeFix", motionTimeFix}, {"motions", motionList}});
+    motions.read(motionList);
 }
 
 ResourceFood::ResourceFood(const std::string& recordName) : ResourceUnit(recordName) {}

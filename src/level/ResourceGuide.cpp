@@ -4,9 +4,8 @@
 
 using J = JsonMembers;
 
-ResourceGuide::ResourceGuide(const rapidjson::Value& value) : ResourceUnit(value) {
-    J::readPoint(value, "position", position);
-    J::readText(value, "text", text);
+ResourceGuide::ResourceGuide(const rapidjson::Value& value) {
+    J::readFields(value, {{"name", name}, {"position", position}, {"text", text}});
 }
 
 ResourceGuide::ResourceGuide(const std::string& recordName) : ResourceUnit(recordName) {}

@@ -6,29 +6,30 @@
 
 using J = JsonMembers;
 
-ResourceLevel::ResourceLevel(const rapidjson::Value& value) : ResourceUnit(value) {
-    buckets.read(value, "buckets");
-    monsters.read(value, "monsters");
-    foods.read(value, "foods");
-    winds.read(value, "winds");
-    checkpoints.read(value, "checkpoints");
-    guides.read(value, "guides");
-    skills.read(value, "skills");
-    chests.read(value, "chests");
-    J::readPoint(value, "starting", starting);
-    J::readPoint(value, "finishing", finishing);
-    J::readInt(value, "scene", scene);
-    J::readInt(value, "windSkin", windSkin);
-    J::readPoint(value, "sceneAncher", sceneAncher);
-    J::readPoint(value, "sceneMoved", sceneMoved);
-    J::readColor(value, "sceneColor", sceneColor);
-    J::readInt(value, "cloud", cloud);
-    J::readPoint(value, "cloudSpeed", cloudSpeed);
-    J::readColor(value, "cloudColor", cloudColor);
-    J::readInt(value, "borderL", borderL);
-    J::readInt(value, "borderR", borderR);
-    J::readInt(value, "borderB", borderB);
-    J::readInt(value, "borderT", borderT);
+ResourceLevel::ResourceLevel(const rapidjson::Value& value) {
+    const rapidjson::Value* bucketList = nullptr;
+    const rapidjson::Value* monsterList = nullptr;
+    const rapidjson::Value* foodList = nullptr;
+    const rapidjson::Value* windList = nullptr;
+    const rapidjson::Value* checkpointList = nullptr;
+    const rapidjson::Value* guideList = nullptr;
+    const rapidjson::Value* skillList = nullptr;
+    const rapidjson::Value* chestList = nullptr;
+    J::readFields(value, {{"name", name}, {"buckets", bucketList}, {"monsters", monsterList}, {"foods", foodList},
+                          {"winds", windList}, {"checkpoints", checkpointList}, {"guides", guideList},
+                          {"skills", skillList}, {"chests", chestList}, {"starting", starting},
+                          {"finishing", finishing}, {"scene", scene}, {"windSkin", windSkin},
+                          {"sceneAncher", sceneAncher}, {"sceneMoved", sceneMoved}, {"sceneColor", sceneColor},
+                          {"cloud", cloud}, {"cloudSpeed", cloudSpeed}, {"cloudColor", cloudColor},
+                          {"borderL", borderL}, {"borderR", borderR}, {"borderB", borderB}, {"borderT", borderT}});
+    buckets.read(bucketList);
+    monsters.read(monsterList);
+    foods.read(foodList);
+    winds.read(windList);
+    checkpoints.read(checkpointList);
+    guides.read(guideList);
+    skills.read(skillList);
+    chests.read(chestList);
     if (borderT < borderB) std::swap(borderT, borderB);
     if (borderR < borderL) std::swap(borderR, borderL);
 }

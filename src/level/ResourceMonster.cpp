@@ -17,19 +17,14 @@ float ResourceMonster::circleRadius(std::uint32_t type) {
     return 0.0f;
 }
 
-ResourceMonster::ResourceMonster(const rapidjson::Value& value) : ResourceUnit(value) {
+ResourceMonster::ResourceMonster(const rapidjson::Value& value) {
     setFixtureDefaults();
-    motions.read(value, "motions");
-    J::readUnsigned(value, "monsterType", monsterType);
-    J::readPoint(value, "position", position);
-    J::readFlag(value, "motionOn", motionOn);
-    J::readFloat(value, "motionTimeFix", motionTimeFix);
-    J::readFlag(value, "autoRotate", autoRotate);
-    J::readFloat(value, "rotation", rotation);
-    J::readFloat(value, "autoOrigin", autoOrigin);
-    J::readFloat(value, "autoSpeed", autoSpeed);
-    J::readFlag(value, "flipX", flipX);
-    J::readFlag(value, "flipY", flipY);
+    const rapidjson::Value* motionList = nullptr;
+    J::readFields(value, {{"name", name}, {"monsterType", monsterType}, {"position", position},
+                          {"motionOn", motionOn}, {"motionTimeFix", motionTimeFix}, {"motions", motionList},
+                          {"autoRotate", autoRotate}, {"rotation", rotation}, {"autoOrigin", autoOrigin},
+                          {"autoSpeed", autoSpeed}, {"flipX", flipX}, {"flipY", flipY}});
+    motions.read(motionList);
     init();
 }
 

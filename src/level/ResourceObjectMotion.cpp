@@ -4,17 +4,11 @@
 
 using J = JsonMembers;
 
-ResourceObjectMotion::ResourceObjectMotion(const rapidjson::Value& value) : ResourceUnit(value) {
-    J::readFlag(value, "autoRotate", autoRotate);
-    J::readFloat(value, "rotateOrigin", rotateOrigin);
-    J::readFloat(value, "rotateSpeed", rotateSpeed);
-    J::readInt(value, "motionType", motionType);
-    J::readInt(value, "speedType", speedType);
-    J::readFloat(value, "motionTime", motionTime);
-    J::readPoint(value, "motionOrigin", motionOrigin);
-    J::readFloat(value, "motionAngle", motionAngle);
-    J::readFloat(value, "motionSpeed", motionSpeed);
-    J::readFloat(value, "motionRadius", motionRadius);
+ResourceObjectMotion::ResourceObjectMotion(const rapidjson::Value& value) {
+    J::readFields(value, {{"name", name}, {"autoRotate", autoRotate}, {"rotateOrigin", rotateOrigin},
+                          {"rotateSpeed", rotateSpeed}, {"motionType", motionType}, {"speedType", speedType},
+                          {"motionTime", motionTime}, {"motionOrigin", motionOrigin}, {"motionAngle", motionAngle},
+                          {"motionSpeed", motionSpeed}, {"motionRadius", motionRadius}});
 }
 
 ResourceObjectMotion::ResourceObjectMotion(const std::string& recordName) : ResourceUnit(recordName) {}

@@ -4,12 +4,11 @@
 
 using J = JsonMembers;
 
-ResourceSkill::ResourceSkill(const rapidjson::Value& value) : ResourceUnit(value) {
-    motions.read(value, "motions");
-    J::readInt(value, "type", type);
-    J::readPoint(value, "position", position);
-    J::readFlag(value, "motionOn", motionOn);
-    J::readFloat(value, "motionTimeFix", motionTimeFix);
+ResourceSkill::ResourceSkill(const rapidjson::Value& value) {
+    const rapidjson::Value* motionList = nullptr;
+    J::readFields(value, {{"name", name}, {"type", type}, {"position", position}, {"motionOn", motionOn},
+                          {"motionTimeFix", motionTimeFix}, {"motions", motionList}});
+    motions.read(motionList);
 }
 
 ResourceSkill::ResourceSkill(const std::string& recordName) : ResourceUnit(recordName) {}

@@ -29,7 +29,7 @@ void ResourceUnit::writeDataToJson(rapidjson::Value& value, Allocator& allocator
 }
 
 bool ResourceUnit::parseLevelText(rapidjson::Document& document, const std::string& text) {
-    return brisk::JsonReader::parse(document, text) && document.IsObject() && document.MemberCount() > 0;
+    return brisk::JsonReader::parseInPlace(document, text) && document.IsObject() && document.MemberCount() > 0;
 }
 
 std::string ResourceUnit::toJsonText() const {

@@ -22,6 +22,7 @@ public:
     static constexpr const char* kPackedExtension = ".res";
     static constexpr const char* kPlainExtension = ".json";
 
+    // Reads "name" alone.
     explicit ResourceUnit(const rapidjson::Value& value);
     explicit ResourceUnit(const std::string& name);
     ~ResourceUnit() override = default;
@@ -48,4 +49,8 @@ public:
     std::string toJsonText() const;
 
     std::string name;
+
+protected:
+    // For kinds that read "name" among their own fields, in one pass (JsonMembers::readFields).
+    ResourceUnit() = default;
 };

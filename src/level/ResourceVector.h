@@ -15,7 +15,7 @@
 // The list of a level's element records of one kind, in file order. It holds exactly one reference to
 // each element, never a null pointer, and releases them from first to last when destroyed.
 //
-// Reading a list: unless the key holds an array with at least one element, the list stays empty. Each
+// Reading a list: unless the member read is an array with at least one element, the list stays empty. Each
 // array element that is an object becomes a record (elements of another JSON type are skipped); a
 // record whose name equals an earlier one's replaces it and moves to the end.
 template <typename T>
@@ -28,9 +28,17 @@ public:
     ResourceVector& operator=(const ResourceVector&) = delete;
     virtual ~ResourceVector() { clear(); }
 
-    void read(const rapidjson::Value& object, const char* key) {
-        const rapidjson::Value* array = JsonMembers::find(object, key);
+    // `array` is the member the record found for the list's key (JsonMembers::readFields), null when none.
+    void read(const rapidjson::Value* array) {
         if (array == nullptr || !array->IsArray() || array->Empty()) return;
+        if (items_.size() + array->Size() <= kDirectCompareLimit) {
+            // A few path segments: each record joins the list as it is made.
+            for (const rapidjson::Value& element : array->GetArray()) {
+                if (!element.IsObject()) continue;
+                if (T* record = new (std::nothrow) T(element)) appendDirect(record);
+            }
+            return;
+        }
         std::vector<T*> incoming;
         incoming.reserve(array->Size());
         for (const rapidjson::Value& element : array->GetArray()) {
@@ -78,15 +86,7 @@ private:
     void merge(const std::vector<T*>& incoming) {
         items_.reserve(items_.size() + incoming.size());
         if (items_.size() + incoming.size() <= kDirectCompareLimit) {
-            for (T* record : incoming) {
-                for (auto it = items_.begin(); it != items_.end(); ++it) {
-                    if ((*it)->name != record->name) continue;
-                    (*it)->release();
-                    items_.erase(it);
-                    break;
-                }
-                items_.push_back(record);
-            }
+            for (T* record : incoming) appendDirect(record);
             return;
         }
         // Open addressing over item positions (+1, 0 for a free cell), at most half full. A cell always
@@ -113,6 +113,17 @@ private:
             cell = items_.size();
         }
         if (replaced) items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
+    }
+
+    // Appends `record`, replacing the element of its name found by comparing every name.
+    void appendDirect(T* record) {
+        for (auto it = items_.begin(); it != items_.end(); ++it) {
+            if ((*it)->name != record->name) continue;
+            (*it)->release();
+            items_.erase(it);
+            break;
+        }
+        items_.push_back(record);
     }
 
     static constexpr std::size_t kDirectCompareLimit = 8;

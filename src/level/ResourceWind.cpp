@@ -4,10 +4,8 @@
 
 using J = JsonMembers;
 
-ResourceWind::ResourceWind(const rapidjson::Value& value) : ResourceUnit(value) {
-    J::readPoint(value, "position", position);
-    J::readPoint(value, "size", size);
-    J::readPoint(value, "force", force);
+ResourceWind::ResourceWind(const rapidjson::Value& value) {
+    J::readFields(value, {{"name", name}, {"position", position}, {"size", size}, {"force", force}});
 }
 
 ResourceWind::ResourceWind(const std::string& recordName) : ResourceUnit(recordName) {}

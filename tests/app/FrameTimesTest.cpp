@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(FrameTimes, NearestRankPercentilesAndWorst) {
@@ -25,6 +29,18 @@ TEST(FrameTimes, NearestRankPercentilesAndWorst) {
     EXPECT_EQ(shortRun.percentile(50), 2.0);
     EXPECT_EQ(shortRun.percentile(99), 40.0);
     EXPECT_EQ(shortRun.summary(), "frame times over 20 frames: p50 2.00 ms, p99 40.00 ms, worst 40.00 ms (budget 16.7 ms)");
+}
+
+// The file --frame-times writes reads back as the passes, in order; a missing file reads as none.
+TEST(FrameTimes, WrittenTimesReadBackInOrder) {
+    FrameTimes times;
+    for (double t : {16.25, 260.5, 0.0625, 3.0}) times.add(t);
+    const std::string path = (std::filesystem::temp_directory_path() / "frame-times-test.txt").string();
+    ASSERT_TRUE(times.writeTo(path));
+    EXPECT_EQ(FrameTimes::readFrom(path), (std::vector<double>{16.25, 260.5, 0.0625, 3.0}));
+    std::filesystem::remove(path);
+    EXPECT_TRUE(FrameTimes::readFrom(path).empty());
+    EXPECT_FALSE(times.writeTo(path + "-missing-folder/times.txt"));
 }
 
 }  // namespace

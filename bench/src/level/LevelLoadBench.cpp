@@ -1,5 +1,5 @@
-// Reading a level file into the level tree (ResourceUnit::loadJson, then the ResourceLevel built from
-// the document and released again) against the bare work any reader of the same level must do: the
+// Reading a level file into the level tree (the steps of ResourceUnit::loadJson, then the ResourceLevel
+// built from the document and released again) against the bare work any reader of the same level must do: the
 // same text as a plain zlib file, read whole, `uncompress`ed into a buffer of the known size and parsed
 // by RapidJSON with its default flags. Levels of 640, 2,560 and 10,240 elements (buckets, monsters,
 // foods and the five smaller kinds in fixed shares; one monster in ten has body polygons read from its
@@ -22,6 +22,7 @@
 #include "core/GameIOTools.h"
 #include "core/SecretCodec.h"
 #include "engine/platform/Files.h"
+#include "level/LevelLimits.h"
 #include "level/ResourceLevel.h"
 
 namespace {
@@ -162,13 +163,30 @@ void BM_BareUncompressAndParse(benchmark::State& state) {
     }
 }
 
+// The steps of ResourceUnit::loadJson (find the file, inflate, check the size limits, parse, check the
+// element limits), with the limits' checks made but not obeyed: the two larger levels lie beyond what
+// the game reads on purpose, to show the cost per element as a level grows.
+bool readLevelPastTheLimits(rapidjson::Document& document, const std::string& name) {
+    GameIOTools* io = GameIOTools::getInstance();
+    const std::string path = io->getCorrectFilePath(std::string(ResourceUnit::kResourceFolder) + ResourceLevel::resourceType +
+                                                    name + ResourceUnit::kPackedExtension);
+    if (path.empty()) return false;
+    std::string text;
+    GameIOTools::unzipSecretFromFullPath(text, path);
+    std::string reason;
+    benchmark::DoNotOptimize(LevelLimits::documentWithinLimit(text.size(), reason));
+    if (!ResourceUnit::parseLevelText(document, text)) return false;
+    benchmark::DoNotOptimize(LevelLimits::elementsWithinLimits(document, reason));
+    return true;
+}
+
 void BM_LoadLevelTree(benchmark::State& state) {
     const int elements = static_cast<int>(state.range(0));
     package();
     std::size_t read = 0;
     for (auto _ : state) {
         rapidjson::Document document;
-        if (!ResourceUnit::loadJson(document, ResourceLevel::resourceType, levelName(elements))) {
+        if (!readLevelPastTheLimits(document, levelName(elements))) {
             state.SkipWithError("the level did not load");
             break;
         }

@@ -1,6 +1,10 @@
 #include "engine/base/JsonReader.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -14,6 +18,14 @@ std::string nested(std::size_t depth, char open, char close, const std::string& 
     text += inner;
     text += std::string(depth, close);
     return text;
+}
+
+// The document as compact text: == on objects finds members by name and so cannot tell duplicates apart.
+std::string written(const rapidjson::Document& document) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    document.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 TEST(JsonReader, DocumentsDeeperThanTheLimitAreParseErrorsAndNothingOverflows) {
@@ -72,6 +84,42 @@ TEST(JsonReader, AReusedDocumentReportsOnlyItsLastParse) {
     EXPECT_EQ(document["a"].GetInt(), 1);
     EXPECT_FALSE(JsonReader::parse(document, "[1] 2"));
     EXPECT_EQ(document["a"].GetInt(), 1);
+}
+
+// The in-place read gives what the counted read gives, success or failure, and its document needs
+// nothing of the caller's text once the call returns.
+TEST(JsonReader, InPlaceReadMatchesTheCountedRead) {
+    const std::size_t limit = JsonReader::kMaxDepth;
+    const std::vector<std::string> texts = {
+        R"({"a":[1,{"b":"x\"y\u00e9"}],"a":2.5,"":"","t":true,"n":null})",
+        nested(limit, '{', '}', "\"deep\""),
+        nested(limit + 1, '[', ']', "1"),
+        std::string(150000, '['),
+        "{\"a\":}",
+        "[1] 2",
+        "",
+        "   ",
+        std::string("{\"a\":1}\0trailing", 17),
+        std::string("{\"a\":\"x\0y\"}", 12),
+        "{\"a\":\"\\u0000\"}",
+    };
+    for (const std::string& text : texts) {
+        rapidjson::Document counted, inPlace;
+        std::string countedReason, inPlaceReason;
+        const bool countedOk = JsonReader::parse(counted, text, &countedReason);
+        bool inPlaceOk = false;
+        {
+            std::string caller = text;  // gone before the document is looked at
+            inPlaceOk = JsonReader::parseInPlace(inPlace, caller, &inPlaceReason);
+            std::fill(caller.begin(), caller.end(), '#');
+        }
+        EXPECT_EQ(inPlaceOk, countedOk) << text.substr(0, 40);
+        EXPECT_EQ(inPlaceReason, countedReason) << text.substr(0, 40);
+        EXPECT_EQ(inPlace.HasParseError(), counted.HasParseError()) << text.substr(0, 40);
+        if (countedOk) {
+            EXPECT_EQ(written(inPlace), written(counted)) << text.substr(0, 40);
+        }
+    }
 }
 
 }  // namespace

@@ -109,6 +109,59 @@ TEST(JsonMembersTest, TheFirstMemberOfANameCountsAndNamesMatchExactly) {
     EXPECT_EQ(value, 3);
 }
 
+// Every field of a record read in one pass gives what the single-key reader of its kind gives: the
+// first member of each key, in whatever order the members come, duplicates and wrong types included.
+TEST(JsonMembersTest, OnePassReadMatchesTheSingleKeyReaders) {
+    struct Record {
+        std::int32_t i = kUnset;
+        std::uint32_t u = 5;
+        bool f = true;
+        float x = 0.5f;
+        brisk::Vec2 p{9.0f, 9.0f};
+        brisk::Rgb8 c{1, 2, 3};
+        std::string t = "default";
+        const rapidjson::Value* list = nullptr;
+        bool operator==(const Record& o) const {
+            return i == o.i && u == o.u && f == o.f && x == o.x && p.x == o.p.x && p.y == o.p.y && c.r == o.c.r &&
+                   c.g == o.c.g && c.b == o.c.b && t == o.t && list == o.list;
+        }
+    };
+    const char* documents[] = {
+        R"({"i":1,"u":-1,"f":0,"x":2.5,"p":{"x":1,"y":2},"c":{"r":4,"g":5,"b":6},"t":"a","list":[1]})",
+        R"({"list":[],"t":"b","c":{"r":7},"p":{"y":3.5},"x":1e1,"f":2,"u":4294967295,"i":-3})",
+        R"({"i":"1","i":2,"x":3,"x":4.5,"t":"first","t":"second","list":{},"list":[2]})",
+        R"({"ii":1,"I":2,"i ":3,"":4,"p":[1,2],"c":null,"f":1.0,"u":{"x":1},"t":"no\u0000tail"})",
+        R"({"p":{"x":1},"p":{"x":2},"q":0,"i":8,"u":3,"i":9,"u":4})",
+        R"({})", R"([1,2])", R"("i")", R"(null)",
+    };
+    for (const char* text : documents) {
+        const rapidjson::Document doc = parseJson(text);
+        Record onePass, byKey;
+        JsonMembers::readFields(doc, {{"i", onePass.i}, {"u", onePass.u}, {"f", onePass.f}, {"x", onePass.x},
+                                      {"p", onePass.p}, {"c", onePass.c}, {"t", onePass.t}, {"list", onePass.list}});
+        JsonMembers::readInt(doc, "i", byKey.i);
+        JsonMembers::readUnsigned(doc, "u", byKey.u);
+        JsonMembers::readFlag(doc, "f", byKey.f);
+        JsonMembers::readFloat(doc, "x", byKey.x);
+        JsonMembers::readPoint(doc, "p", byKey.p);
+        JsonMembers::readColor(doc, "c", byKey.c);
+        JsonMembers::readText(doc, "t", byKey.t);
+        byKey.list = JsonMembers::find(doc, "list");
+        EXPECT_TRUE(onePass == byKey) << text;
+    }
+    // The same document read with the fields listed in another order.
+    const rapidjson::Document doc = parseJson(documents[2]);
+    Record a, b;
+    JsonMembers::readFields(doc, {{"i", a.i}, {"x", a.x}, {"t", a.t}, {"list", a.list}});
+    JsonMembers::readFields(doc, {{"list", b.list}, {"t", b.t}, {"x", b.x}, {"i", b.i}});
+    EXPECT_TRUE(a == b);
+    EXPECT_EQ(a.i, kUnset);  // the first "i" is a string: the later integer is never seen
+    EXPECT_EQ(a.x, 0.5f);    // the first "x" is an integer literal, no float
+    EXPECT_EQ(a.t, "first");
+    ASSERT_NE(a.list, nullptr);
+    EXPECT_TRUE(a.list->IsObject());
+}
+
 TEST(JsonMembersTest, ReadersAcceptAnyJsonValueAsTheObject) {
     for (const char* text : {"[1,2]", "3", "\"s\"", "null", "true"}) {
         rapidjson::Document doc = parseJson(text);

@@ -152,7 +152,7 @@ TEST(ResourceVectorTest, ALaterElementOfTheSameNameReplacesTheEarlierAndMovesToT
     for (const Case& c : cases) {
         rapidjson::Document doc = parseJson(std::string("{\"foods\":") + c.array + "}");
         ResourceVector<ResourceFood> list;
-        list.read(doc, "foods");
+        list.read(JsonMembers::find(doc, "foods"));
         EXPECT_EQ(listNames(list), c.names) << c.array;
         for (std::size_t i = 0; i < c.xs.size() && i < list.size(); ++i) EXPECT_EQ(list[i]->position.x, c.xs[i]);
     }
@@ -164,9 +164,9 @@ TEST(ResourceVectorTest, LaterReadsAndAppendsReplaceElementsAlreadyListed) {
     {
         ResourceVector<ResourceFood> list;
         rapidjson::Document first = parseJson(R"({"foods":[{"name":"a"},{"name":"b"},{"name":"c"}]})");
-        list.read(first, "foods");
+        list.read(JsonMembers::find(first, "foods"));
         rapidjson::Document second = parseJson(R"({"foods":[{"name":"b","position":{"x":7}},{"name":"d"}]})");
-        list.read(second, "foods");
+        list.read(JsonMembers::find(second, "foods"));
         EXPECT_EQ(listNames(list), (std::vector<std::string>{"a", "c", "b", "d"}));
         EXPECT_EQ(list[2]->position.x, 7);
         rapidjson::Document one = parseJson(R"({"name":"a","position":{"x":9}})");
