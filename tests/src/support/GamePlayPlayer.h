@@ -29,7 +29,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "level/ResourceLevel.h"
+#include "physics/ParticleSystem.h"
+#include "physics/PhysicsWorld.h"
 #include "tests/src/support/ServiceReset.h"
+#include "tests/src/support/WorldHash.h"
 #include "tests/support/TempFolder.h"
 #include "world/BallView.h"
 #include "world/BucketView.h"
@@ -157,32 +160,8 @@ public:
     long frame() const { return frame_; }
     bool goalReached() const { return goalCaught || finished; }
 
-    // A hash of the world: every body's position and angle and the ball's state, bit for bit.
-    std::uint64_t worldHash() const {
-        std::uint64_t hash = 1469598103934665603ull;
-        auto mix = [&hash](const void* data, std::size_t size) {
-            const auto* bytes = static_cast<const unsigned char*>(data);
-            for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-        };
-        if (view_ == nullptr) return hash;
-        for (const b2Body* body = view_->getPhysicsWorld()->box2d().GetBodyList(); body != nullptr; body = body->GetNext()) {
-            const b2Vec2 p = body->GetPosition();
-            const float angle = body->GetAngle();
-            const b2Vec2 v = body->GetLinearVelocity();
-            mix(&p, sizeof p);
-            mix(&angle, sizeof angle);
-            mix(&v, sizeof v);
-        }
-        if (BallView* b = ball()) {
-            const std::uint8_t state[] = {b->isDying(), b->isHeld(), b->isShieldOn(), b->isVisible(), b->isIgnoringLastBucket()};
-            mix(state, sizeof state);
-            const brisk::Vec2 at = b->position();
-            mix(&at, sizeof at);
-        }
-        const brisk::Vec2 camera = view_->position();
-        mix(&camera, sizeof camera);
-        return hash;
-    }
+    // A hash of the world, bit for bit (testsupport::worldHash).
+    std::uint64_t worldHash() const { return testsupport::worldHash(view_); }
 
     // What the views reported through the hooks.
     std::vector<int> progress;
