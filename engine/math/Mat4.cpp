@@ -94,6 +94,22 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     return r;
 }
 
+Mat4 Mat4::timesAffine2D(const Mat4& affine) const {
+    // The products with the affine side's zeros and ones are left out. operator* sums from +0, so its
+    // sums are never -0 and adding a zero product leaves them as they are: the sums below start from
+    // +0 too, and every value comes out the same.
+    const float* b = affine.m;
+    Mat4 r;
+    for (int row = 0; row < 4; ++row) {
+        const float x = m[row], y = m[4 + row], z = m[8 + row], w = m[12 + row];
+        r.m[row] = 0.0f + x * b[0] + y * b[1];
+        r.m[4 + row] = 0.0f + x * b[4] + y * b[5];
+        r.m[8 + row] = 0.0f + z;
+        r.m[12 + row] = 0.0f + x * b[12] + y * b[13] + w;
+    }
+    return r;
+}
+
 bool Mat4::operator==(const Mat4& o) const {
     for (int i = 0; i < 16; ++i)
         if (m[i] != o.m[i]) return false;

@@ -20,6 +20,9 @@ struct Mat4 {
     static Mat4 lookAt(Vec3 eye, Vec3 target, Vec3 up);
 
     Mat4 operator*(const Mat4& o) const;
+    // `*this * affine` for a right-hand side that is 2D affine (`isAffine2D`): the bits of operator*
+    // for finite values, with a third of its products.
+    Mat4 timesAffine2D(const Mat4& affine) const;
     bool operator==(const Mat4& o) const;
 
     // Transforms a point (w = 1) and divides by w.

@@ -21,13 +21,17 @@ constexpr std::size_t kQuadsPerChunk = Renderer::kMaxBatchVertices / 4;
 
 // A draw's transform, copied once: a local copy cannot alias the vertices being written, so its
 // elements stay in registers across the vertex loop.
+// Vertices go through the 2D affine form when the transform is flat (the usual case: no node turned
+// about x or y on the way), through the whole matrix otherwise; both give the same values.
 struct PointTransform {
-    explicit PointTransform(const Mat4& t) { std::memcpy(m, t.m, sizeof(m)); }
+    explicit PointTransform(const Mat4& t) : affine(t.isAffine2D()) { std::memcpy(m, t.m, sizeof(m)); }
     Vec3 operator()(const Vec3& p) const {
+        if (affine) return {m[0] * p.x + m[4] * p.y + m[12], m[1] * p.x + m[5] * p.y + m[13], p.z + 0.0f};
         return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
                 m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
     }
     float m[16];
+    bool affine;
 };
 
 // Z as the queue sorts it: a NaN (which orders against nothing) counts as 0.
@@ -134,35 +138,38 @@ const Mat4& Renderer::queueProjection() const {
     return active_.projection;
 }
 
-bool Renderer::queueVisibleRect(Rect& visible) const {
-    for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
-        if (!it->isSurface) continue;
-        visible = it->visible.rect;
-        return it->visible.known;
+bool Renderer::queueVisibleRect(Rect& visible, bool atZeroZ) const {
+    const VisibleRect* known = nullptr;
+    for (auto it = open_.rbegin(); it != open_.rend() && known == nullptr; ++it) {
+        if (it->isSurface) known = &it->visible;
     }
-    VisibleRect outside = visibleRectOf(active_.projection);
-    visible = outside.rect;
-    return outside.known;
+    const VisibleRect outside = known == nullptr ? visibleRectOf(active_.projection) : VisibleRect{};
+    if (known == nullptr) known = &outside;
+    visible = known->rect;
+    return known->known && (atZeroZ || known->anyZ);
 }
 
 Renderer::VisibleRect Renderer::visibleRectOf(const Mat4& projection) {
-    // Clip x = m0 * x + m12 and clip y = m5 * y + m13 with w = 1, whatever the scene z: the view is
-    // -1 <= clip x, y <= 1, solved for the scene x and y.
+    // For points of the z = 0 plane, clip x = m0 * x + m12, clip y = m5 * y + m13 and w = m15 when the
+    // projection neither turns x and y into each other nor puts them into w (every orthographic 2D
+    // view, and the stage's perspective looking straight down at the plane): the view, -w <= clip x,
+    // y <= w, solved for the scene x and y. Orthographic views ignore z (m8, m9, m11 zero), so there
+    // the rectangle holds for points at any z.
     const float* m = projection.m;
     VisibleRect result;
-    if (m[1] != 0 || m[3] != 0 || m[4] != 0 || m[7] != 0 || m[8] != 0 || m[9] != 0 || m[11] != 0 || m[15] != 1 ||
-        m[0] == 0 || m[5] == 0) {
-        return result;
-    }
-    const float x0 = (-1.0f - m[12]) / m[0], x1 = (1.0f - m[12]) / m[0];
-    const float y0 = (-1.0f - m[13]) / m[5], y1 = (1.0f - m[13]) / m[5];
+    if (m[1] != 0 || m[3] != 0 || m[4] != 0 || m[7] != 0 || !(m[15] > 0) || m[0] == 0 || m[5] == 0) return result;
+    const float w = m[15];
+    const float x0 = (-w - m[12]) / m[0], x1 = (w - m[12]) / m[0];
+    const float y0 = (-w - m[13]) / m[5], y1 = (w - m[13]) / m[5];
     // Grown by a hair (a fraction of a pixel on any frame): node corners are worked out in scene
     // space here and in clip space by the general test, and what touches an edge must not be culled
     // by the rounding of one of them and drawn by the other.
-    const float w = std::fabs(x1 - x0), h = std::fabs(y1 - y0);
-    const float marginX = w / 4096.0f, marginY = h / 4096.0f;
-    result.rect = Rect(std::min(x0, x1) - marginX, std::min(y0, y1) - marginY, w + 2 * marginX, h + 2 * marginY);
+    const float width = std::fabs(x1 - x0), height = std::fabs(y1 - y0);
+    const float marginX = width / 4096.0f, marginY = height / 4096.0f;
+    result.rect = Rect(std::min(x0, x1) - marginX, std::min(y0, y1) - marginY, width + 2 * marginX,
+                       height + 2 * marginY);
     result.known = true;
+    result.anyZ = m[8] == 0 && m[9] == 0 && m[11] == 0;
     return result;
 }
 

@@ -96,10 +96,11 @@ public:
 
     // The projection queued draws are transformed by (the innermost surface's while one is open).
     const Mat4& queueProjection() const;
-    // When that projection maps scene x and y each on its own, unturned and without perspective (every
-    // orthographic 2D view), the scene rectangle it shows: culling tests against it without a matrix
-    // product. False for other projections.
-    bool queueVisibleRect(Rect& visible) const;
+    // When that projection maps scene x and y each on its own and unturned (every orthographic 2D
+    // view, and the stage's perspective looking straight at the z = 0 plane), the scene rectangle it
+    // shows of points at z = 0 (`atZeroZ`; for orthographic views, of points at any z): culling tests
+    // against it without a matrix product. False for other projections and points.
+    bool queueVisibleRect(Rect& visible, bool atZeroZ) const;
 
     // Flush-time state, for callbacks.
     // Draws what is batched so far.
@@ -155,6 +156,7 @@ private:
     // The scene rectangle an axis-aligned orthographic projection shows, worked out once per surface.
     struct VisibleRect {
         bool known = false;
+        bool anyZ = false;  // the rectangle holds for points at any z, not only at z = 0
         Rect rect;
     };
     struct OpenQueue {

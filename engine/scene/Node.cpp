@@ -18,6 +18,7 @@ namespace brisk {
 namespace {
 std::uint64_t g_arrivalCounter = 0;
 std::uint32_t g_drawCounter = 0;
+std::uint64_t g_visitSerial = 0;
 }  // namespace
 
 Node* Node::create() { return createInitialised<Node>(); }
@@ -306,7 +307,8 @@ const Mat4& Node::nodeToParentTransform() const {
     local.m[4] = -std::sin(turnOfY) * scaleY_;
     local.m[5] = std::cos(turnOfY) * scaleY_;
     Mat4 result = Mat4::translation(x, y);
-    if (rotationX3D_ != 0.0f || rotationY3D_ != 0.0f) {
+    transformFlat_ = rotationX3D_ == 0.0f && rotationY3D_ == 0.0f;
+    if (!transformFlat_) {
         result = result * Mat4::rotationX(-degreesToRadians(rotationX3D_)) *
                  Mat4::rotationY(-degreesToRadians(rotationY3D_));
     }
@@ -401,49 +403,109 @@ void Node::applyActiveState() {
 void Node::resetDrawOrderCounter() { g_drawCounter = 0; }
 
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) {
-    if (!visible_) return;
-    std::uint32_t flags = parentFlags & (kVisitTransformDirty | kVisitStencilMask);
-    if (visitDirty_) flags |= kVisitTransformDirty;
-    if (contentSizeDirty_) flags |= kVisitContentSizeDirty;
-    // Always recomputed (one product): callers that visit a subtree under another transform (an
-    // off-screen pass) need not say so in the flags. The flag still tells what changed.
-    visitTransform_ = parentTransform * nodeToParentTransform();
-    visitDirty_ = false;
-    contentSizeDirty_ = false;
-
+    std::uint32_t flags = 0;
+    if (!beginVisit(renderer, parentTransform, parentFlags, flags)) return;
     sortChildren();
     // Indexing (not iterators) keeps the walk in bounds if a visit override changes the children.
     std::size_t i = 0;
     for (; i < children_.size() && children_[i]->localZ_ < 0; ++i) children_[i]->visit(renderer, visitTransform_, flags);
+    drawSelf(renderer, flags);
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, visitTransform_, flags);
+}
+
+void Node::visitAlone(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) {
+    std::uint32_t flags = 0;
+    if (beginVisit(renderer, parentTransform, parentFlags, flags)) drawSelf(renderer, flags);
+}
+
+bool Node::beginVisit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags, std::uint32_t& flags) {
+    if (!visible_) return false;
+    flags = parentFlags & (kVisitTransformDirty | kVisitStencilMask);
+    if (updateVisitTransform(parentTransform)) flags |= kVisitTransformDirty;
+    if (contentSizeDirty_) flags |= kVisitContentSizeDirty;
+    contentSizeDirty_ = false;
+    if (renderer != nullptr && hasSubtreeBounds_ && subtreeLiesOutsideView(*renderer)) {
+        drawOrder_ = ++g_drawCounter;
+        return false;
+    }
+    return true;
+}
+
+void Node::drawSelf(Renderer* renderer, std::uint32_t flags) {
     drawOrder_ = ++g_drawCounter;
     if (renderer == nullptr || !liesOutsideView(*renderer)) draw(renderer, visitTransform_, flags);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, visitTransform_, flags);
+}
+
+bool Node::updateVisitTransform(const Mat4& parentTransform) {
+    // Given its parent's own visit transform, the node compares serials; given any other (a root, an
+    // off-screen pass drawing a subtree under a transform of its own), it compares the transform.
+    const bool fromParent = parent_ != nullptr && &parentTransform == &parent_->visitTransform_;
+    if (!visitDirty_ && visitSerial_ != 0) {
+        const bool same = fromParent ? parentVisitSerial_ == parent_->visitSerial_
+                                     : parentVisitSerial_ == 0 && *givenParentTransform_ == parentTransform;
+        if (same) return false;
+    }
+    const Mat4& local = nodeToParentTransform();
+    visitTransform_ = transformFlat_ ? parentTransform.timesAffine2D(local) : parentTransform * local;
+    visitDirty_ = false;
+    visitSerial_ = ++g_visitSerial;
+    if (fromParent) {
+        parentVisitSerial_ = parent_->visitSerial_;
+    } else {
+        parentVisitSerial_ = 0;
+        if (givenParentTransform_ == nullptr) givenParentTransform_ = std::make_unique<Mat4>();
+        *givenParentTransform_ = parentTransform;
+    }
+    return true;
 }
 
 void Node::draw(Renderer*, const Mat4&, std::uint32_t) {}
 
 bool Node::drawnBounds(Rect&) { return false; }
 
-bool Node::liesOutsideView(const Renderer& renderer) {
-    Rect bounds;
-    if (!drawnBounds(bounds)) return false;
-    const float* t = visitTransform_.m;
-    Rect visible;
-    if (t[3] == 0 && t[7] == 0 && t[15] == 1 && renderer.queueVisibleRect(visible)) {
-        // A flat transform under an unturned orthographic view (the usual case): the scene rectangle
-        // around the four corners against the visible one, with no matrix product. The same question
-        // as the clip-space test below (all corners beyond one side of the view); the visible
-        // rectangle has a hair's margin so that rounding never culls what merely touches an edge.
-        const float cx = (bounds.minX() + bounds.maxX()) * 0.5f, cy = (bounds.minY() + bounds.maxY()) * 0.5f;
-        const float hx = (bounds.maxX() - bounds.minX()) * 0.5f, hy = (bounds.maxY() - bounds.minY()) * 0.5f;
-        const float x = t[0] * cx + t[4] * cy + t[12], y = t[1] * cx + t[5] * cy + t[13];
-        const float ex = std::fabs(t[0]) * hx + std::fabs(t[4]) * hy, ey = std::fabs(t[1]) * hx + std::fabs(t[5]) * hy;
-        return x + ex < visible.minX() || x - ex > visible.maxX() || y + ey < visible.minY() || y - ey > visible.maxY();
-    }
-    // In clip space the view is -w <= x, y <= w. The rectangle is outside when all four corners lie
-    // beyond one and the same of those planes; tested before the divide by w, so that it also holds
-    // for corners behind the eye when a node is turned in perspective.
-    const Mat4 toClip = renderer.queueProjection() * visitTransform_;
+void Node::setSubtreeBounds(const Rect& bounds) {
+    subtreeBounds_ = bounds;
+    hasSubtreeBounds_ = true;
+    subtreeBoundsSerial_ = 0;
+}
+
+bool Node::subtreeBounds(Rect& bounds) const {
+    if (hasSubtreeBounds_) bounds = subtreeBounds_;
+    return hasSubtreeBounds_;
+}
+
+namespace {
+
+// The scene box around the four corners of `bounds` under a flat transform.
+Node::SceneBox sceneBoxOf(const Rect& bounds, const float* t) {
+    const float cx = (bounds.minX() + bounds.maxX()) * 0.5f, cy = (bounds.minY() + bounds.maxY()) * 0.5f;
+    const float hx = (bounds.maxX() - bounds.minX()) * 0.5f, hy = (bounds.maxY() - bounds.minY()) * 0.5f;
+    const float x = t[0] * cx + t[4] * cy + t[12], y = t[1] * cx + t[5] * cy + t[13];
+    const float ex = std::fabs(t[0]) * hx + std::fabs(t[4]) * hy, ey = std::fabs(t[1]) * hx + std::fabs(t[5]) * hy;
+    return {x - ex, y - ey, x + ex, y + ey};
+}
+
+bool beyond(const Node::SceneBox& box, const Rect& visible) {
+    return box.maxX < visible.minX() || box.minX > visible.maxX() || box.maxY < visible.minY() ||
+           box.minY > visible.maxY();
+}
+
+bool isFlat(const Mat4& transform) {
+    const float* t = transform.m;
+    return t[3] == 0 && t[7] == 0 && t[15] == 1;
+}
+
+// Whether the node's plane (z = 0) stays at z = 0 in the scene.
+bool keepsZeroZ(const Mat4& transform) {
+    const float* t = transform.m;
+    return t[2] == 0 && t[6] == 0 && t[14] == 0;
+}
+
+// In clip space the view is -w <= x, y <= w. The rectangle is outside when all four corners lie beyond
+// one and the same of those planes; tested before the divide by w, so that it also holds for corners
+// behind the eye when a node is turned in perspective.
+bool liesOutsideClip(const Rect& bounds, const Mat4& transform, const Renderer& renderer) {
+    const Mat4 toClip = renderer.queueProjection() * transform;
     const float* m = toClip.m;
     const Vec2 corners[4] = {{bounds.minX(), bounds.minY()},
                              {bounds.maxX(), bounds.minY()},
@@ -459,6 +521,34 @@ bool Node::liesOutsideView(const Renderer& renderer) {
         if (beyondAll == 0) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool Node::liesOutsideView(const Renderer& renderer) {
+    Rect bounds;
+    if (!drawnBounds(bounds)) return false;
+    Rect visible;
+    if (isFlat(visitTransform_) && renderer.queueVisibleRect(visible, keepsZeroZ(visitTransform_))) {
+        // A flat transform under an unturned orthographic view (the usual case): the scene rectangle
+        // around the four corners against the visible one, with no matrix product. The same question
+        // as the clip-space test (all corners beyond one side of the view); the visible rectangle has
+        // a hair's margin so that rounding never culls what merely touches an edge.
+        return beyond(sceneBoxOf(bounds, visitTransform_.m), visible);
+    }
+    return liesOutsideClip(bounds, visitTransform_, renderer);
+}
+
+bool Node::subtreeLiesOutsideView(const Renderer& renderer) {
+    Rect visible;
+    if (isFlat(visitTransform_) && renderer.queueVisibleRect(visible, keepsZeroZ(visitTransform_))) {
+        if (subtreeBoundsSerial_ != visitSerial_) {
+            subtreeSceneBounds_ = sceneBoxOf(subtreeBounds_, visitTransform_.m);
+            subtreeBoundsSerial_ = visitSerial_;
+        }
+        return beyond(subtreeSceneBounds_, visible);
+    }
+    return liesOutsideClip(subtreeBounds_, visitTransform_, renderer);
 }
 
 // ---- Schedules ----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -186,7 +187,16 @@ public:
     // children are visited all the same. False (the base) for nodes that draw nothing of their own or
     // whose drawing has no such rectangle: they are always drawn.
     virtual bool drawnBounds(Rect& bounds);
-    // The transform the last visit drew the node with (parent transform times node-to-parent).
+    // Declares the rectangle of node space that the drawing of the node and of its whole subtree covers
+    // (level elements declare theirs). While one is declared, `visit` skips the whole subtree, children
+    // included, when that rectangle lies wholly outside the view being drawn. Nothing is skipped in
+    // logic-only visits (no renderer).
+    void setSubtreeBounds(const Rect& bounds);
+    void clearSubtreeBounds() { hasSubtreeBounds_ = false; }
+    bool subtreeBounds(Rect& bounds) const;
+    // The transform the last visit drew the node with (parent transform times node-to-parent). It is
+    // kept between frames and worked out again only when the node or the transform it was given
+    // changed: the parent's (when given the parent's own visit transform) or a caller's.
     const Mat4& visitTransform() const { return visitTransform_; }
     // Restarts the draw-order count; the stage calls it before visiting a frame.
     static void resetDrawOrderCounter();
@@ -236,16 +246,33 @@ public:
     // Public so that `createInitialised<T>` can construct; prefer the `create` functions.
     Node();
 
+    // A rectangle in scene space by its edges, as the view tests work it out.
+    struct SceneBox {
+        float minX, minY, maxX, maxY;
+    };
+
 protected:
     // Sorts the children by local z if needed (stable: order of adding among equals).
     void sortChildren() const;
     // Marks the cached transform stale.
     void markTransformDirty() { transformDirty_ = true; visitDirty_ = true; }
+    // A visit of the node alone, for nodes that draw none of their children: transform, culling and
+    // `draw` as `visit` does them.
+    void visitAlone(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags);
 
 private:
     void insertChild(Node* child, int localZ);
+    // The start of a visit: visibility, the transform, the flags passed on and the subtree test; false
+    // when the visit ends there.
+    bool beginVisit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags, std::uint32_t& flags);
+    // Takes the node's place in the draw order and draws it unless it lies outside the view.
+    void drawSelf(Renderer* renderer, std::uint32_t flags);
+    // Brings the visit transform up to date for a visit under `parentTransform`; true when it changed.
+    bool updateVisitTransform(const Mat4& parentTransform);
     // Whether the drawn bounds, under the last visit transform, lie beyond the renderer's view.
     bool liesOutsideView(const Renderer& renderer);
+    // The same for the declared subtree bounds, whose scene rectangle is kept while the transform holds.
+    bool subtreeLiesOutsideView(const Renderer& renderer);
     void detachChild(Node* child, bool cleanup);
     std::vector<Retained<Node>> retainedChildren() const;
     void applyActiveState();
@@ -284,9 +311,21 @@ private:
 
     mutable Mat4 transform_;
     mutable bool transformDirty_ = true;
+    mutable bool transformFlat_ = true;  // no turn about x or y: the local transform is 2D affine
     bool visitDirty_ = true;
     bool contentSizeDirty_ = true;
+    bool hasSubtreeBounds_ = false;
     Mat4 visitTransform_;
+    // Which transform the visit transform was worked out from. Each computation takes a new serial;
+    // a child given its parent's visit transform keeps the parent's serial and works its own out again
+    // only when that serial moved (so a child visited in a later frame than its parent moved still
+    // catches up). Given any other transform, the node keeps a copy of it to compare with.
+    std::uint64_t visitSerial_ = 0;
+    std::uint64_t parentVisitSerial_ = 0;  // 0: worked out from `givenParentTransform_`
+    std::unique_ptr<Mat4> givenParentTransform_;
+    Rect subtreeBounds_;
+    SceneBox subtreeSceneBounds_{};        // under the visit transform of `subtreeBoundsSerial_`
+    std::uint64_t subtreeBoundsSerial_ = 0;  // 0: not worked out (or not flat)
 
     bool running_ = false;
     bool paused_ = false;

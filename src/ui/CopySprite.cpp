@@ -15,8 +15,10 @@ bool CopySprite::init(brisk::Sprite* source) {
 
 void CopySprite::visit(brisk::Renderer* renderer, const brisk::Mat4& parentTransform, std::uint32_t parentFlags) {
     if (!isVisible()) return;
-    // Only the copy itself is drawn; its children are left out.
-    draw(renderer, parentTransform * nodeToParentTransform(), parentFlags | brisk::kVisitTransformDirty);
+    // The source's picture first: the view test asks for the bounds of what is drawn. Only the copy
+    // itself is drawn; its children are left out.
+    if (_source != nullptr) followSource();
+    visitAlone(renderer, parentTransform, parentFlags);
 }
 
 void CopySprite::followSource() {

@@ -14,14 +14,45 @@
 
 namespace {
 
+// Half the side of the square around an element's origin that its subtree bounds always cover: more
+// than any picture an element adds after it is built (lights, exhausts, shots, bursts sit within two
+// hundred points of it).
+constexpr float kElementReach = 512.0f;
+
+// `bounds` grown by what the subtree below `node` draws, in `node`'s space.
+void uniteDrawnBounds(brisk::Node* node, const brisk::Mat4& toElement, brisk::Rect& bounds) {
+    for (brisk::Node* child : node->children()) {
+        const brisk::Mat4 childToElement = toElement * child->nodeToParentTransform();
+        brisk::Rect drawn;
+        if (child->drawnBounds(drawn)) bounds = bounds.united(childToElement.transformRect(drawn));
+        uniteDrawnBounds(child, childToElement, bounds);
+    }
+}
+
+// Wind zones declare no bounds: their sprites are born all over the zone as it runs.
 template <typename View, typename Record>
-void addViews(GamePlayView* view, const ResourceVector<Record>& records, int z) {
+void addViews(GamePlayView* view, const ResourceVector<Record>& records, int z, bool bounded = true) {
     for (Record* record : records) {
-        if (View* made = View::create(record)) view->addChild(made, z);
+        if (View* made = View::create(record)) {
+            if (bounded) GamePlayElements::declareSubtreeBounds(made);
+            view->addChild(made, z);
+        }
     }
 }
 
 }  // namespace
+
+void GamePlayElements::declareSubtreeBounds(brisk::Node* element) {
+    if (element == nullptr) return;
+    const brisk::Vec2 origin = element->anchorPointInPoints();
+    brisk::Rect bounds(origin.x - kElementReach, origin.y - kElementReach, 2 * kElementReach, 2 * kElementReach);
+    const brisk::Size& size = element->contentSize();
+    bounds = bounds.united(brisk::Rect(0.0f, 0.0f, size.width, size.height));
+    brisk::Rect drawn;
+    if (element->drawnBounds(drawn)) bounds = bounds.united(drawn);
+    uniteDrawnBounds(element, brisk::Mat4::identity(), bounds);
+    element->setSubtreeBounds(bounds);
+}
 
 void GamePlayElements::addLevelElements(GamePlayView* view, ResourceLevel* level) {
     if (view == nullptr || level == nullptr) return;
@@ -31,9 +62,12 @@ void GamePlayElements::addLevelElements(GamePlayView* view, ResourceLevel* level
     for (ResourceChest* record : level->chests) {
         // A chest already opened is not built again.
         if (property->isOpendChest(record->id)) continue;
-        if (ChestView* chest = ChestView::create(record)) view->addChild(chest, 2);
+        if (ChestView* chest = ChestView::create(record)) {
+            declareSubtreeBounds(chest);
+            view->addChild(chest, 2);
+        }
     }
-    addViews<WindView>(view, level->winds, 6);
+    addViews<WindView>(view, level->winds, 6, false);
     addViews<CheckPointView>(view, level->checkpoints, 1);
 }
 

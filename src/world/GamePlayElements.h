@@ -19,6 +19,11 @@ public:
     // Adds the views of the level's monsters, foods, unopened chests, winds and checkpoints to `view`.
     // These are built once per gameplay view; a restart keeps them as they are.
     static void addLevelElements(GamePlayView* view, ResourceLevel* level);
+    // Declares the bounds of a level element's subtree (see brisk::Node::setSubtreeBounds), so that a
+    // frame skips the elements far from the camera whole: what the element's subtree draws now, its
+    // content rectangle and a reach around its origin wide enough for the pictures its animations,
+    // lights and effects add later. Every element the view holds gets them when it is added.
+    static void declareSubtreeBounds(brisk::Node* element);
     // One skill view for the record, or null (not added anywhere).
     static brisk::Node* createSkill(ResourceSkill* skill);
     // The type of the skill a link belongs to; -1 when the link is not a skill's.

@@ -151,6 +151,7 @@ void GamePlayView::startFromLastPoint() {
         for (ResourceBucket* record : level_->buckets) {
             BucketView* bucket = BucketView::create(record);
             if (bucket == nullptr) continue;
+            GamePlayElements::declareSubtreeBounds(bucket);
             addChild(bucket, 1);
             bucketViews_.push_back(bucket);
         }
@@ -162,6 +163,7 @@ void GamePlayView::startFromLastPoint() {
         for (ResourceSkill* record : level_->skills) {
             brisk::Node* skill = GamePlayElements::createSkill(record);
             if (skill == nullptr) continue;
+            GamePlayElements::declareSubtreeBounds(skill);
             addChild(skill, 2);
             skillViews_.push_back(skill);
         }

@@ -1,5 +1,6 @@
 // Visits skip the draw of nodes whose drawn bounds lie wholly outside the view being drawn: the frame,
 // or the render canvas open at the time.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,54 @@ TEST_F(ViewCullingTest, ASpriteWhoseQuadMovesAfterADrawIsTestedWhereItNowIs) {
     sprite->setTextureRect(Rect(0, 0, 4, 4), false, Size(4, 4));
     drawFrame([&](Renderer& r) { node->visit(&r, Mat4::identity(), 0); });
     EXPECT_EQ(renderer_.stats().vertices, 0u);
+}
+
+TEST_F(ViewCullingTest, SubtreesDeclaredOutsideTheViewAreSkippedWhole) {
+    // An element whose declared bounds (its 8 x 8 square) follow it and its ancestors, with a green
+    // child that lies in the frame wherever the element is: the child is drawn exactly when the
+    // element's bounds meet the frame. The frame upright and under a perspective looking straight at
+    // it, as the stage's projection does.
+    Retained<Node> level(Node::create());
+    Node* element = Node::create();
+    element->setSubtreeBounds(Rect(0, 0, 8, 8));
+    level->addChild(element);
+    ColorLayer* child = ColorLayer::create(Rgba8(0, 255, 0, 255), 8, 8);
+    element->addChild(child);
+    const float eye = kFrame * 0.5f / std::tan(degreesToRadians(30.0f));
+    const Mat4 perspective = Mat4::perspective(60, 1, 1, eye + 1024) *
+                             Mat4::lookAt({kFrame * 0.5f, kFrame * 0.5f, eye}, {kFrame * 0.5f, kFrame * 0.5f, 0}, {0, 1, 0});
+    struct Case {
+        Vec2 level, element;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {{0, 0}, {-50, 10}, false},   // beyond the left edge
+        {{0, 0}, {-7, 10}, true},     // a corner of the bounds inside
+        {{-100, 0}, {100, 10}, true},  // moved back in by the level
+        {{-200, 0}, {100, 10}, false},  // the level moves, the element goes out with it
+        {{0, -300}, {20, 10}, false},
+        {{0, 0}, {20, 90}, false},    // above
+    };
+    for (const Mat4& frameProjection : {projection(), perspective}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.level.y) + " / " + std::to_string(c.element.x) + ", " +
+                         std::to_string(c.element.y) + (frameProjection == perspective ? " in perspective" : ""));
+            level->setPosition(c.level);
+            element->setPosition(c.element);
+            // The child sits at frame pixels 20..27, 20..27 whatever its element's place.
+            child->setPosition(Vec2(20, 20) - c.level - c.element);
+            Image frame = drawFrame([&](Renderer& r) { level->visit(&r, Mat4::identity(), 0); }, frameProjection);
+            EXPECT_EQ(renderer_.stats().vertices, c.drawn ? 4u : 0u);
+            EXPECT_EQ(hex(at(frame, 23, 23)), hex(c.drawn ? GREEN : K));
+            // A skipped subtree is not visited: the child keeps its place of an earlier frame.
+            EXPECT_EQ(child->drawOrder() > element->drawOrder(), c.drawn);
+        }
+    }
+    // Logic-only visits skip nothing.
+    element->setPosition(-50, 10);
+    child->setPosition(0, 0);
+    level->visit(nullptr, Mat4::identity(), 0);
+    EXPECT_EQ(child->visitTransform().transformPoint(Vec2{0, 0}), (Vec2{-50, 10}));
 }
 
 TEST_F(ViewCullingTest, CanvasContentsAreCulledAgainstTheCanvasView) {

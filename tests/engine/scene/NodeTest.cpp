@@ -260,6 +260,67 @@ TEST_F(NodeTest, VisitPassesTheWorldTransformDown) {
     EXPECT_EQ(child->visitTransform().transformPoint(Vec2{0, 0}), (Vec2{1, 2}));
 }
 
+TEST_F(NodeTest, KeptVisitTransformsFollowEveryChangeAbove) {
+    // A root under a caller's transform, a parent and a child: each change anywhere above the child
+    // shows in the child's visit transform at the next visit that reaches it, whatever was visited in
+    // between.
+    Retained<Node> root(Node::create());
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    root->addChild(parent);
+    parent->addChild(child);
+    parent->setPosition(10, 20);
+    child->setPosition(1, 2);
+    auto childOrigin = [&] { return child->visitTransform().transformPoint(Vec2{0, 0}); };
+    Mat4 given = Mat4::translation(100, 0);
+    root->visit(nullptr, given, 0);
+    EXPECT_EQ(childOrigin(), (Vec2{111, 22}));
+
+    parent->setPosition(30, 40);  // the parent moves
+    root->visit(nullptr, given, 0);
+    EXPECT_EQ(childOrigin(), (Vec2{131, 42}));
+    given.m[13] = 5;  // the caller's transform changes, flags or not
+    root->visit(nullptr, given, 0);
+    EXPECT_EQ(childOrigin(), (Vec2{131, 47}));
+
+    // The child is hidden while its parent moves twice; shown again, it catches up.
+    child->setVisible(false);
+    parent->setPosition(50, 40);
+    root->visit(nullptr, given, 0);
+    parent->setPosition(60, 40);
+    root->visit(nullptr, given, 0);
+    child->setVisible(true);
+    root->visit(nullptr, given, 0);
+    EXPECT_EQ(childOrigin(), (Vec2{161, 47}));
+
+    // An off-screen pass visits the parent under a transform of its own; the next frame's visit from
+    // the root puts it back.
+    parent->visit(nullptr, Mat4::identity(), 0);
+    EXPECT_EQ(childOrigin(), (Vec2{61, 42}));
+    root->visit(nullptr, given, 0);
+    EXPECT_EQ(childOrigin(), (Vec2{161, 47}));
+
+    // Moved to another parent.
+    Node* other = Node::create();
+    other->setPosition(-100, 0);
+    root->addChild(other);
+    child->retain();
+    parent->removeChild(child, false);
+    other->addChild(child);
+    child->release();
+    root->visit(nullptr, given, 0);
+    EXPECT_EQ(childOrigin(), (Vec2{1, 7}));
+
+    // Under a parent turned about y (perspective pages), the child's transform is the full product.
+    other->setRotation3D({0, 35, 10});
+    child->setScale(2, 0.5f);
+    root->visit(nullptr, given, 0);
+    EXPECT_EQ(child->visitTransform(), given * other->nodeToParentTransform() * child->nodeToParentTransform());
+    child->setRotation3D({20, 0, 0});
+    root->visit(nullptr, given, 0);
+    EXPECT_EQ(child->visitTransform(), given * other->nodeToParentTransform() * child->nodeToParentTransform());
+}
+
 TEST_F(NodeTest, DestroyingAParentReleasesItsChildren) {
     std::int64_t before = Counted::liveObjects();
     {
