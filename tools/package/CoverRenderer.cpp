@@ -95,7 +95,11 @@ bool CoverRenderer::render(const std::string& levelName, Picture& cover, std::st
     }
     camera->addChild(level);
     level->scheduleUpdate();
+    // Only the last frame is drawn; the ones before only move the world.
+    stage.setFrameRenderer(nullptr);
     for (int i = 0; i < kSettleFrames; ++i) stage.runFrame(kStep);
+    stage.setFrameRenderer(frames_.get());
+    stage.runFrame(0.0f);
 
     brisk::Image frame;
     if (!frames_->captureFrame(frame) || frame.width() != kFrameWidth) {
