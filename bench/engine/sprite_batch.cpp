@@ -1,7 +1,7 @@
 // Atlas sprites drawn through the scene and the renderer, against one hand-written glDrawElements of the
 // same quads, both halves in the same iteration, at 2,000 and 8,000 sprites. Two figures per size:
 // - CPU side: the engine's visit, batching and submit up to its last GL call, against the hand-written
-//   upload and draw call (goal <= 1.2x);
+//   upload and draw call (goal <= 1.1x);
 // - whole frame: the same until glFinish returns, GPU work included (goal <= 1.05x).
 // Each figure is the median of the frame-by-frame ratios of a run; the program prints the median of its
 // three interleaved runs. Before timing, one frame of each half is read back: both must show the same
@@ -33,7 +33,7 @@ constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 constexpr int kAtlasSide = 256;
 constexpr int kFrameSide = 32;
-constexpr double kCpuGoal = 1.2;
+constexpr double kCpuGoal = 1.1;
 constexpr double kFrameGoal = 1.05;
 // A channel may differ by this much between the halves (rounding of the two vertex transforms).
 constexpr int kChannelTolerance = 2;

@@ -2,10 +2,6 @@
 
 namespace brisk {
 
-namespace {
-constexpr float kTimeTolerance = 1e-5f;
-}
-
 void Action::start(Node* target) { target_ = target; }
 
 void Action::stop() { target_ = nullptr; }

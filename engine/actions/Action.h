@@ -54,6 +54,10 @@ protected:
 // exact end state.
 class IntervalAction : public TimedAction {
 public:
+    // How close to its duration the elapsed time counts as the end (float sums of frame times land a
+    // hair short).
+    static constexpr float kTimeTolerance = 1e-5f;
+
     void start(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
@@ -65,6 +69,8 @@ protected:
     bool initInterval(float duration);
 
 private:
+    // The action runner steps plain tweens as data and hands their time back when they stop.
+    friend class ActionRunner;
     float elapsed_ = 0.0f;
 };
 

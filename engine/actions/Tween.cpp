@@ -97,20 +97,24 @@ Tween* Tween::reverse() const {
 
 void Tween::start(Node* target) {
     IntervalAction::start(target);
-    from_ = read(target);
-    switch (mode_) {
+    startAndEnd(target, property_, mode_, value_, from_, to_);
+}
+
+void Tween::startAndEnd(const Node* node, Property property, Mode mode, const Vec3& value, Vec3& from, Vec3& to) {
+    from = read(node, property);
+    switch (mode) {
         case Mode::To:
-            to_ = value_;
-            if (property_ == Property::Rotation || property_ == Property::Rotation3D) {
-                to_ = {from_.x + shortTurn(from_.x, value_.x), from_.y + shortTurn(from_.y, value_.y),
-                       from_.z + shortTurn(from_.z, value_.z)};
+            to = value;
+            if (property == Property::Rotation || property == Property::Rotation3D) {
+                to = {from.x + shortTurn(from.x, value.x), from.y + shortTurn(from.y, value.y),
+                      from.z + shortTurn(from.z, value.z)};
             }
             break;
         case Mode::By:
-            to_ = from_ + value_;
+            to = from + value;
             break;
         case Mode::Factor:
-            to_ = {from_.x * value_.x, from_.y * value_.y, from_.z * value_.z};
+            to = {from.x * value.x, from.y * value.y, from.z * value.z};
             break;
     }
 }
@@ -118,11 +122,11 @@ void Tween::start(Node* target) {
 void Tween::update(float t) {
     if (target_ == nullptr) return;
     // The end state is set exactly, not as a sum that rounding may miss.
-    write(target_, t == 1.0f ? to_ : from_ + (to_ - from_) * t);
+    write(target_, property_, t == 1.0f ? to_ : from_ + (to_ - from_) * t);
 }
 
-Vec3 Tween::read(const Node* node) const {
-    switch (property_) {
+Vec3 Tween::read(const Node* node, Property property) {
+    switch (property) {
         case Property::Position: return {node->positionX(), node->positionY(), 0.0f};
         case Property::Scale: return {node->scaleX(), node->scaleY(), 0.0f};
         // The two rotation skews (equal for a plain rotation).
@@ -137,8 +141,8 @@ Vec3 Tween::read(const Node* node) const {
     return {};
 }
 
-void Tween::write(Node* node, const Vec3& value) const {
-    switch (property_) {
+void Tween::write(Node* node, Property property, const Vec3& value) {
+    switch (property) {
         case Property::Position: node->setPosition(value.x, value.y); break;
         case Property::Scale: node->setScale(value.x, value.y); break;
         case Property::Rotation:

@@ -45,10 +45,17 @@ public:
 
     Property property() const { return property_; }
     Mode mode() const { return mode_; }
+    const Vec3& value() const { return value_; }
+
+    // What a tween of that kind goes through from `node`'s present state: its start and end values.
+    static void startAndEnd(const Node* node, Property property, Mode mode, const Vec3& value, Vec3& from, Vec3& to);
+    // Sets the property of `node` to `value`.
+    static void write(Node* node, Property property, const Vec3& value);
 
 private:
-    Vec3 read(const Node* node) const;
-    void write(Node* node, const Vec3& value) const;
+    static Vec3 read(const Node* node, Property property);
+    // The action runner steps plain tweens as data and hands their state back when they stop.
+    friend class ActionRunner;
 
     Property property_ = Property::Position;
     Mode mode_ = Mode::To;

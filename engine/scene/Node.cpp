@@ -554,8 +554,7 @@ bool Node::subtreeLiesOutsideView(const Renderer& renderer) {
 // ---- Schedules ----------------------------------------------------------------------------------
 
 void Node::scheduleUpdate(int priority) {
-    Stage::shared().ticker().scheduleUpdate(this, priority, !isActive(),
-                                            [](Counted* target, float dt) { static_cast<Node*>(target)->update(dt); });
+    Stage::shared().ticker().scheduleUpdate(this, priority, !isActive());
 }
 
 void Node::unscheduleUpdate() { Stage::shared().ticker().unscheduleUpdate(this); }

@@ -5,6 +5,7 @@
 #include "engine/base/Assert.h"
 #include "engine/base/FrameQueue.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Node.h"
 
 namespace brisk {
 
@@ -41,7 +42,11 @@ void Ticker::update(float dt) {
         if (record.updateSerial != entry.serial || record.paused) continue;
         Counted* target = entry.target;
         target->retain();
-        entry.call(target, dt);
+        if (entry.call == nullptr) {
+            static_cast<Node*>(target)->update(dt);
+        } else {
+            entry.call(target, dt);
+        }
         target->release();
     }
     for (std::size_t i = 0, n = timers_.size(); i < n; ++i) runTimer(i, dt);
@@ -77,8 +82,15 @@ bool Ticker::isLive(const TimerEntry& entry) const {
     return entry.slot < record.timers.size() && record.timers[entry.slot].serial == entry.serial;
 }
 
+void Ticker::scheduleUpdate(Node* node, int priority, bool paused) { addUpdate(node, priority, paused, nullptr); }
+
 void Ticker::scheduleUpdate(Counted* target, int priority, bool paused, UpdateCall call) {
-    if (!BRISK_ASSERT(target != nullptr && call != nullptr, "Ticker: scheduleUpdate without a target or a step")) return;
+    if (!BRISK_ASSERT(call != nullptr, "Ticker: scheduleUpdate without a target or a step")) return;
+    addUpdate(target, priority, paused, call);
+}
+
+void Ticker::addUpdate(Counted* target, int priority, bool paused, UpdateCall call) {
+    if (!BRISK_ASSERT(target != nullptr, "Ticker: scheduleUpdate without a target or a step")) return;
     if (!BRISK_ASSERT(!FrameQueue::shared().isOffFrameThread(), "Ticker: scheduleUpdate outside the frame thread refused"))
         return;
     const std::uint32_t index = recordFor(target, paused);

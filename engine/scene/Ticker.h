@@ -14,8 +14,10 @@ namespace brisk {
 
 // One step of a timer: receives the time (seconds, scaled) since the step last ran.
 using StepFunction = std::function<void(float)>;
-// A target's per-frame update: a plain function of the target (no captured state), so the walk over
-// thousands of nodes makes one direct call per node.
+class Node;
+
+// A target's per-frame update: a plain function of the target (no captured state). Nodes need none:
+// the walk calls their `update` itself, one virtual call per node.
 using UpdateCall = void (*)(Counted* target, float dt);
 
 // The per-frame scheduler. Every entry belongs to a target (a counted object, normally a node) and
@@ -49,6 +51,8 @@ public:
 
     // Per-frame update of `target` (replaces an earlier one, priority included).
     void scheduleUpdate(Counted* target, int priority, bool paused, UpdateCall call);
+    // The same with the node's own `Node::update` as the step.
+    void scheduleUpdate(Node* node, int priority, bool paused);
     void unscheduleUpdate(Counted* target);
     bool isUpdateScheduled(Counted* target) const;
 
@@ -104,7 +108,7 @@ private:
     // arrays drop dead entries in one sweep after the tick.
     struct UpdateEntry {
         Counted* target = nullptr;
-        UpdateCall call = nullptr;
+        UpdateCall call = nullptr;  // null: the target is a node, stepped through Node::update
         std::uint64_t serial = 0;
         std::uint32_t record = 0;
         int priority = 0;
@@ -138,6 +142,7 @@ private:
     bool isLive(const UpdateEntry& entry) const { return records_[entry.record].updateSerial == entry.serial; }
     bool isLive(const TimerEntry& entry) const;
     void runTimer(std::size_t index, float dt);
+    void addUpdate(Counted* target, int priority, bool paused, UpdateCall call);
     void insertUpdate(UpdateEntry entry);
     void mergePending();
     void compact();

@@ -213,6 +213,66 @@ TEST_F(ActionRunnerTest, RepeatForeverCarriesLeftoverTimeIntoTheNextRound) {
     EXPECT_EQ(node->runningActionCount(), 1u);
 }
 
+TEST_F(ActionRunnerTest, TweensSteppedAsDataMatchTheirOwnStepsFrameByFrame) {
+    // Each common tween, alone and repeated forever, runs through the runner on one node and through
+    // its own virtual steps on a twin node; every frame, with uneven frame times, the two nodes hold
+    // the same bits. A second action on the node (a move under a scale, a call) keeps its order.
+    Scene* scene = runNewScene();
+    const std::vector<Retained<Tween>> kinds = {
+        Retained<Tween>(Tween::moveTo(0.7f, {30, -12})),  Retained<Tween>(Tween::moveBy(0.5f, {7.5f, 3})),
+        Retained<Tween>(Tween::scaleTo(0.3f, 2.5f, 0.5f)), Retained<Tween>(Tween::scaleBy(0.4f, 1.5f)),
+        Retained<Tween>(Tween::rotateTo(0.6f, -170)),     Retained<Tween>(Tween::rotateBy(0.25f, 45)),
+        Retained<Tween>(Tween::rotateTo(0.5f, Vec3{20, -40, 300})), Retained<Tween>(Tween::rotateBy(0.2f, Vec3{5, 6, 7})),
+        Retained<Tween>(Tween::fadeTo(0.45f, 40)),        Retained<Tween>(Tween::tintTo(0.35f, {10, 200, 90})),
+        Retained<Tween>(Tween::tintBy(0.3f, -20, 5, 60)), Retained<Tween>(Tween::moveBy(0, {1, 1})),
+    };
+    const float frameTimes[] = {kStep, kStep, 0.1f, 0.0f, 1.0f / 30.0f, 0.0137f, 0.5f, kStep};
+    auto state = [](const Node* n) {
+        const Vec3 turn = n->rotation3D();
+        return std::vector<float>{n->positionX(), n->positionY(), n->scaleX(),   n->scaleY(),
+                                  n->rotationSkewX(), n->rotationSkewY(), turn.x, turn.y,
+                                  static_cast<float>(n->opacity()), static_cast<float>(n->color().r),
+                                  static_cast<float>(n->color().g), static_cast<float>(n->color().b)};
+    };
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        for (bool forever : {false, true}) {
+            SCOPED_TRACE("kind " + std::to_string(k) + (forever ? " repeated forever" : ""));
+            Node* node = addNode(scene);
+            Retained<Node> twin(Node::create());
+            for (Node* n : {node, twin.get()}) {
+                n->setPosition(3, 4);
+                n->setRotation(170);
+                n->setColor({100, 100, 100});
+            }
+            auto make = [&]() -> Action* {
+                Tween* tween = kinds[k]->clone();
+                return forever ? static_cast<Action*>(RepeatForever::create(tween)) : tween;
+            };
+            Action* run = node->runAction(make());
+            Retained<Action> own(make());
+            own->start(twin.get());
+            int calls = 0;
+            node->runAction(Instant::call([&] { ++calls; }));
+            for (int frame = 0; frame < 40; ++frame) {
+                runFrames(1, frameTimes[frame % 8]);
+                // The runner steps an action before it asks whether it is done.
+                if (frame == 0 || !own->isDone()) own->step(stage().deltaTime());
+                ASSERT_EQ(state(node), state(twin.get())) << "frame " << frame;
+                EXPECT_EQ(node->runningActionCount(), own->isDone() ? 0u : 1u);
+            }
+            EXPECT_EQ(calls, 1);
+            if (!forever) {
+                // Ended: the tween has its time back.
+                EXPECT_EQ(static_cast<IntervalAction*>(run)->elapsed(), static_cast<IntervalAction*>(own.get())->elapsed());
+                EXPECT_EQ(run->target(), nullptr);
+            } else {
+                node->stopAction(run);
+                EXPECT_EQ(node->runningActionCount(), 0u);
+            }
+        }
+    }
+}
+
 TEST_F(ActionRunnerTest, SpeedScalesTheTimeOfTheInnerAction) {
     Scene* scene = runNewScene();
     Node* node = addNode(scene);
