@@ -146,7 +146,7 @@ bool JsonReader::parseInPlace(rapidjson::Document& document, std::string_view te
     if (text.find('\0') != std::string_view::npos) return parse(document, text, reason);
     char* copy = static_cast<char*>(document.GetAllocator().Malloc(text.size() + 1));
     if (copy == nullptr) return parse(document, text, reason);
-    std::memcpy(copy, text.data(), text.size());
+    if (!text.empty()) std::memcpy(copy, text.data(), text.size());
     copy[text.size()] = '\0';
     rapidjson::InsituStringStream input(copy);
     return parseThroughLimit<rapidjson::kParseInsituFlag>(document, input, text.data(), text.size(), reason);
