@@ -97,7 +97,7 @@ void GamePlayScene::pauseGameChestDelay(float) {
 }
 
 void GamePlayScene::useItemShield() {
-    GamePlayCache::getInstance()->onUseShield();
+    onUseShield();
     logPlayEvent(playingData, "level_player_shield", progress);
 }
 

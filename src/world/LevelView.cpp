@@ -47,6 +47,13 @@ LevelView::~LevelView() {
     world_.reset();
 }
 
+GamePlayEvents& LevelView::eventsOf(const brisk::Node* node) {
+    for (; node != nullptr; node = node->parent()) {
+        if (auto* level = dynamic_cast<const LevelView*>(node)) return level->events();
+    }
+    return GamePlayEvents::none();
+}
+
 bool LevelView::init() {
     if (!Node::init()) return false;
     GamePlayTimer::clearTimer();

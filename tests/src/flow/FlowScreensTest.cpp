@@ -8,6 +8,7 @@
 #include "flow/GamePlayPauseShield.h"
 #include "tests/src/flow/FlowSceneRoot.h"
 #include "world/GamePlayCache.h"
+#include "world/GamePlayView.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(FlowScreensTest, DeathPage) {
     // The first death revives for the start's life; the second, past a checkpoint, offers the page.
     scene->updateCheckPoint(30);
     for (int death = 0; death < 2; ++death) {
-        GamePlayCache::onPlayerDie();
+        scene->getPlayView()->events().onPlayerDie();
         settle(2.5f);
     }
     ASSERT_NE(pageIn<GamePlayPauseDead>(scene), nullptr);

@@ -54,8 +54,7 @@ inline void resetAll() {
 
     AudioMusic::destroyInstance();
     AudioEffect::clearEffects();
-    // The view hooks and the continue flag are class-wide.
-    GamePlayCache::getInstance()->resetHooks();
+    // The continue flag is class-wide.
     GamePlayCache::continueNextLevel = false;
     // The menus' class-wide choices of the run: the selected level entry and the sound switches.
     MenuPageSelectLevel::forgetSelection();
