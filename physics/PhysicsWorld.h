@@ -37,8 +37,12 @@ struct MouseJointSettings {
 // - polygon fixtures must have 3 to 8 finite vertices (build them with PolygonBuilder).
 class PhysicsWorld {
 public:
-    // Scene points per metre.
+    // Scene points per metre: the one scale between the game's points and the world's metres.
     static constexpr float kPointsPerMetre = 96.0f;
+    // The iterations of a level's step (`step`): bodies' velocities and positions, then particles.
+    static constexpr int kVelocityIterations = 8;
+    static constexpr int kPositionIterations = 8;
+    static constexpr int kParticleIterations = 1;
 
     explicit PhysicsWorld(const b2Vec2& gravity, const ParticleSystemSettings& particles = ParticleSystemSettings());
     ~PhysicsWorld();

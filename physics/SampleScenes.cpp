@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "physics/ParticleSystem.h"
+#include "physics/PhysicsFixture.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/PolygonBuilder.h"
 
@@ -13,8 +14,7 @@ namespace {
 
 constexpr float kBoundReach = 10000.0f;
 constexpr float kBoundRadius = 0.01f;
-constexpr std::int16_t kSolidGroup = -2;
-constexpr std::int16_t kBallGroup = -1;
+constexpr std::int16_t kSolidGroup = PhysicsFixture::kSolidGroup;
 
 b2Body* staticBody(b2World& world, const b2Vec2& position, float angle) {
     b2BodyDef definition;
@@ -25,25 +25,14 @@ b2Body* staticBody(b2World& world, const b2Vec2& position, float angle) {
     return world.CreateBody(&definition);
 }
 
-b2FixtureDef fixture(const b2Shape* shape, float density, float friction, float restitution, bool sensor,
-                     std::int16_t group) {
-    b2FixtureDef definition;
-    definition.shape = shape;
-    definition.density = density;
-    definition.friction = friction;
-    definition.restitution = restitution;
-    definition.isSensor = sensor;
-    definition.filter.categoryBits = 0x0001;
-    definition.filter.maskBits = 0xFFFF;
-    definition.filter.groupIndex = group;
-    return definition;
-}
-
 void addEdge(b2Body* body, const b2Vec2& a, const b2Vec2& b) {
     b2EdgeShape edge;
     edge.SetTwoSided(a, b);
     edge.m_radius = kBoundRadius;
-    b2FixtureDef definition = fixture(&edge, 0.0f, 0.4f, 0.8f, true, kSolidGroup);
+    b2FixtureDef definition = PhysicsFixture::make(&edge, kSolidGroup);
+    definition.isSensor = true;
+    definition.friction = 0.4f;
+    definition.restitution = 0.8f;
     body->CreateFixture(&definition);
 }
 
@@ -74,7 +63,8 @@ SampleLevel SampleScenes::buildLevelBodies(b2World& world) {
         b2Body* body = staticBody(world, {0.75f + 2.0f * static_cast<float>(i % 4), 1.5f + 2.5f * static_cast<float>(i / 4)}, 0.0f);
         b2CircleShape circle;
         circle.m_radius = sensorRadii[i % 3];
-        b2FixtureDef definition = fixture(&circle, 0.0f, 0.2f, 0.0f, true, kSolidGroup);
+        b2FixtureDef definition = PhysicsFixture::make(&circle, kSolidGroup);
+        definition.isSensor = true;
         body->CreateFixture(&definition);
         level.sensors.push_back(body);
     }
@@ -88,19 +78,18 @@ SampleLevel SampleScenes::buildLevelBodies(b2World& world) {
         const b2Vec2 position{1.75f + 2.0f * static_cast<float>(i % 3), 2.75f + 3.5f * static_cast<float>(i / 3)};
         const float angle = 0.3f * static_cast<float>(i % 5) - 0.6f;
         b2Body* body = staticBody(world, position, i % 4 == 3 ? angle : 0.0f);
-        b2FixtureDef definition;
         if (i % 4 == 3) {
             b2PolygonShape polygon;
             const int kind = (i / 4) % 3;
             if (kind == 0) PolygonBuilder::build(slab, 4, &polygon);
             else if (kind == 1) PolygonBuilder::build(triangle, 3, &polygon);
             else PolygonBuilder::build(hexagon, 6, &polygon);
-            definition = fixture(&polygon, 0.0f, 0.2f, 0.0f, false, kSolidGroup);
+            const b2FixtureDef definition = PhysicsFixture::make(&polygon, kSolidGroup);
             body->CreateFixture(&definition);
         } else {
             b2CircleShape circle;
             circle.m_radius = monsterRadii[i % 3];
-            definition = fixture(&circle, 0.0f, 0.2f, 0.0f, false, kSolidGroup);
+            const b2FixtureDef definition = PhysicsFixture::make(&circle, kSolidGroup);
             body->CreateFixture(&definition);
         }
         level.monsters.push_back(body);
@@ -114,7 +103,10 @@ SampleLevel SampleScenes::buildLevelBodies(b2World& world) {
     level.ball = world.CreateBody(&ballDefinition);
     b2CircleShape ballShape;
     ballShape.m_radius = 0.46875f;
-    b2FixtureDef ballFixture = fixture(&ballShape, 0.24f, 0.4f, 0.8f, false, kBallGroup);
+    b2FixtureDef ballFixture = PhysicsFixture::make(&ballShape, PhysicsFixture::kBallGroup);
+    ballFixture.density = 0.24f;
+    ballFixture.friction = 0.4f;
+    ballFixture.restitution = 0.8f;
     level.ball->CreateFixture(&ballFixture);
     return level;
 }
@@ -129,7 +121,7 @@ SampleLevel SampleScenes::buildLevel(PhysicsWorld& world, bool withBurst) {
         level.boom = staticBody(world.box2d(), centre, 0.0f);
         b2CircleShape boom;
         boom.m_radius = kBoomRadius;
-        b2FixtureDef definition = fixture(&boom, 0.0f, 0.2f, 0.0f, false, kSolidGroup);
+        const b2FixtureDef definition = PhysicsFixture::make(&boom, kSolidGroup);
         world.createFixture(level.boom, definition);
     }
     return level;
@@ -137,7 +129,7 @@ SampleLevel SampleScenes::buildLevel(PhysicsWorld& world, bool withBurst) {
 
 void SampleScenes::stepLevel(PhysicsWorld& world, SampleLevel& level, int steps) {
     for (int i = 0; i < steps; ++i) {
-        world.step(kStepSeconds, 8, 8, 1);
+        world.step(kStepSeconds, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations, PhysicsWorld::kParticleIterations);
         ++level.stepsTaken;
         if (level.boom != nullptr && level.stepsTaken >= kBoomSteps) {
             world.destroyBody(level.boom);
@@ -189,13 +181,13 @@ SampleTank SampleScenes::buildSloshingTank(b2World& world, const ParticleSystemS
         b2Body* body = staticBody(world, centre, 0.0f);
         b2PolygonShape floor;
         floor.SetAsBox(0.5f * tank.pitch + 0.5f * kTankWallThickness, 0.5f, {0.0f, -0.5f}, 0.0f);
-        b2FixtureDef floorFixture = fixture(&floor, 0.0f, 0.2f, 0.0f, false, kSolidGroup);
+        const b2FixtureDef floorFixture = PhysicsFixture::make(&floor, kSolidGroup);
         body->CreateFixture(&floorFixture);
         for (float side : {-0.5f, 0.5f}) {
             if (side > 0.0f && compartment + 1 < tank.compartments) continue;
             b2PolygonShape wall;
             wall.SetAsBox(0.5f * kTankWallThickness, 0.5f * kTankWallHeight, {side * tank.pitch, 0.5f * kTankWallHeight}, 0.0f);
-            b2FixtureDef wallFixture = fixture(&wall, 0.0f, 0.2f, 0.0f, false, kSolidGroup);
+            const b2FixtureDef wallFixture = PhysicsFixture::make(&wall, kSolidGroup);
             body->CreateFixture(&wallFixture);
         }
         tank.bodies.push_back(body);
@@ -228,7 +220,8 @@ int SampleScenes::fillTankWithCircles(b2World& world, const SampleTank& tank, co
     circle.m_radius = radius;
     // The mass of a particle: density x stride squared.
     const float density = particles.density * stride * stride / (b2_pi * radius * radius);
-    b2FixtureDef definition = fixture(&circle, density, 0.2f, 0.0f, false, 0);
+    b2FixtureDef definition = PhysicsFixture::make(&circle);
+    definition.density = density;
     int made = 0;
     for (int compartment = 0; compartment < tank.compartments; ++compartment) {
         const b2Vec2 floor = tank.compartmentCentre(compartment);
@@ -250,7 +243,7 @@ int SampleScenes::fillTankWithCircles(b2World& world, const SampleTank& tank, co
 void SampleScenes::stepTank(PhysicsWorld& world, SampleTank& tank, int steps) {
     for (int i = 0; i < steps; ++i) {
         world.setGravity(tankGravity(tank));
-        world.step(kStepSeconds, 8, 8, 1);
+        world.step(kStepSeconds, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations, PhysicsWorld::kParticleIterations);
         ++tank.stepsTaken;
     }
 }
@@ -258,7 +251,7 @@ void SampleScenes::stepTank(PhysicsWorld& world, SampleTank& tank, int steps) {
 void SampleScenes::stepTank(b2World& world, SampleTank& tank, int steps) {
     for (int i = 0; i < steps; ++i) {
         world.SetGravity(tankGravity(tank));
-        world.Step(kStepSeconds, 8, 8);
+        world.Step(kStepSeconds, PhysicsWorld::kVelocityIterations, PhysicsWorld::kPositionIterations);
         ++tank.stepsTaken;
     }
 }

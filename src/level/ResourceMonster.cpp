@@ -6,13 +6,14 @@
 
 #include "data/JsonMembers.h"
 #include "level/MonsterAnimation.h"
+#include "physics/PhysicsWorld.h"
 
 using J = JsonMembers;
 
 float ResourceMonster::circleRadius(std::uint32_t type) {
-    if (type == 0) return 40.0f / PhysicsPolygonBuilder::kPointsPerMetre;
-    if (type <= 2) return 76.0f / PhysicsPolygonBuilder::kPointsPerMetre;
-    if (type <= kLastCircleType) return 166.0f / PhysicsPolygonBuilder::kPointsPerMetre;
+    if (type == 0) return 40.0f / brisk::PhysicsWorld::kPointsPerMetre;
+    if (type <= 2) return 76.0f / brisk::PhysicsWorld::kPointsPerMetre;
+    if (type <= kLastCircleType) return 166.0f / brisk::PhysicsWorld::kPointsPerMetre;
     return 0.0f;
 }
 

@@ -11,6 +11,7 @@
 #include "level/ResourceObjectMotion.h"
 #include "level/ResourceUnit.h"
 #include "level/ResourceVector.h"
+#include "physics/PhysicsFixture.h"
 #include "world/PhysicsPolygonBuilder.h"
 
 class EditorMonsterView;  // the level editor's view; no behaviour in the game
@@ -25,7 +26,7 @@ class ResourceMonster : public ResourceUnit {
 public:
     static constexpr std::uint32_t kLastCircleType = 4;
     static constexpr std::uint32_t kLastPolygonType = 8;
-    static constexpr std::int16_t kCollisionGroup = -2;
+    static constexpr std::int16_t kCollisionGroup = brisk::PhysicsFixture::kSolidGroup;
     static constexpr float kFriction = 0.2f;
     static constexpr float kPolygonRadius = 0.01f;  // metres; the skin of each body polygon
     static constexpr const char* kAnimationPrefix = "monster_";

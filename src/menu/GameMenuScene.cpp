@@ -32,6 +32,25 @@ MenuPage* makePage() {
     return brisk::createInitialised<Page>();
 }
 
+// One tab of the home bar: its pictures and caption, its place on the bar, the page it opens and whether
+// the bar shows itself with that page (the level carousel shows or hides the bar itself).
+struct HomeTab {
+    const char* normalFrame;
+    const char* selectedFrame;
+    const char* textKey;
+    float x;
+    MenuPage* (*makePage)();
+    bool showsBar;
+};
+
+// The home tabs, in `GameMenuScene::BottomBar::Tab` order.
+constexpr HomeTab kHomeTabs[] = {
+    {"ui/home/b_store_0.png", "ui/home/b_store_1.png", "ui_home_store", -240.0f, &makePage<MenuPageShop>, true},
+    {"ui/home/b_level_0.png", "ui/home/b_level_1.png", "ui_home_level", 0.0f, &makePage<MenuPageSelectLevel>, false},
+    {"ui/home/b_option_0.png", "ui/home/b_option_1.png", "ui_home_option", 240.0f, &makePage<MenuPageOption>, true},
+};
+static_assert(sizeof(kHomeTabs) / sizeof(kHomeTabs[0]) == GameMenuScene::BottomBar::kTabCount, "one look per tab");
+
 }  // namespace
 
 // ---- BottomButton -------------------------------------------------------------------------------
@@ -93,21 +112,11 @@ GameMenuScene::BottomBar* GameMenuScene::BottomBar::create() { return brisk::cre
 
 bool GameMenuScene::BottomBar::init() {
     if (!initBar("ui/home/bottom.png", {0.5f, 0.0f}, 0.0f, kHiddenY, Away::kGoesQuiet)) return false;
-    struct TabLook {
-        const char* normal;
-        const char* selected;
-        const char* text;
-        float x;
-    };
-    static constexpr TabLook kTabs[] = {
-        {"ui/home/b_store_0.png", "ui/home/b_store_1.png", "ui_home_store", -240.0f},
-        {"ui/home/b_level_0.png", "ui/home/b_level_1.png", "ui_home_level", 0.0f},
-        {"ui/home/b_option_0.png", "ui/home/b_option_1.png", "ui_home_option", 240.0f},
-    };
     for (int tab = kStore; tab <= kOption; ++tab) {
-        BottomButton* button = BottomButton::create(kTabs[tab].normal, kTabs[tab].selected, kTabs[tab].text);
+        const HomeTab& look = kHomeTabs[tab];
+        BottomButton* button = BottomButton::create(look.normalFrame, look.selectedFrame, look.textKey);
         if (button == nullptr) return false;
-        button->setPositionX(kTabs[tab].x);
+        button->setPositionX(look.x);
         addChild(button, 1);
         _buttons[tab] = button;
     }
@@ -125,22 +134,14 @@ bool GameMenuScene::BottomBar::onTouchBegan(brisk::Touch* touch, brisk::Event*) 
     // The scene switches pages, which may drop the last other reference to this bar's ancestors.
     const brisk::KeepAlive keep(this);
     GameMenuScene* scene = GameMenuScene::instance;
-    if (_buttons[kStore]->checkTouched(point)) {
-        selectOnly(kStore);
+    for (int tab = kStore; tab <= kOption; ++tab) {
+        if (!_buttons[tab]->checkTouched(point)) continue;
+        selectOnly(tab);
         if (scene != nullptr) {
-            scene->exchangePage(makePage<MenuPageShop>());
-            scene->switchBottom(true);
+            scene->exchangePage(kHomeTabs[tab].makePage());
+            if (kHomeTabs[tab].showsBar) scene->switchBottom(true);
         }
-    } else if (_buttons[kLevel]->checkTouched(point)) {
-        selectOnly(kLevel);
-        // The new carousel shows or hides the bar itself.
-        if (scene != nullptr) scene->exchangePage(makePage<MenuPageSelectLevel>());
-    } else if (_buttons[kOption]->checkTouched(point)) {
-        selectOnly(kOption);
-        if (scene != nullptr) {
-            scene->exchangePage(makePage<MenuPageOption>());
-            scene->switchBottom(true);
-        }
+        break;
     }
     return true;
 }

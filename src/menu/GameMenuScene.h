@@ -61,7 +61,7 @@ public:
     public:
         static constexpr float kHiddenY = -160.0f;
         static constexpr float kClaimHeight = 136.0f;
-        enum Tab { kStore = 0, kLevel = 1, kOption = 2 };
+        enum Tab { kStore = 0, kLevel = 1, kOption = 2, kTabCount = 3 };
 
         static BottomBar* create();
         bool init() override;
@@ -71,7 +71,7 @@ public:
 
     private:
         void selectOnly(int tab);
-        BottomButton* _buttons[3] = {nullptr, nullptr, nullptr};
+        BottomButton* _buttons[kTabCount] = {nullptr, nullptr, nullptr};
     };
 
     static GameMenuScene* create();

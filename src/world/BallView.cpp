@@ -8,10 +8,10 @@
 #include "data/UserPropertyData.h"
 #include "engine/base/Random.h"
 #include "level/ResourceBucket.h"
+#include "physics/PhysicsFixture.h"
 #include "physics/PhysicsWorld.h"
 #include "ui/ShiningSprite.h"
 #include "world/BucketView.h"
-#include "world/GameFixture.h"
 #include "world/GamePlayCache.h"
 #include "world/GamePlayElements.h"
 #include "world/GamePlayView.h"
@@ -51,7 +51,10 @@ BallView::BallView() : PhysicsLinkValue(kBall) {
         if (body_ != nullptr) {
             b2CircleShape circle;
             circle.m_radius = kRadiusMetres;
-            const b2FixtureDef fixture = GameFixture::make(&circle, false, 0.24f, 0.4f, 0.8f, -1);
+            b2FixtureDef fixture = brisk::PhysicsFixture::make(&circle, brisk::PhysicsFixture::kBallGroup);
+            fixture.density = 0.24f;
+            fixture.friction = 0.4f;
+            fixture.restitution = 0.8f;
             world_->createFixture(body_, fixture);
             linkData(body_);
         }
@@ -335,7 +338,7 @@ void BallView::playerDieOutDelay(float) {
     if (boomBody_ != nullptr) {
         b2CircleShape circle;
         circle.m_radius = 0.25f;
-        const b2FixtureDef fixture = GameFixture::make(&circle, false, 0.0f, 0.2f, 0.0f, -2);
+        const b2FixtureDef fixture = brisk::PhysicsFixture::make(&circle, brisk::PhysicsFixture::kSolidGroup);
         world_->createFixture(boomBody_, fixture);
     }
     scheduleOnce(&BallView::playerBoomDelay, 0.1f);

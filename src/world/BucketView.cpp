@@ -1,22 +1,15 @@
 #include "world/BucketView.h"
 
 #include <cmath>
-#include <new>
 
 #include "engine/base/Log.h"
 #include "engine/input/TouchListener.h"
 #include "level/ResourceBucket.h"
+#include "physics/PhysicsFixture.h"
 #include "physics/PhysicsWorld.h"
 #include "ui/ShiningSprite.h"
 #include "world/BallView.h"
-#include "world/BucketViewAuto.h"
-#include "world/BucketViewAutoaim.h"
-#include "world/BucketViewGold.h"
-#include "world/BucketViewOnce.h"
-#include "world/BucketViewRandom.h"
-#include "world/BucketViewRocket.h"
-#include "world/BucketViewRotate.h"
-#include "world/GameFixture.h"
+#include "world/BucketKinds.h"
 #include "world/GamePlayView.h"
 #include "world/LevelView.h"
 
@@ -24,32 +17,17 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292519943295f;
 
-BucketView* newBucketOfType(int bucketType) {
-    switch (bucketType) {
-        case 0:
-        case 4:
-            return new (std::nothrow) BucketView();
-        case 1: return new (std::nothrow) BucketViewAuto();
-        case 2: return new (std::nothrow) BucketViewAutoaim();
-        case 3: return new (std::nothrow) BucketViewRotate();
-        case 5: return new (std::nothrow) BucketViewRandom();
-        case 6: return new (std::nothrow) BucketViewOnce();
-        case 7: return new (std::nothrow) BucketViewRocket();
-        case ResourceBucket::kGoalBucketType: return new (std::nothrow) BucketViewGold();
-        default:
-            return nullptr;
-    }
-}
-
 }  // namespace
 
 BucketView* BucketView::create(ResourceBucket* resource) {
     if (resource == nullptr) return nullptr;
-    BucketView* bucket = newBucketOfType(resource->bucketType);
-    if (bucket == nullptr) {
+    const BucketKind* kind = BucketKinds::find(resource->bucketType);
+    if (kind == nullptr) {
         BRISK_LOG_WARN("BucketView: bucket \"%s\" has the unknown type %d; not built", resource->name.c_str(), resource->bucketType);
         return nullptr;
     }
+    BucketView* bucket = kind->make();
+    if (bucket == nullptr) return nullptr;
     if (!bucket->init(resource)) {
         bucket->release();
         return nullptr;
@@ -76,7 +54,8 @@ BucketView::BucketView() : PhysicsLinkValue(kBucket) {
     if (body_ == nullptr) return;
     b2CircleShape circle;
     circle.m_radius = kSensorRadiusMetres;
-    const b2FixtureDef fixture = GameFixture::make(&circle, true, 0.0f, 0.2f, 0.0f, -2);
+    b2FixtureDef fixture = brisk::PhysicsFixture::make(&circle, brisk::PhysicsFixture::kSolidGroup);
+    fixture.isSensor = true;
     world_->createFixture(body_, fixture);
     linkData(body_);
 }
@@ -121,8 +100,8 @@ void BucketView::setResource(ResourceBucket* resource) {
     cameraFollow_ = resource->cameraFollow;
     bucketType_ = resource->bucketType;
     cameraOffset_ = resource->camera;
-    const int frameSet = bucketType_ >= 0 && bucketType_ < GamePlayCache::kBucketFrameSets ? bucketType_ : 0;
-    rotationFrames_ = bucketType_ == ResourceBucket::kGoalBucketType ? &cache->bucketGoldFrames : &cache->bucketFrames[frameSet];
+    const int frameSet = BucketKinds::frameSetOf(bucketType_);
+    rotationFrames_ = bucketType_ == BucketKinds::kGoal ? &cache->bucketGoldFrames : &cache->bucketFrames[frameSet];
     flagFrame_ = cache->bucketFlagFrames[static_cast<std::size_t>(frameSet)].get();
     lightFrames_ = &cache->bucketLightFrames;
     showFrame(flagSprite_, flagFrame_);
@@ -282,7 +261,7 @@ void BucketView::timerStep(float dt) {
     const int half = static_cast<int>(timerLeft_ + 0.5f);
     if (half != lastHalfMark_) {
         lastHalfMark_ = half;
-        if (bucketType_ != 0) showFrame(flagSprite_, flagFrame_);
+        if (bucketType_ != BucketKinds::kPlain) showFrame(flagSprite_, flagFrame_);
     }
 }
 
@@ -315,7 +294,7 @@ void BucketView::motionStepOnce(float t) {
 
 void BucketView::setPosition(float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
-    if (body_ != nullptr && world_ != nullptr) world_->setTransform(body_, b2Vec2(x / 96.0f, y / 96.0f), 0.0f);
+    if (body_ != nullptr && world_ != nullptr) world_->setTransform(body_, b2Vec2(x / brisk::PhysicsWorld::kPointsPerMetre, y / brisk::PhysicsWorld::kPointsPerMetre), 0.0f);
     Node::setPosition(x, y);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/math/Vec2.h"
 #include "engine/scene/Node.h"
+#include "physics/PhysicsWorld.h"
 #include "world/GamePlayCache.h"
 #include "world/GamePlayTimer.h"
 #include "world/ObjectMotionPath.h"
@@ -74,7 +75,7 @@ public:
 
     int getGameProgress() const { return progress_; }
     b2Body* getB2Body() const { return body_; }
-    brisk::Vec2 getB2Position() const { return position() * (1.0f / 96.0f); }
+    brisk::Vec2 getB2Position() const { return position() * (1.0f / brisk::PhysicsWorld::kPointsPerMetre); }
     // The joint holding the ball in this bucket: the ball makes and owns it; null while none holds it.
     b2MouseJoint* getBallJoint() const;
 

@@ -38,7 +38,7 @@ bool BucketViewGold::init(ResourceBucket* resource) {
         bucketType_ = resource->bucketType;
         restPosition_ = resource->position;
     }
-    flagFrame_ = cache->bucketFlagFrames[0].get();
+    flagFrame_ = cache->bucketFlagFrames[static_cast<std::size_t>(BucketKinds::frameSetOf(BucketKinds::kGoal))].get();
     timerFrame_ = flagFrame_;
     cameraFollow_ = true;
     cameraOffset_ = {0.0f, 240.0f};

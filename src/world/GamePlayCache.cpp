@@ -48,7 +48,7 @@ void GamePlayCache::preload() {
     deathBoomTexture.reset(io->loadFrameRes("Texture/BallDeadBoom"));
 
     for (int n = 0; n < kRotationSteps; ++n) bucketLightFrames[n] = frameNamed("bucket/light/" + std::to_string(n) + ".png");
-    for (int set = 0; set < kBucketFrameSets; ++set) {
+    for (int set = 0; set < BucketKinds::kFrameSets; ++set) {
         const std::string prefix = "bucket/" + std::to_string(set) + "/";
         bucketFlagFrames[set] = frameNamed("bucket/flag/" + std::to_string(set) + ".png");
         for (int step = 0; step < kRotationSteps; ++step) bucketFrames[set][step] = frameNamed(prefix + std::to_string(step) + ".png");

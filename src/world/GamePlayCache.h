@@ -7,6 +7,7 @@
 #include "core/ServiceInstance.h"
 #include "engine/base/Counted.h"
 #include "engine/math/Vec2.h"
+#include "world/BucketKinds.h"
 
 class AudioEffect;
 class FrameAnimation;
@@ -29,7 +30,6 @@ class Texture;
 // leaves a slot dangling. GL thread.
 class GamePlayCache {
 public:
-    static constexpr int kBucketFrameSets = 8;
     static constexpr int kRotationSteps = 16;
     static constexpr int kTimerDigits = 10;
     static constexpr int kWindFrames = 8;
@@ -75,8 +75,8 @@ public:
 
     Slot<brisk::Texture> deathBoomTexture;  // atlas "Texture/BallDeadBoom"
 
-    std::array<std::array<FrameSlot, kRotationSteps>, kBucketFrameSets> bucketFrames;  // "bucket/<set>/<step>.png"
-    std::array<FrameSlot, kBucketFrameSets> bucketFlagFrames;                             // "bucket/flag/<set>.png"
+    std::array<std::array<FrameSlot, kRotationSteps>, BucketKinds::kFrameSets> bucketFrames;  // "bucket/<set>/<step>.png"
+    std::array<FrameSlot, BucketKinds::kFrameSets> bucketFlagFrames;                             // "bucket/flag/<set>.png"
     std::array<FrameSlot, kRotationSteps> bucketGoldFrames;                               // all "bucket/gold.png"
     std::array<FrameSlot, kRotationSteps> bucketLightFrames;                              // "bucket/light/<n>.png"
     std::array<FrameSlot, kTimerDigits> bucketTimerFrames;                                // "bucket/timer/<d>.png"

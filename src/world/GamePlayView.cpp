@@ -14,10 +14,10 @@
 #include "engine/render/SpriteBatch.h"
 #include "engine/scene/Stage.h"
 #include "level/ResourceLevel.h"
+#include "physics/PhysicsFixture.h"
 #include "ui/SmartLabel.h"
 #include "world/BallView.h"
 #include "world/BucketView.h"
-#include "world/GameFixture.h"
 #include "world/GamePlayCache.h"
 #include "world/GamePlayElements.h"
 
@@ -110,7 +110,10 @@ void GamePlayView::buildBounds(ResourceLevel* level) {
         b2EdgeShape shape;
         shape.SetTwoSided(from, to);
         shape.m_radius = 0.01f;
-        const b2FixtureDef fixture = GameFixture::make(&shape, true, 0.0f, 0.4f, 0.8f, -2);
+        b2FixtureDef fixture = brisk::PhysicsFixture::make(&shape, brisk::PhysicsFixture::kSolidGroup);
+        fixture.isSensor = true;
+        fixture.friction = 0.4f;
+        fixture.restitution = 0.8f;
         world->createFixture(body, fixture);
     };
     b2BodyDef def;
@@ -256,7 +259,8 @@ void GamePlayView::update(float dt) {
     if (!(dt > 0.0f)) return;
     if (dt > kLongFrame) dt = kLongFrameStep;
     GamePlayTimer::updateTimer(dt);
-    getPhysicsWorld()->step(GamePlayTimer::currentDT, 8, 8, 1);
+    getPhysicsWorld()->step(GamePlayTimer::currentDT, brisk::PhysicsWorld::kVelocityIterations,
+                             brisk::PhysicsWorld::kPositionIterations, brisk::PhysicsWorld::kParticleIterations);
 }
 
 void GamePlayView::onExit() {

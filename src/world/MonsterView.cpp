@@ -9,7 +9,7 @@
 #include "world/LevelView.h"
 
 namespace {
-constexpr float kPointsPerMetre = 96.0f;
+constexpr float kPointsPerMetre = brisk::PhysicsWorld::kPointsPerMetre;
 constexpr float kRadiansPerDegree = 3.14159265358979f / 180.0f;
 }  // namespace
 

@@ -7,8 +7,11 @@
 #include "core/GameIOTools.h"
 #include "engine/base/Log.h"
 #include "engine/platform/PropertyList.h"
+#include "physics/PhysicsWorld.h"
 
 namespace {
+
+constexpr float kPointsPerMetre = brisk::PhysicsWorld::kPointsPerMetre;
 
 const char* skipBlanks(const char* p) {
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;

@@ -31,7 +31,6 @@ using PhysicsPolygonList = std::vector<PhysicsPolygon>;
 // GL thread.
 class PhysicsPolygonBuilder {
 public:
-    static constexpr float kPointsPerMetre = 96.0f;
     static constexpr std::size_t kMinPoints = 3;
     static constexpr std::size_t kMaxPoints = b2_maxPolygonVertices;
     // Farthest a corner may lie from the body's origin, in metres: far beyond any level, and near enough

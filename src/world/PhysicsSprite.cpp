@@ -4,8 +4,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/FrameCatalog.h"
+#include "physics/PhysicsFixture.h"
 #include "physics/PhysicsWorld.h"
-#include "world/GameFixture.h"
 
 namespace {
 constexpr float kPointsPerMetre = brisk::PhysicsWorld::kPointsPerMetre;
@@ -49,7 +49,10 @@ void PhysicsSprite::initBody(const void*, brisk::PhysicsWorld* world) {
     if (_body == nullptr) return;
     b2CircleShape circle;
     circle.m_radius = 0.5f;
-    const b2FixtureDef fixture = GameFixture::make(&circle, false, 0.24f, 0.4f, 0.8f, 0);
+    b2FixtureDef fixture = brisk::PhysicsFixture::make(&circle);
+    fixture.density = 0.24f;
+    fixture.friction = 0.4f;
+    fixture.restitution = 0.8f;
     world->createFixture(_body, fixture);
     _physics = world;
     _world = world->lifetime();

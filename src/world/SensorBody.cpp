@@ -2,10 +2,16 @@
 
 #include <box2d/box2d.h>
 
+#include "physics/PhysicsFixture.h"
 #include "physics/PhysicsWorld.h"
-#include "world/GameFixture.h"
 #include "world/LevelView.h"
 #include "world/PhysicsLinkValue.h"
+
+namespace {
+
+constexpr float kPointsPerMetre = brisk::PhysicsWorld::kPointsPerMetre;
+
+}  // namespace
 
 void SensorBody::create(PhysicsLinkValue* link, float radiusPoints, const brisk::Vec2& position) {
     destroy();
@@ -18,7 +24,8 @@ void SensorBody::create(PhysicsLinkValue* link, float radiusPoints, const brisk:
     if (body == nullptr) return;
     b2CircleShape circle;
     circle.m_radius = radiusPoints / kPointsPerMetre;
-    const b2FixtureDef fixture = GameFixture::make(&circle, true, 0.0f, 0.2f, 0.0f, -2);
+    b2FixtureDef fixture = brisk::PhysicsFixture::make(&circle, brisk::PhysicsFixture::kSolidGroup);
+    fixture.isSensor = true;
     world->createFixture(body, fixture);
     if (link != nullptr) link->linkData(body);
     world_ = world;

@@ -15,7 +15,6 @@ class PhysicsWorld;
 // is gone, and destroying it clears the link first so no callback reaches a view on its way out.
 class SensorBody {
 public:
-    static constexpr float kPointsPerMetre = 96.0f;
 
     SensorBody() = default;
     SensorBody(const SensorBody&) = delete;

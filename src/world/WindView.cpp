@@ -9,11 +9,17 @@
 #include "engine/render/ImageFrame.h"
 #include "engine/render/SpriteBatch.h"
 #include "level/ResourceWind.h"
+#include "physics/PhysicsFixture.h"
 #include "physics/PhysicsWorld.h"
-#include "world/GameFixture.h"
 #include "world/GamePlayCache.h"
 #include "world/LevelView.h"
 #include "world/PhysicsPolygonBuilder.h"
+
+namespace {
+
+constexpr float kPointsPerMetre = brisk::PhysicsWorld::kPointsPerMetre;
+
+}  // namespace
 
 std::vector<WindView*> WindView::_all_wind_views;
 brisk::Vec2 WindView::_wind_gravity_global;
@@ -161,7 +167,8 @@ void WindView::setResource(ResourceWind* wind) {
             definition.type = b2_staticBody;
             _body = _world->createBody(definition);
             if (_body != nullptr) {
-                const b2FixtureDef fixture = GameFixture::make(&box, true, 0.0f, 0.2f, 0.0f, 0);
+                b2FixtureDef fixture = brisk::PhysicsFixture::make(&box);
+                fixture.isSensor = true;
                 _world->createFixture(_body, fixture);
                 _lifetime = _world->lifetime();
                 linkData(_body);

@@ -22,7 +22,6 @@ class SpriteBatch;
 class WindView : public brisk::Node, public PhysicsLinkValue {
 public:
     static constexpr float kGravity = 16.0f;
-    static constexpr float kPointsPerMetre = 96.0f;
     static constexpr float kSpriteLife = 2.4f;
     static constexpr float kWindowWidth = 1080.0f;
     static constexpr float kWindowHeight = 1920.0f;

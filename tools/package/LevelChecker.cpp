@@ -11,7 +11,9 @@
 #include "engine/base/JsonReader.h"
 #include "engine/base/Value.h"
 #include "engine/platform/PropertyList.h"
+#include "level/ResourceBucket.h"
 #include "level/ResourceUnit.h"
+#include "world/BucketKinds.h"
 
 namespace {
 
@@ -75,8 +77,14 @@ const KeyTable kLevelKeys = {
     {"borderR", Kind::Integer},    {"borderB", Kind::Integer},  {"borderT", Kind::Integer},
 };
 
-const std::set<int> kBucketTypes = {0, 1, 2, 3, 4, 5, 6, 7, 100};
-constexpr int kGoalProgress = 100;
+constexpr int kGoalProgress = static_cast<int>(ResourceBucket::kGoalProgress);
+
+// The "bucketType" numbers of the bucket kinds, as a reader of a fault wants them: "0, 1, ..., 100".
+std::string kindNumbers() {
+    std::string numbers;
+    for (const BucketKind& kind : BucketKinds::all()) numbers += (numbers.empty() ? "" : ", ") + std::to_string(kind.type);
+    return numbers;
+}
 // A ball (radius 45 points) touches a bucket's sensor (radius 25) within this distance of its centre.
 constexpr double kCatchReach = 70.0;
 
@@ -334,17 +342,17 @@ private:
         position(v, element);
         motions(v, element);
         const int type = integer(v, "bucketType", 0);
-        if (kBucketTypes.count(type) == 0) fault(element, "bucketType " + std::to_string(type) + " is no bucket kind (0 to 7, 100)");
+        if (BucketKinds::find(type) == nullptr) fault(element, "bucketType " + std::to_string(type) + " is no bucket kind (" + kindNumbers() + ")");
         const int timer = integer(v, "timer", 0);
         if (timer < 0 || timer > LevelChecker::kMaxTimer) fault(element, "timer " + std::to_string(timer) + " lies outside 0 to 9");
         const int progress = integer(v, "progress", 0);
         if (progress < 0 || progress > kGoalProgress) fault(element, "progress " + std::to_string(progress) + " lies outside 0 to 100");
         if (progress >= kGoalProgress) ++goals_;
-        if (type == 100 && progress < kGoalProgress) fault(element, "a goal bucket (type 100) needs progress 100");
+        if (type == BucketKinds::kGoal && progress < kGoalProgress) fault(element, "a goal bucket (type 100) needs progress 100");
         if (number(v, "power", 1.0) <= 0) fault(element, "power must be above 0");
         if (number(v, "gravity", 1.0) < 0) fault(element, "gravity must not be negative");
         if (type == 7 && integer(v, "otherValue", 0) <= 0) fault(element, "a rocket bucket needs a rise (otherValue) above 0");
-        if (progress >= kGoalProgress || type == 100) {
+        if (progress >= kGoalProgress || type == BucketKinds::kGoal) {
             needFrame(element, "bucket/gold.png");
             needSound(element, "gold_prepare");
             needSound(element, "gold_shoot");

@@ -29,6 +29,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "level/ResourceLevel.h"
+#include "physics/ParticleSystem.h"
+#include "physics/PhysicsWorld.h"
 #include "tests/src/support/EventJournal.h"
 #include "tests/src/support/ServiceReset.h"
 #include "tests/support/TempFolder.h"
@@ -158,7 +160,8 @@ public:
     long frame() const { return frame_; }
     bool goalReached() const { return goalCaught || finished; }
 
-    // A hash of the world: every body's position and angle and the ball's state, bit for bit.
+    // A hash of the world, bit for bit: every body's position, angle and velocity, every particle's
+    // position and velocity in every particle system, the ball's state and the camera.
     std::uint64_t worldHash() const {
         std::uint64_t hash = 1469598103934665603ull;
         auto mix = [&hash](const void* data, std::size_t size) {
@@ -173,6 +176,14 @@ public:
             mix(&p, sizeof p);
             mix(&angle, sizeof angle);
             mix(&v, sizeof v);
+        }
+        const brisk::PhysicsWorld& world = *view_->getPhysicsWorld();
+        for (int system = 0; system < world.particleSystemCount(); ++system) {
+            const brisk::ParticleSystem* particles = world.particleSystem(system);
+            const int count = particles->particleCount();
+            mix(&count, sizeof count);
+            mix(particles->positions(), sizeof(b2Vec2) * static_cast<std::size_t>(count));
+            mix(particles->velocities(), sizeof(b2Vec2) * static_cast<std::size_t>(count));
         }
         if (BallView* b = ball()) {
             const std::uint8_t state[] = {b->isDying(), b->isHeld(), b->isShieldOn(), b->isVisible(), b->isIgnoringLastBucket()};

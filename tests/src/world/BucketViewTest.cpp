@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeindex>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "level/ResourceBucket.h"
 #include "tests/src/support/GamePlayPlayer.h"
 #include "ui/ShiningSprite.h"
+#include "world/BucketKinds.h"
 #include "world/BucketView.h"
+#include "world/BucketViewAuto.h"
+#include "world/BucketViewAutoaim.h"
+#include "world/BucketViewGold.h"
+#include "world/BucketViewOnce.h"
+#include "world/BucketViewRandom.h"
+#include "world/BucketViewRocket.h"
+#include "world/BucketViewRotate.h"
 
 namespace {
 
@@ -56,6 +66,36 @@ TEST_F(BucketViewTest, RotationShowsItsFrameFlagAndAim) {
     ASSERT_NE(right->getB2Body(), nullptr);
     EXPECT_FLOAT_EQ(right->getB2Body()->GetPosition().y, 900.0f / 96.0f);
     EXPECT_TRUE(right->getB2Body()->GetFixtureList()->IsSensor());
+}
+
+// Each "bucketType" builds its class and draws its own image set.
+TEST_F(BucketViewTest, EveryKindBuildsItsClassWithItsImageSet) {
+    struct Case { std::int32_t type; std::type_index view; int set; };
+    const std::vector<Case> cases = {
+        {0, typeid(BucketView), 0},        {1, typeid(BucketViewAuto), 1},   {2, typeid(BucketViewAutoaim), 2},
+        {3, typeid(BucketViewRotate), 3},  {4, typeid(BucketView), 4},       {5, typeid(BucketViewRandom), 5},
+        {6, typeid(BucketViewOnce), 6},    {7, typeid(BucketViewRocket), 7}, {100, typeid(BucketViewGold), 0},
+    };
+    ASSERT_EQ(cases.size(), BucketKinds::all().size());
+    std::string others;
+    for (const Case& c : cases) {
+        others += R"(,{"name": "k)" + std::to_string(c.type) + R"(", "bucketType": )" + std::to_string(c.type) +
+                  R"(, "position": {"x": 0.0, "y": )" + std::to_string(400 * (c.type + 1)) + "}}";
+    }
+    ASSERT_NE(openHome("", others.substr(1)), nullptr);
+    const std::vector<BucketView*>& views = player_.view()->getBucketViews();
+    ASSERT_EQ(views.size(), cases.size() + 1);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        BucketView* view = views[i + 1];
+        EXPECT_EQ(std::type_index(typeid(*view)), c.view) << c.type;
+        EXPECT_EQ(BucketKinds::frameSetOf(c.type), c.set) << c.type;
+        if (c.type == BucketKinds::kGoal) continue;  // the goal draws its own pictures (its kind's tests)
+        EXPECT_EQ(view->getFlagSprite()->frame(), cache()->bucketFlagFrames[static_cast<std::size_t>(c.set)].get()) << c.type;
+        EXPECT_EQ(view->getBodySprite()->frame(),
+                  cache()->bucketFrames[static_cast<std::size_t>(c.set)][static_cast<std::size_t>(view->getRotationStep())].get())
+            << c.type;
+    }
 }
 
 TEST_F(BucketViewTest, UnknownTypesBuildNothingAndAWideTimerCountsNot) {

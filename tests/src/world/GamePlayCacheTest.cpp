@@ -15,7 +15,7 @@ TEST_F(GamePlayCacheTest, PreloadFillsTheSlotsFromThePackage) {
     GamePlayCache* cache = GamePlayCache::getInstance();
     cache->preload();
     EXPECT_TRUE(cache->deathBoomTexture);
-    for (int set = 0; set < GamePlayCache::kBucketFrameSets; ++set) {
+    for (int set = 0; set < BucketKinds::kFrameSets; ++set) {
         EXPECT_TRUE(cache->bucketFlagFrames[set]) << set;
         for (int step = 0; step < GamePlayCache::kRotationSteps; ++step) EXPECT_TRUE(cache->bucketFrames[set][step]) << set << "/" << step;
     }

@@ -6,7 +6,6 @@
 
 #include "tests/src/support/GamePlayPlayer.h"
 #include "tests/src/support/LevelFiles.h"
-#include "world/BucketViewRotate.h"
 
 namespace {
 
@@ -14,7 +13,6 @@ namespace fs = std::filesystem;
 
 const char* kLevelSources = TEST_SOURCE_DIR "/assets/src/levels/";
 constexpr long kAfterLastTouch = 900;  // frames a script may take after its last touch to reach the goal
-const brisk::Vec2 kTouchPoint{360.0f, 640.0f};
 
 std::vector<std::string> sampleLevels() {
     std::vector<std::string> names;
@@ -26,22 +24,6 @@ std::vector<std::string> sampleLevels() {
 }
 
 std::string scriptPath(const std::string& level) { return std::string(kLevelSources) + level + ".touch"; }
-
-// One touch of a script: down at a frame, up `hold` frames later (1 for a tap).
-struct Touch {
-    long down = 0;
-    long hold = 1;
-};
-
-std::string scriptText(const std::vector<Touch>& touches) {
-    std::ostringstream text;
-    text << "# One touch per shot (held while a turning bucket turns); frames at 60 per second from the level's start.\n";
-    for (const Touch& touch : touches) {
-        text << touch.down << " down 0 " << kTouchPoint.x << " " << kTouchPoint.y << "\n";
-        text << touch.down + touch.hold << " up 0 " << kTouchPoint.x << " " << kTouchPoint.y << "\n";
-    }
-    return text.str();
-}
 
 struct Outcome {
     bool goal = false;
@@ -85,123 +67,103 @@ TEST_P(GamePlayReplay, TouchScriptReachesTheGoal) {
 INSTANTIATE_TEST_SUITE_P(SampleLevels, GamePlayReplay, ::testing::ValuesIn(sampleLevels()),
                          [](const ::testing::TestParamInfo<std::string>& param) { return param.param; });
 
-// Writes the touch scripts beside the level sources. At each catch it tries touches from 10 frames after
-// the catch on, in steps of 4 frames (a bucket that turns while touched gets touches held 1 to 240
-// frames instead), and keeps the first that reaches a bucket further on without a death; when no
-// touch gets on from a catch, it goes back and tries the next touch of the catch before (a random
-// bucket's shot depends on everything before it). Run by hand after changing a level or a bucket's
-// behaviour:
-//   game_tests --gtest_also_run_disabled_tests --gtest_filter='*WriteTouchScripts*'
-class ScriptSearch {
-public:
-    explicit ScriptSearch(std::string level) : level_(std::move(level)) {}
-
-    // Extends `touches` (which bring the ball to `progress`) up to the goal; false when no script was found
-    // within the trial budget.
-    bool extend(std::vector<Touch>& touches, int progress) {
-        long heldSince = 0;
-        bool turning = false;
-        {
-            testsupport::GamePlayPlayer player;
-            std::string error;
-            if (!player.open(level_)) return false;
-            player.setScript(scriptText(touches), error);
-            const long from = touches.empty() ? 0 : touches.back().down + touches.back().hold + 1;
-            player.run(from);
-            while (player.frame() < from + 600 && !(player.ball() && player.ball()->isHeld() && player.ball()->getMouseJoint())) {
-                player.run(1);
-            }
-            heldSince = player.frame();
-            turning = player.ball() && dynamic_cast<BucketViewRotate*>(player.ball()->getCurrentBucket()) != nullptr;
-        }
-        std::vector<Touch> candidates;
-        if (turning) {
-            for (long hold = 1; hold <= 240; hold += 1) candidates.push_back({heldSince + 10, hold});
-        } else {
-            for (long wait = 10; wait <= 400; wait += 4) candidates.push_back({heldSince + wait, 1});
-        }
-        for (const Touch& candidate : candidates) {
-            if (trials_ >= kTrialBudget) return false;
-            ++trials_;
-            std::vector<Touch> trial = touches;
-            trial.push_back(candidate);
-            testsupport::GamePlayPlayer player;
-            std::string error;
-            if (!player.open(level_)) return false;
-            player.setScript(scriptText(trial), error);
-            const long last = candidate.down + candidate.hold;
-            const long limit = last + 400;
-            int best = progress;
-            while (player.frame() < limit && player.deaths == 0 && !player.goalReached()) {
-                player.run(1);
-                for (int p : player.progress) best = std::max(best, p);
-                if (player.frame() > last && best > progress && player.ball() && player.ball()->isHeld()) break;
-            }
-            if (player.deaths != 0 || best <= progress) continue;
-            if (player.goalReached()) {
-                touches = trial;
-                return true;
-            }
-            if (extend(trial, best)) {
-                touches = trial;
-                return true;
-            }
-        }
-        return false;
-    }
-    long trials() const { return trials_; }
-
-private:
-    static constexpr long kTrialBudget = 4000;
-    std::string level_;
-    long trials_ = 0;
-};
-
-TEST(GamePlayScripts, DISABLED_WriteTouchScripts) {
-    for (const std::string& level : sampleLevels()) {
-        std::vector<Touch> touches;
-        ScriptSearch search(level);
-        const bool won = search.extend(touches, 0);
-        std::printf("%s: %s after %zu touches (%ld trials)\n", level.c_str(), won ? "won" : "NOT WON", touches.size(),
-                    search.trials());
-        if (won) {
-            std::ofstream out(scriptPath(level));
-            out << scriptText(touches);
-        } else {
-            std::error_code ignored;
-            fs::remove(scriptPath(level), ignored);
-        }
-    }
-}
-
 }  // namespace
 
 namespace {
 
-// One course stepped 600 frames under a fixed script: the same world, bit for bit, on every run and in
-// every build. A change of this figure means the game plays differently; update it only on purpose.
-constexpr std::uint64_t kGoldenCourseHash = 0x70b5128594be52a1ull;
+// The golden course: a fixture level and the touch script that wins it (written by tools/touchsearch),
+// played to the goal's final shot. The world's hash (every body and particle, the ball and the camera)
+// is folded in every 60 frames and at the end, so the figure sees the whole play: the same bits on every
+// run and in every build. A change of it means the game plays differently; update it only on purpose.
+constexpr std::uint64_t kGoldenCourseHash = 0xd11b135bd43b07b5ull;
+constexpr long kGoldenLimit = 3000;
+constexpr long kFoldEvery = 60;
 
-std::uint64_t goldenCourseRun() {
+struct GoldenRun {
+    std::uint64_t hash = 0;
+    bool won = false;
+    int deaths = 0;
+    std::vector<int> progress;
+    long frames = 0;
+};
+
+GoldenRun playGoldenCourse(const std::string& script) {
+    GoldenRun run;
     testsupport::GamePlayPlayer player;
     std::string error;
-    if (!player.writeLevel("golden_course", testsupport::readSourceFile("tests/src/world/fixtures/golden_course.json"))) return 0;
-    if (!player.open("golden_course")) return 0;
-    if (!player.setScript("30 down 0 360 640\n31 up 0 360 640\n150 down 0 100 100\n151 up 0 100 100\n"
-                          "260 down 0 360 640\n261 up 0 360 640\n420 down 0 360 640\n421 up 0 360 640\n", error)) {
-        return 0;
+    if (!player.writeLevel("golden_course", testsupport::readSourceFile("tests/src/world/fixtures/golden_course.json")) ||
+        !player.open("golden_course") || !player.setScript(script, error)) {
+        return run;
     }
-    player.run(600);
-    std::printf("golden course: frame %ld, progress %zu steps, deaths %d\n", player.frame(), player.progress.size(), player.deaths);
-    return player.worldHash();
+    std::uint64_t hash = 1469598103934665603ull;
+    auto fold = [&hash](std::uint64_t value) { hash = (hash ^ value) * 1099511628211ull; };
+    while (player.frame() < kGoldenLimit && !player.finished) {
+        player.run(1);
+        if (player.frame() % kFoldEvery == 0) fold(player.worldHash());
+    }
+    fold(player.worldHash());
+    run.hash = hash;
+    run.won = player.finished;
+    run.deaths = player.deaths;
+    run.progress = player.progress;
+    run.frames = player.frame();
+    return run;
 }
 
-TEST(GamePlayGolden, SixHundredFramesGiveTheSameWorld) {
-    const std::uint64_t first = goldenCourseRun();
-    ASSERT_NE(first, 0u) << "the course did not run";
-    const std::uint64_t second = goldenCourseRun();
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first, kGoldenCourseHash) << std::hex << "0x" << first;
+// The script's lines with the frames of its touch `touch` (its down and the up after it) one later.
+std::string withTouchOneFrameLater(const std::string& script, int touch) {
+    std::istringstream in(script);
+    std::ostringstream out;
+    std::string line;
+    int downs = -1;
+    bool shifting = false;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        long frame = 0;
+        std::string kind;
+        if (line.empty() || line[0] == '#' || !(fields >> frame >> kind)) {
+            out << line << "\n";
+            continue;
+        }
+        if (kind == "down") shifting = ++downs == touch;
+        std::string rest;
+        std::getline(fields, rest);
+        out << (shifting ? frame + 1 : frame) << " " << kind << rest << "\n";
+        if (kind == "up") shifting = false;
+    }
+    return out.str();
+}
+
+class GamePlayGolden : public ::testing::Test {
+protected:
+    const std::string script_ = testsupport::readSourceFile("tests/src/world/fixtures/golden_course.touch");
+};
+
+TEST_F(GamePlayGolden, TheCourseIsWonWithTheSameWorldEveryRun) {
+    ASSERT_FALSE(script_.empty());
+    const GoldenRun first = playGoldenCourse(script_);
+    EXPECT_TRUE(first.won) << "after " << first.frames << " frames";
+    EXPECT_EQ(first.deaths, 0);
+    EXPECT_EQ(first.progress, (std::vector<int>{0, 40, 70, 100}));
+    EXPECT_EQ(playGoldenCourse(script_).hash, first.hash);
+    EXPECT_EQ(first.hash, kGoldenCourseHash) << std::hex << "0x" << first.hash;
+}
+
+// The control: the hash sees the play, so each touch one frame later gives another figure.
+TEST_F(GamePlayGolden, EachTouchOneFrameLaterChangesTheHash) {
+    const std::uint64_t golden = playGoldenCourse(script_).hash;
+    int touches = 0;
+    for (std::istringstream in(script_); !in.eof();) {
+        std::string line;
+        std::getline(in, line);
+        if (line.find(" down ") != std::string::npos) ++touches;
+    }
+    ASSERT_GT(touches, 0);
+    for (int touch = 0; touch < touches; ++touch) {
+        const std::string moved = withTouchOneFrameLater(script_, touch);
+        ASSERT_NE(moved, script_);
+        EXPECT_NE(playGoldenCourse(moved).hash, golden) << "touch " << touch << " one frame later";
+    }
 }
 
 }  // namespace
