@@ -24,6 +24,9 @@
 #ifndef RUNNER_GAME_LIBRARY
 #define RUNNER_GAME_LIBRARY ""
 #endif
+#ifndef RUNNER_SOURCE_ASSETS
+#define RUNNER_SOURCE_ASSETS ""
+#endif
 
 using namespace brisk;
 
@@ -34,18 +37,32 @@ constexpr int kWindowHeight = 720;
 constexpr int kHeadlessWidth = 720;
 constexpr int kHeadlessHeight = 1280;
 constexpr const char* kStatsFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// A folder holds a package when it has the static pools every launch reads.
+constexpr const char* kPackageMark = "Data/Static/Pool";
+constexpr const char* kDemoScreenshotDir = "screenshots";
 
-KeyCode keyCodeFor(const ViewKeyEvent& event) {
-    switch (event.key) {
-        case ViewKey::Back: return KeyCode::Back;
-        case ViewKey::Menu: return KeyCode::Menu;
-        case ViewKey::Left: return KeyCode::Left;
-        case ViewKey::Right: return KeyCode::Right;
-        case ViewKey::Up: return KeyCode::Up;
-        case ViewKey::Down: return KeyCode::Down;
+// The folder of the running executable ("." when the system does not say).
+std::string executableFolder() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0) return ".";
+    const std::string self(path, static_cast<std::size_t>(length));
+    const std::size_t slash = self.rfind('/');
+    return slash == std::string::npos ? std::string(".") : self.substr(0, slash);
+}
+
+// The script's name of a key of the view; null for keys the game does not answer.
+const char* keyNameFor(ViewKey key) {
+    switch (key) {
+        case ViewKey::Back: return "back";
+        case ViewKey::Menu: return "menu";
+        case ViewKey::Left: return "left";
+        case ViewKey::Right: return "right";
+        case ViewKey::Up: return "up";
+        case ViewKey::Down: return "down";
         case ViewKey::Other: break;
     }
-    return KeyCode::Unknown;
+    return nullptr;
 }
 
 KeyCode keyCodeForName(const std::string& name) {
@@ -85,75 +102,116 @@ bool GameRunner::openLog(const std::string& path) {
     return true;
 }
 
+bool GameRunner::fail(const std::string& reason) {
+    BRISK_LOG_ERROR("game: %s", reason.c_str());
+    return false;
+}
+
+bool GameRunner::findAssets() {
+    Files& files = Files::shared();
+    std::vector<std::string> candidates = options_.assetDirs;
+    if (candidates.empty()) {
+        // The build tree puts the game at <build>/app/game and the package at <build>/package; a
+        // package copied next to the game is found too. The source assets hold the levels' touch scripts.
+        const std::string home = executableFolder();
+        candidates = {home + "/package", Files::normalize(home + "/../package")};
+        if (std::string(RUNNER_SOURCE_ASSETS).size() > 0) candidates.push_back(RUNNER_SOURCE_ASSETS);
+    }
+    std::vector<std::string> search;
+    bool package = false;
+    for (const std::string& dir : candidates) {
+        if (!files.directoryExists(dir)) {
+            if (!options_.assetDirs.empty()) BRISK_LOG_WARN("game: asset folder %s does not exist; skipped", dir.c_str());
+            continue;
+        }
+        search.push_back(dir);
+        package = package || files.directoryExists(dir + "/" + kPackageMark);
+    }
+    if (!package) return fail("no package found: pass --assets DIR");
+    // The file layer anchors a relative folder at the working folder.
+    files.setSearchPaths(search);
+    for (const std::string& dir : files.searchPaths()) BRISK_LOG_INFO("game: assets from %s", dir.c_str());
+    return true;
+}
+
+bool GameRunner::setUpDemonstration() {
+    Files& files = Files::shared();
+    DemoRoad road;
+    std::string error;
+    const std::string touches = files.readText(DemoRoad::kLevelScript);
+    if (touches.empty() || !road.build(touches, error)) {
+        BRISK_LOG_WARN("game: no demonstration road (%s is %s); the title alone is shown", DemoRoad::kLevelScript,
+                       touches.empty() ? "not in the asset folders" : error.c_str());
+        options_.frames = options_.frames < 0 ? RunnerOptions::kDefaultHeadlessFrames : options_.frames;
+        return true;
+    }
+    script_ = road.script();
+    if (options_.frames < 0) options_.frames = road.frames();
+    // The road is a new player's: it plays on a data folder of its own, emptied first, so every run
+    // walks the same road whoever played in the data folder before.
+    options_.dataDir += "/demo";
+    if (files.directoryExists(options_.dataDir) && !files.removeDirectory(options_.dataDir))
+        return fail("cannot empty the demonstration's data folder " + options_.dataDir);
+    if (options_.screenshotDir.empty()) options_.screenshotDir = kDemoScreenshotDir;
+    const std::string shotDir = Files::anchored(options_.screenshotDir);
+    for (const DemoRoad::Shot& shot : road.shots()) shots_.push_back({shot.frame, shotDir + "/" + shot.name});
+    std::printf("game: a demonstration road of %ld frames as a new player; its screenshots go to %s\n", options_.frames,
+                shotDir.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
 bool GameRunner::start(const RunnerOptions& options) {
     options_ = options;
     options_.settleHeadless(RenderView::hasDisplay());
-    if (!options_.logPath.empty() && !openLog(options_.logPath)) {
-        BRISK_LOG_ERROR("game: cannot write the log %s", options_.logPath.c_str());
-        return false;
-    }
+    shots_.clear();
+    frame_ = 0;
+    if (!options_.logPath.empty() && !openLog(options_.logPath))
+        return fail("cannot write the log " + options_.logPath);
     Random::seed(options_.seed);
 
     Files& files = Files::shared();
-    std::string dataDir = options_.dataDir;
-    if (dataDir.empty()) {
+    if (!findAssets()) return false;
+    if (options_.dataDir.empty()) {
         const char* home = std::getenv("HOME");
-        dataDir = std::string(home ? home : "/tmp") + "/.local/share/bucketball";
+        options_.dataDir = std::string(home ? home : "/tmp") + "/.local/share/bucketball";
     }
-    if (!files.createDirectory(dataDir)) {
-        BRISK_LOG_ERROR("game: cannot create the data folder %s", dataDir.c_str());
-        return false;
-    }
-    // The file layer anchors a relative folder at the working folder (search paths too).
-    files.setWritablePath(dataDir);
-    std::vector<std::string> search;
-    for (const std::string& dir : options_.assetDirs) {
-        if (files.directoryExists(dir))
-            search.push_back(dir);
-        else
-            BRISK_LOG_WARN("game: asset folder %s does not exist; skipped", dir.c_str());
-    }
-    files.setSearchPaths(search);
+    if (options_.playsDemonstration() && !setUpDemonstration()) return false;
+    if (!files.createDirectory(options_.dataDir)) return fail("cannot create the data folder " + options_.dataDir);
+    // The file layer anchors a relative folder at the working folder.
+    files.setWritablePath(options_.dataDir);
 
     if (!options_.scriptPath.empty()) {
         std::string error;
-        if (!script_.load(options_.scriptPath, error)) {
-            BRISK_LOG_ERROR("game: script %s: %s", options_.scriptPath.c_str(), error.c_str());
-            return false;
-        }
+        if (!script_.load(options_.scriptPath, error)) return fail("script " + options_.scriptPath + ": " + error);
     }
-    if (!options_.screenshotFrames.empty() && options_.screenshotDir.empty()) {
-        BRISK_LOG_ERROR("game: --screenshot-at needs --screenshot-dir");
-        return false;
-    }
+    if (!options_.screenshotFrames.empty() && options_.screenshotDir.empty())
+        return fail("--screenshot-at needs --screenshot-dir");
     if (!options_.screenshotDir.empty()) {
-        if (!files.createDirectory(options_.screenshotDir)) {
-            BRISK_LOG_ERROR("game: cannot create %s", options_.screenshotDir.c_str());
-            return false;
-        }
+        if (!files.createDirectory(options_.screenshotDir)) return fail("cannot create " + options_.screenshotDir);
         // Absolute, as the screenshot paths built from it are checked against the output folders.
         options_.screenshotDir = brisk::Files::anchored(options_.screenshotDir);
         files.addOutputRoot(options_.screenshotDir);
     }
+    for (long at : options_.screenshotFrames) {
+        char name[64];
+        std::snprintf(name, sizeof(name), "/frame-%05ld.png", at);
+        shots_.push_back({at, options_.screenshotDir + name});
+    }
+    if (!options_.recordPath.empty() && !recorder_.open(options_.recordPath, options_.seed, options_.fixedDelta))
+        return fail("cannot write the recording " + options_.recordPath);
 
     JavaHostConfig host;
     host.jarPath = RUNNER_DEFAULT_HOST_JAR;
     host.gameLibraryPath = RUNNER_GAME_LIBRARY;
     host.dataFolder = files.writablePath() + "host";
-    for (const std::string& flag : options_.hostFlags) {
-        if (!JavaHost::takeRunnerFlag(flag, host)) {
-            BRISK_LOG_ERROR("game: unknown host option %s", flag.c_str());
-            return false;
-        }
-    }
+    for (const std::string& flag : options_.hostFlags)
+        if (!JavaHost::takeRunnerFlag(flag, host)) return fail("unknown host option " + flag);
     hostStarted_ = JavaHost::start(host);
     if (!hostStarted_ && host.enabled) BRISK_LOG_WARN("game: running without the Java host");
 
     application_ = makeApplication_();
-    if (application_ == nullptr) {
-        BRISK_LOG_ERROR("game: the application could not be created");
-        return false;
-    }
+    if (application_ == nullptr) return fail("the application could not be created");
     // The application says what the view's context must offer before the view exists.
     application_->initContextAttributes();
     RenderViewOptions viewOptions;
@@ -162,55 +220,56 @@ bool GameRunner::start(const RunnerOptions& options) {
     viewOptions.height = options_.headless ? kHeadlessHeight : kWindowHeight;
     viewOptions.title = "WexlowEditer";
     std::unique_ptr<RenderView> view = createRenderView(viewOptions);
-    if (!view) {
-        BRISK_LOG_ERROR("game: no GL view could be made");
-        return false;
-    }
+    if (!view) return fail("no GL view could be made");
     RenderView* viewInUse = view.get();
     Stage& stage = Stage::shared();
     stage.setRenderView(std::move(view));
     stage.setFixedStep(options_.fixedDelta);
 
+    // What the view reports becomes the script's events: one way into the game, and the recording's.
     RenderViewCallbacks callbacks;
-    callbacks.touch = [](const ViewTouch& touch) {
-        InputRouter& router = Stage::shared().inputRouter();
-        std::vector<int> ids{touch.id};
-        std::vector<Vec2> points{Vec2{touch.x, touch.y}};
+    callbacks.touch = [this](const ViewTouch& touch) {
+        ScriptEvent event;
         switch (touch.phase) {
-            case TouchPhase::Began: router.handleTouchesBegin(ids, points); break;
-            case TouchPhase::Moved: router.handleTouchesMove(ids, points); break;
-            case TouchPhase::Ended: router.handleTouchesEnd(ids, points); break;
-            case TouchPhase::Cancelled: router.handleTouchesCancel(ids, points); break;
+            case TouchPhase::Began: event.kind = ScriptEvent::Kind::TouchDown; break;
+            case TouchPhase::Moved: event.kind = ScriptEvent::Kind::TouchMove; break;
+            case TouchPhase::Ended: event.kind = ScriptEvent::Kind::TouchUp; break;
+            case TouchPhase::Cancelled: event.kind = ScriptEvent::Kind::TouchCancel; break;
         }
+        event.finger = touch.id;
+        const Vec2 point = Stage::shared().viewToScene(Vec2{touch.x, touch.y});
+        event.x = point.x;
+        event.y = point.y;
+        deliver(event);
     };
-    callbacks.key = [](const ViewKeyEvent& event) {
-        Stage::shared().inputRouter().handleKey(keyCodeFor(event), event.pressed);
+    callbacks.key = [this](const ViewKeyEvent& key) {
+        // A key reaches the game as a script's key does, pressed and released as it goes down; the
+        // game answers presses of the named keys only.
+        const char* name = keyNameFor(key.key);
+        if (!key.pressed || name == nullptr) return;
+        ScriptEvent event;
+        event.kind = ScriptEvent::Kind::Key;
+        event.key = name;
+        deliver(event);
     };
-    callbacks.acceleration = [](const ViewAcceleration& a) {
-        Acceleration sample;
-        sample.x = a.x;
-        sample.y = a.y;
-        sample.z = a.z;
-        sample.timestamp = secondsSinceStart();
-        Stage::shared().inputRouter().handleAcceleration(sample);
+    callbacks.acceleration = [this](const ViewAcceleration& a) {
+        ScriptEvent event;
+        event.kind = ScriptEvent::Kind::Tilt;
+        event.x = a.x;
+        event.y = a.y;
+        event.z = a.z;
+        deliver(event);
     };
     callbacks.visibilityChanged = [this](bool visible) {
-        if (visible)
-            enterForeground();
-        else
-            enterBackground();
+        ScriptEvent event;
+        event.kind = visible ? ScriptEvent::Kind::Foreground : ScriptEvent::Kind::Background;
+        deliver(event);
     };
     viewInUse->setCallbacks(std::move(callbacks));
 
-    if (!application_->onLaunched()) {
-        BRISK_LOG_ERROR("game: the application did not launch");
-        return false;
-    }
+    if (!application_->onLaunched()) return fail("the application did not launch");
     StageRenderer* frames = ApplicationEntries::stageRenderer();
-    if (frames == nullptr) {
-        BRISK_LOG_ERROR("game: the renderer could not start");
-        return false;
-    }
+    if (frames == nullptr) return fail("the renderer could not start");
     if (options_.showStats && !frames->showStatsOverlay(kStatsFont))
         BRISK_LOG_WARN("game: no font for the statistics overlay (%s)", kStatsFont);
     return true;
@@ -230,44 +289,42 @@ void GameRunner::enterForeground() {
     application_->onEnterForeground();
 }
 
-void GameRunner::applyScript(long frame) {
+void GameRunner::deliver(ScriptEvent event) {
+    event.frame = frame_;
+    recorder_.add(event);
     InputRouter& router = Stage::shared().inputRouter();
-    Stage& stage = Stage::shared();
-    for (const ScriptEvent& event : script_.eventsAt(frame)) {
-        // Scripts speak design points; the router takes view pixels as a real touch would give.
-        Vec2 view = stage.sceneToView(Vec2{event.x, event.y});
-        std::vector<int> ids{event.finger};
-        std::vector<Vec2> points{view};
-        switch (event.kind) {
-            case ScriptEvent::Kind::TouchDown: router.handleTouchesBegin(ids, points); break;
-            case ScriptEvent::Kind::TouchMove: router.handleTouchesMove(ids, points); break;
-            case ScriptEvent::Kind::TouchUp: router.handleTouchesEnd(ids, points); break;
-            case ScriptEvent::Kind::TouchCancel: router.handleTouchesCancel(ids, points); break;
-            case ScriptEvent::Kind::Key:
-                router.handleKey(keyCodeForName(event.key), true);
-                router.handleKey(keyCodeForName(event.key), false);
-                break;
-            case ScriptEvent::Kind::Tilt: {
-                Acceleration sample;
-                sample.x = event.x;
-                sample.y = event.y;
-                sample.z = event.z;
-                sample.timestamp = frame * static_cast<double>(options_.fixedDelta);
-                router.handleAcceleration(sample);
-                break;
-            }
-            case ScriptEvent::Kind::Background: enterBackground(); break;
-            case ScriptEvent::Kind::Foreground: enterForeground(); break;
+    // Scripts speak design points; the router takes view pixels as a real touch would give.
+    const std::vector<int> ids{event.finger};
+    const std::vector<Vec2> points{Stage::shared().sceneToView(Vec2{event.x, event.y})};
+    switch (event.kind) {
+        case ScriptEvent::Kind::TouchDown: router.handleTouchesBegin(ids, points); break;
+        case ScriptEvent::Kind::TouchMove: router.handleTouchesMove(ids, points); break;
+        case ScriptEvent::Kind::TouchUp: router.handleTouchesEnd(ids, points); break;
+        case ScriptEvent::Kind::TouchCancel: router.handleTouchesCancel(ids, points); break;
+        case ScriptEvent::Kind::Key:
+            router.handleKey(keyCodeForName(event.key), true);
+            router.handleKey(keyCodeForName(event.key), false);
+            break;
+        case ScriptEvent::Kind::Tilt: {
+            Acceleration sample;
+            sample.x = event.x;
+            sample.y = event.y;
+            sample.z = event.z;
+            // Frame time when frames are stepped, so a replay stamps its tilts as its session did.
+            sample.timestamp = options_.fixedSteps() ? frame_ * static_cast<double>(options_.fixedDelta) : secondsSinceStart();
+            router.handleAcceleration(sample);
+            break;
         }
+        case ScriptEvent::Kind::Background: enterBackground(); break;
+        case ScriptEvent::Kind::Foreground: enterForeground(); break;
     }
 }
 
-void GameRunner::requestScreenshot(long frame) {
-    char name[64];
-    std::snprintf(name, sizeof(name), "frame-%05ld.png", frame);
+void GameRunner::requestScreenshot(const Shot& shot) {
     StageRenderer* frames = ApplicationEntries::stageRenderer();
     if (frames == nullptr) return;
-    frames->requestScreenshot(options_.screenshotDir + "/" + name, false, [frame](bool saved, const std::string& path) {
+    const long frame = shot.frame;
+    frames->requestScreenshot(shot.path, false, [frame](bool saved, const std::string& path) {
         if (saved)
             BRISK_LOG_INFO("game: screenshot %s", path.c_str());
         else
@@ -282,39 +339,45 @@ int GameRunner::run(const RunnerOptions& options) {
     return started ? 0 : 1;
 }
 
-long GameRunner::loop() {
+bool GameRunner::runFrame(float dt) {
     Stage& stage = Stage::shared();
     RenderView* view = stage.renderView();
-    if (view == nullptr) return 0;
-    bool headless = view->isHeadless();
-    long frames = options_.frames;
-    long frame = 0;
+    if (view == nullptr || !view->pollEvents()) return false;
+    for (const ScriptEvent& event : script_.eventsAt(frame_)) deliver(event);
+    for (const Shot& shot : shots_) {
+        if (shot.frame != frame_) continue;
+        // A stopped stage draws nothing, so the shot would show a later frame under this one's name.
+        if (stage.isAnimating())
+            requestScreenshot(shot);
+        else
+            BRISK_LOG_WARN("game: no screenshot of frame %ld: nothing is drawn in the background", frame_);
+    }
+    // The stage renderer presents the frame (and takes the screenshots) at the end of the frame; in
+    // the background nothing is drawn.
+    ApplicationEntries::drawFrame(dt);
+    ++frame_;
+    return true;
+}
+
+long GameRunner::loop() {
+    Stage& stage = Stage::shared();
+    if (stage.renderView() == nullptr) return 0;
+    const bool clockSteps = !options_.fixedSteps();
+    const long first = frame_;
     auto lastFrame = std::chrono::steady_clock::now();
     frameTimes_.clear();
-    for (; frames < 0 || frame < frames; ++frame) {
+    while (options_.frames < 0 || frame_ < options_.frames) {
         const auto passBegin = std::chrono::steady_clock::now();
-        if (!view->pollEvents()) break;
-        applyScript(frame);
         float dt = options_.fixedDelta;
-        if (!headless) {
-            auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<float>(now - lastFrame).count();
-            lastFrame = now;
+        if (clockSteps) {
+            dt = std::chrono::duration<float>(passBegin - lastFrame).count();
+            lastFrame = passBegin;
         }
-        for (long at : options_.screenshotFrames) {
-            if (at != frame) continue;
-            // A stopped stage draws nothing, so the shot would show a later frame under this one's name.
-            if (stage.isAnimating())
-                requestScreenshot(frame);
-            else
-                BRISK_LOG_WARN("game: no screenshot of frame %ld: nothing is drawn in the background", frame);
-        }
-        // The stage renderer presents the frame (and takes the screenshots) at the end of the frame; in
-        // the background nothing is drawn.
-        ApplicationEntries::drawFrame(dt);
+        if (!runFrame(dt)) break;
         frameTimes_.add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - passBegin).count());
-        if (!headless) {
-            auto next = lastFrame + std::chrono::duration<double>(stage.animationInterval());
+        if (!stage.renderView()->isHeadless()) {
+            // A window keeps the frame interval, stepped or not.
+            auto next = passBegin + std::chrono::duration<double>(stage.animationInterval());
             std::this_thread::sleep_until(next);
         }
     }
@@ -325,10 +388,11 @@ long GameRunner::loop() {
         std::fflush(stdout);
         BRISK_LOG_INFO("game: %s", summary.c_str());
     }
-    return frame;
+    return frame_ - first;
 }
 
 void GameRunner::finish() {
+    recorder_.close(frame_);
     if (application_ != nullptr) {
         ApplicationEntries::endApplication();
         application_ = nullptr;

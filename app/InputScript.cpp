@@ -1,6 +1,7 @@
 #include "app/InputScript.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -66,4 +67,28 @@ std::vector<ScriptEvent> InputScript::eventsAt(long frame) const {
     auto range = std::equal_range(events_.begin(), events_.end(), probe,
                                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
     return std::vector<ScriptEvent>(range.first, range.second);
+}
+
+std::string InputScript::format(const ScriptEvent& event) {
+    // Nine significant digits carry every float exactly through the text and back.
+    auto number = [](float value) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+        return std::string(text);
+    };
+    const std::string frame = std::to_string(event.frame) + " ";
+    auto touch = [&](const char* kind) {
+        return frame + kind + " " + std::to_string(event.finger) + " " + number(event.x) + " " + number(event.y);
+    };
+    switch (event.kind) {
+        case ScriptEvent::Kind::TouchDown: return touch("down");
+        case ScriptEvent::Kind::TouchMove: return touch("move");
+        case ScriptEvent::Kind::TouchUp: return touch("up");
+        case ScriptEvent::Kind::TouchCancel: return touch("cancel");
+        case ScriptEvent::Kind::Key: return frame + "key " + event.key;
+        case ScriptEvent::Kind::Tilt: return frame + "tilt " + number(event.x) + " " + number(event.y) + " " + number(event.z);
+        case ScriptEvent::Kind::Background: return frame + "background";
+        case ScriptEvent::Kind::Foreground: return frame + "foreground";
+    }
+    return frame;
 }

@@ -28,6 +28,9 @@ public:
     // False with "line N: reason" in `error` on the first bad line; nothing is kept then.
     [[nodiscard]] bool parse(const std::string& text, std::string& error);
     [[nodiscard]] bool load(const std::string& path, std::string& error);
+    // One event as a line of the format (no line end); numbers are written so they read back to the
+    // same bits.
+    static std::string format(const ScriptEvent& event);
 
     // Events of one frame, in file order (events are kept sorted by frame, stable).
     std::vector<ScriptEvent> eventsAt(long frame) const;

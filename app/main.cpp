@@ -6,7 +6,7 @@ int main(int argc, char** argv) {
     RunnerOptions options;
     std::string error;
     if (!options.parse(argc, argv, error)) {
-        std::fprintf(stderr, "game: %s\n%s", error.c_str(), RunnerOptions::usage().c_str());
+        std::fprintf(stderr, "game: %s (game --help lists the options)\n", error.c_str());
         return 2;
     }
     if (options.helpAsked) {

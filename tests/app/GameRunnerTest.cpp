@@ -8,6 +8,7 @@
 
 #include <set>
 
+#include "app/DemoRoad.h"
 #include "app/GameRunner.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/RenderView.h"
@@ -60,14 +61,69 @@ TEST(GameRunner, BadInputStopsTheRunWithAReason) {
     EXPECT_NE(testsupport::TempFolder::read(log).find("line 1"), std::string::npos);
 }
 
-TEST(GameRunner, WithoutADisplayTheRunIsHeadlessAndStopsAfterTheDefaultFrames) {
+TEST(GameRunner, WithoutADisplayOrAScriptTheGameFindsItsPackageAndPlaysTheDemonstrationRoad) {
+    // No --assets, no --headless, no --script: the package beside the game, a headless run, the road.
     testsupport::TempFolder folder;
-    std::string log = folder.file("log.txt");
-    EXPECT_EQ(runGame("--no-host --data-dir " + folder.file("data") + " --log " + log, "/dev/null",
-                      "env -u DISPLAY -u WAYLAND_DISPLAY "),
-              0);
-    EXPECT_NE(testsupport::TempFolder::read(log).find("ran 600 frames"), std::string::npos)
+    const std::string log = folder.file("log.txt");
+    ASSERT_EQ(runGame("--data-dir " + folder.file("data") + " --screenshot-dir " + folder.file("shots") + " --log " + log,
+                      "/dev/null", "env -u DISPLAY -u WAYLAND_DISPLAY "),
+              0)
         << testsupport::TempFolder::read(log);
+    DemoRoad road;
+    std::string error;
+    ASSERT_TRUE(road.build(testsupport::TempFolder::read(std::string(TEST_SOURCE_DIR) + "/assets/" + DemoRoad::kLevelScript), error))
+        << error;
+    EXPECT_NE(testsupport::TempFolder::read(log).find("ran " + std::to_string(road.frames()) + " frames"), std::string::npos)
+        << testsupport::TempFolder::read(log);
+    // The road is a new player's, on a folder of its own: the first level started and won.
+    const std::string calls = testsupport::TempFolder::read(folder.file("data/demo/host/host-calls.jsonl"));
+    EXPECT_NE(calls.find(R"("method":"levelFinish","args":["1001"])"), std::string::npos) << calls;
+
+    // A picture of every step, each unlike the one before.
+    ASSERT_EQ(road.shots().size(), 5u);
+    brisk::Image before;
+    for (const DemoRoad::Shot& shot : road.shots()) {
+        brisk::Image image;
+        ASSERT_TRUE(image.loadFile(folder.file("shots/" + shot.name))) << shot.name;
+        ASSERT_EQ(image.width(), 720);
+        if (before.width() == image.width()) {
+            int changed = 0;
+            for (int y = 0; y < image.height(); y += 16)
+                for (int x = 0; x < image.width(); x += 16) changed += image.rgbaAt(x, y) != before.rgbaAt(x, y);
+            EXPECT_GT(changed, 500) << shot.name << " shows what the step before it showed";
+        }
+        before = image;
+    }
+    // The result page's green continue button at the bottom; the home scene's tab bar under the carousel.
+    brisk::Image result;
+    ASSERT_TRUE(result.loadFile(folder.file("shots/demo-4-result.png")));
+    const std::uint32_t button = result.rgbaAt(100, result.height() - 1 - 100);
+    EXPECT_GT((button >> 16) & 0xff, (button >> 24) + 30) << std::hex << button;
+
+    // Played again on the same folder, the road is a new player's again: the title's touch starts the
+    // first level (a returning player would go home).
+    ASSERT_EQ(runGame("--headless --frames 140 --data-dir " + folder.file("data") + " --screenshot-dir " + folder.file("again"),
+                      log),
+              0);
+    const std::string again = testsupport::TempFolder::read(folder.file("data/demo/host/host-calls.jsonl"));
+    EXPECT_NE(again.find(R"("method":"levelStart","args":["1001"])"), std::string::npos) << again;
+    EXPECT_EQ(again.find("levelFinish"), std::string::npos) << "a fresh call log";
+}
+
+TEST(GameRunner, WithoutAPackageTheGameStopsAndSaysWhatToPass) {
+    // A copy of the game in a folder with no package beside it, and a --assets folder that holds none.
+    testsupport::TempFolder folder;
+    const std::string lonely = folder.file("bin/game");
+    ASSERT_EQ(std::system(("mkdir -p " + folder.file("bin") + " && cp " + GAME_EXECUTABLE + " " + lonely).c_str()), 0);
+    const std::string log = folder.file("log.txt");
+    const std::string run = " --headless --no-host --frames 3 --data-dir " + folder.file("data");
+    for (const std::string& command : {lonely + run, std::string(GAME_EXECUTABLE) + run + " --assets " + folder.file("bin")}) {
+        const int status = std::system((command + " > " + log + " 2>&1").c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 0) << command;
+        EXPECT_NE(testsupport::TempFolder::read(log).find("no package found: pass --assets DIR"), std::string::npos)
+            << command << "\n" << testsupport::TempFolder::read(log);
+    }
 }
 
 TEST(GameRunner, StatsPrintTheFrameTimesOfTheRunAtItsEnd) {

@@ -3,6 +3,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -101,14 +102,22 @@ std::string windowScriptCommand(const testsupport::TempFolder& folder, const std
     return "bash " + script + " " + folder.path() + " " + GAME_EXECUTABLE + " " + PACKAGE_DIR;
 }
 
-TEST(GameWindow, ClickingTheTitleStartsTheFirstLevel) {
+// The HUD's dark shield button (its left edge, beside the icon) in the bottom-left corner: the level in
+// play, where the title shows its pale sky.
+void expectLevelInPlay(const brisk::Image& shot) {
+    const float scale = static_cast<float>(shot.width()) / 720.0f;
+    const int shieldX = static_cast<int>(30 * scale), shieldY = shot.height() - 1 - static_cast<int>(72 * scale);
+    EXPECT_TRUE(looksDark(shot, shieldX, shieldY)) << std::hex << shot.rgbaAt(shieldX, shieldY);
+}
+
+TEST(GameWindow, ClickingTheTitleStartsTheFirstLevelAndTheRecordedSessionReplaysHeadless) {
     if (!have("Xvfb") || !have("xdotool")) GTEST_SKIP() << "Xvfb and xdotool are installed by tools/install-deps";
     testsupport::TempFolder folder;
     // The game runs 540 frames in its window. The click lands once the title is up (frame 60 has been
     // photographed), however long the launch took.
     const std::string command = windowScriptCommand(folder, R"SH(
 "$game" --frames 540 --data-dir "$dir/data" --assets "$package" --screenshot-dir "$dir/shots" \
-  --screenshot-at 60,539 > "$dir/game.log" 2>&1 &
+  --screenshot-at 60,539 --record "$dir/session.txt" > "$dir/game.log" 2>&1 &
 game_pid=$!
 window=$(game_window) || exit 3
 game_wrote "$dir/shots/frame-00060.png" || exit 3
@@ -122,15 +131,32 @@ wait $game_pid
     brisk::Image shot;
     ASSERT_TRUE(shot.loadFile(folder.file("shots/frame-00539.png")))
         << testsupport::TempFolder::read(folder.file("game.log"));
-    const int w = shot.width();
-    ASSERT_GT(w, 100);
-    // The level in play: the HUD's dark shield button (its left edge, beside the icon) stands in the
-    // bottom-left corner, where the title shows its pale sky.
-    const float scale = static_cast<float>(w) / 720.0f;
-    const int shieldX = static_cast<int>(30 * scale), shieldY = shot.height() - 1 - static_cast<int>(72 * scale);
-    EXPECT_TRUE(looksDark(shot, shieldX, shieldY)) << std::hex << shot.rgbaAt(shieldX, shieldY);
+    ASSERT_GT(shot.width(), 100);
+    expectLevelInPlay(shot);
     const std::string log = testsupport::TempFolder::read(folder.file("game.log"));
     EXPECT_EQ(log.find("[E]"), std::string::npos) << log;
+
+    // The click was recorded in design points: halfway across, a third of the way down.
+    const std::string session = testsupport::TempFolder::read(folder.file("session.txt"));
+    float x = 0, y = 0;
+    long frame = 0;
+    const std::size_t down = session.find(" down 0 ");
+    ASSERT_NE(down, std::string::npos) << session;
+    ASSERT_EQ(std::sscanf(session.c_str() + session.rfind('\n', down) + 1, "%ld down 0 %f %f", &frame, &x, &y), 3) << session;
+    EXPECT_NEAR(x, 360.0f, 4.0f) << session;
+    EXPECT_NEAR(y, 1280.0f * 2.0f / 3.0f, 4.0f) << session;
+    EXPECT_NE(session.find("--frames 540"), std::string::npos) << session;
+    // Replayed headless on a fresh folder, the same click starts the same level by the same frame.
+    ASSERT_EQ(shell(std::string(GAME_EXECUTABLE) + " --headless --frames 540 --data-dir " + folder.file("replay") + " --assets " +
+                    PACKAGE_DIR + " --script " + folder.file("session.txt") + " --screenshot-dir " + folder.file("replayed") +
+                    " --screenshot-at 539 > " + folder.file("replay.log") + " 2>&1"),
+              0)
+        << testsupport::TempFolder::read(folder.file("replay.log"));
+    brisk::Image replayed;
+    ASSERT_TRUE(replayed.loadFile(folder.file("replayed/frame-00539.png")));
+    expectLevelInPlay(replayed);
+    const std::string calls = testsupport::TempFolder::read(folder.file("replay/host/host-calls.jsonl"));
+    EXPECT_NE(calls.find(R"("method":"levelStart","args":["1001"])"), std::string::npos) << calls;
 }
 
 // Hiding the window sends the application to the background (no frames), showing it brings it back.

@@ -1,37 +1,53 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "app/InputScript.h"
 #include "app/RunnerOptions.h"
 
 namespace {
 
-TEST(RunnerOptions, ParsesTheHeadlessRunFlags) {
-    const char* argv[] = {"game", "--headless", "--dt", "0.02", "--assets", "a", "--assets", "b",
-                          "--screenshot-at", "1,30,60", "--seed", "7", "--data-dir", "/tmp/d"};
-    RunnerOptions options;
-    std::string error;
-    ASSERT_TRUE(options.parse(14, argv, error)) << error;
-    EXPECT_TRUE(options.headless);
-    EXPECT_EQ(options.frames, RunnerOptions::kDefaultHeadlessFrames);
-    EXPECT_FLOAT_EQ(options.fixedDelta, 0.02f);
-    EXPECT_EQ(options.assetDirs, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(options.screenshotFrames, (std::vector<long>{1, 30, 60}));
-    EXPECT_EQ(options.seed, 7u);
-    EXPECT_EQ(options.dataDir, "/tmp/d");
+TEST(RunnerOptions, EveryValueIsTakenAfterASpaceOrAnEqualsSign) {
+    const std::vector<std::vector<const char*>> forms = {
+        {"game", "--headless", "--dt", "0.02", "--assets", "a", "--assets", "b", "--screenshot-at", "1,30,60", "--seed", "7",
+         "--data-dir", "/tmp/d", "--record", "r.txt", "--host-call-log", "calls.jsonl", "--host-set", "language=fra",
+         "--no-host"},
+        {"game", "--headless", "--dt=0.02", "--assets=a", "--assets=b", "--screenshot-at=1,30,60", "--seed=7",
+         "--data-dir=/tmp/d", "--record=r.txt", "--host-call-log=calls.jsonl", "--host-set=language=fra", "--no-host"},
+    };
+    for (const auto& argv : forms) {
+        RunnerOptions options;
+        std::string error;
+        ASSERT_TRUE(options.parse(static_cast<int>(argv.size()), argv.data(), error)) << error;
+        EXPECT_TRUE(options.headless);
+        EXPECT_FLOAT_EQ(options.fixedDelta, 0.02f);
+        EXPECT_EQ(options.assetDirs, (std::vector<std::string>{"a", "b"}));
+        EXPECT_EQ(options.screenshotFrames, (std::vector<long>{1, 30, 60}));
+        EXPECT_EQ(options.seed, 7u);
+        EXPECT_EQ(options.dataDir, "/tmp/d");
+        EXPECT_EQ(options.recordPath, "r.txt");
+        EXPECT_TRUE(options.noHost);
+        // The host takes its flags in one form, in the order given.
+        EXPECT_EQ(options.hostFlags,
+                  (std::vector<std::string>{"--host-call-log=calls.jsonl", "--host-set=language=fra", "--no-host"}));
+    }
 }
 
 TEST(RunnerOptions, AHeadlessRunAlwaysHasAnEnd) {
+    // Without a script a headless run plays the demonstration road, which sets its own length.
     struct Case {
         std::vector<const char*> args;
         bool display;
         bool headless;
+        bool demonstration;
         long frames;
     } cases[] = {
-        {{"game"}, false, true, RunnerOptions::kDefaultHeadlessFrames},
-        {{"game", "--frames", "12"}, false, true, 12},
-        {{"game"}, true, false, -1},
-        {{"game", "--window"}, false, false, -1},
-        {{"game", "--headless"}, true, true, RunnerOptions::kDefaultHeadlessFrames},
+        {{"game"}, false, true, true, -1},
+        {{"game", "--script", "s.txt"}, false, true, false, RunnerOptions::kDefaultHeadlessFrames},
+        {{"game", "--frames", "12"}, false, true, true, 12},
+        {{"game"}, true, false, false, -1},
+        {{"game", "--window"}, false, false, false, -1},
+        {{"game", "--headless", "--script=s.txt"}, true, true, false, RunnerOptions::kDefaultHeadlessFrames},
     };
     for (const Case& c : cases) {
         RunnerOptions options;
@@ -39,33 +55,31 @@ TEST(RunnerOptions, AHeadlessRunAlwaysHasAnEnd) {
         ASSERT_TRUE(options.parse(static_cast<int>(c.args.size()), c.args.data(), error)) << error;
         options.settleHeadless(c.display);
         EXPECT_EQ(options.headless, c.headless) << c.args.size() << " display " << c.display;
+        EXPECT_EQ(options.playsDemonstration(), c.demonstration) << c.args.size() << " display " << c.display;
         EXPECT_EQ(options.frames, c.frames) << c.args.size() << " display " << c.display;
     }
 }
 
-TEST(RunnerOptions, HostFlagsArePassedOnAsGiven) {
-    const char* argv[] = {"game", "--host-set=language=fra", "--no-host", "--frames", "3"};
-    RunnerOptions options;
-    std::string error;
-    ASSERT_TRUE(options.parse(5, argv, error)) << error;
-    EXPECT_TRUE(options.noHost);
-    EXPECT_EQ(options.hostFlags, (std::vector<std::string>{"--host-set=language=fra", "--no-host"}));
-    EXPECT_EQ(options.frames, 3);
-}
-
-TEST(RunnerOptions, RejectsBadValuesWithAReason) {
-    struct Case { std::vector<const char*> args; const char* fragment; } cases[] = {
-        {{"game", "--frames"}, "needs a value"},
-        {{"game", "--frames", "ten"}, "--frames"},
-        {{"game", "--dt", "0"}, "--dt"},
-        {{"game", "--screenshot-at", "1,x"}, "--screenshot-at"},
-        {{"game", "--fly"}, "unknown option"},
+TEST(RunnerOptions, RejectsBadOptionsNamingThem) {
+    struct Case { std::vector<const char*> args; const char* error; } cases[] = {
+        {{"game", "--frames"}, "--frames needs a value (a count of frames)"},
+        {{"game", "--frames", "--headless"}, "--frames needs a value (a count of frames)"},
+        {{"game", "--frames", "ten"}, "--frames takes a count of frames, not 'ten'"},
+        {{"game", "--frames="}, "--frames takes a count of frames, not ''"},
+        {{"game", "--dt", "0"}, "--dt takes seconds in (0, 1], not '0'"},
+        {{"game", "--screenshot-at", "1,x"}, "--screenshot-at takes frame numbers, separated by commas, not '1,x'"},
+        {{"game", "--host-set", "language"}, "--host-set takes KEY=VALUE, not 'language'"},
+        {{"game", "--host-call-log"}, "--host-call-log needs a value (a file)"},
+        {{"game", "--headless=yes"}, "--headless takes no value"},
+        {{"game", "--fly"}, "unknown option --fly"},
+        {{"game", "--host-fly=1"}, "unknown option --host-fly"},
+        {{"game", "calls.jsonl"}, "unexpected argument 'calls.jsonl'"},
     };
     for (const Case& c : cases) {
         RunnerOptions options;
         std::string error;
-        EXPECT_FALSE(options.parse(static_cast<int>(c.args.size()), c.args.data(), error));
-        EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+        EXPECT_FALSE(options.parse(static_cast<int>(c.args.size()), c.args.data(), error)) << c.error;
+        EXPECT_EQ(error, c.error);
     }
 }
 
@@ -84,6 +98,32 @@ TEST(InputScript, EventsAreGroupedByFrameInFileOrder) {
     EXPECT_EQ(script.eventsAt(25)[0].kind, ScriptEvent::Kind::Background);
     EXPECT_EQ(script.eventsAt(26)[0].kind, ScriptEvent::Kind::Foreground);
     EXPECT_EQ(script.lastFrame(), 30);
+}
+
+TEST(InputScript, AFormattedEventReadsBackToTheSameBits) {
+    std::vector<ScriptEvent> events(6);
+    events[0] = {7, ScriptEvent::Kind::TouchDown, 2, 0.1f, 1279.99988f, 0.0f, ""};
+    events[1] = {8, ScriptEvent::Kind::TouchMove, 0, 1.0f / 3.0f, -0.0f, 0.0f, ""};
+    events[2] = {9, ScriptEvent::Kind::TouchCancel, 1, 3.40282347e38f, 1.17549435e-38f, 0.0f, ""};
+    events[3] = {10, ScriptEvent::Kind::Tilt, 0, 0.25f, -0.123456789f, -1.0f, ""};
+    events[4] = {11, ScriptEvent::Kind::Key, 0, 0, 0, 0, "back"};
+    events[5] = {12, ScriptEvent::Kind::Foreground, 0, 0, 0, 0, ""};
+    std::string text;
+    for (const ScriptEvent& event : events) text += InputScript::format(event) + "\n";
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(script.parse(text, error)) << error << "\n" << text;
+    ASSERT_EQ(script.events().size(), events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const ScriptEvent& read = script.events()[i];
+        EXPECT_EQ(read.frame, events[i].frame);
+        EXPECT_EQ(read.kind, events[i].kind);
+        EXPECT_EQ(read.finger, events[i].finger);
+        EXPECT_EQ(std::memcmp(&read.x, &events[i].x, sizeof(float)), 0) << text;
+        EXPECT_EQ(std::memcmp(&read.y, &events[i].y, sizeof(float)), 0) << text;
+        EXPECT_EQ(std::memcmp(&read.z, &events[i].z, sizeof(float)), 0) << text;
+        EXPECT_EQ(read.key, events[i].key);
+    }
 }
 
 TEST(InputScript, BadLinesNameTheLine) {

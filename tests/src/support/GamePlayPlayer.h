@@ -33,6 +33,7 @@
 #include "physics/PhysicsWorld.h"
 #include "tests/src/support/EventJournal.h"
 #include "tests/src/support/ServiceReset.h"
+#include "tests/src/support/WorldHash.h"
 #include "tests/support/TempFolder.h"
 #include "world/BallView.h"
 #include "world/BucketView.h"
@@ -160,41 +161,8 @@ public:
     long frame() const { return frame_; }
     bool goalReached() const { return goalCaught || finished; }
 
-    // A hash of the world, bit for bit: every body's position, angle and velocity, every particle's
-    // position and velocity in every particle system, the ball's state and the camera.
-    std::uint64_t worldHash() const {
-        std::uint64_t hash = 1469598103934665603ull;
-        auto mix = [&hash](const void* data, std::size_t size) {
-            const auto* bytes = static_cast<const unsigned char*>(data);
-            for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-        };
-        if (view_ == nullptr) return hash;
-        for (const b2Body* body = view_->getPhysicsWorld()->box2d().GetBodyList(); body != nullptr; body = body->GetNext()) {
-            const b2Vec2 p = body->GetPosition();
-            const float angle = body->GetAngle();
-            const b2Vec2 v = body->GetLinearVelocity();
-            mix(&p, sizeof p);
-            mix(&angle, sizeof angle);
-            mix(&v, sizeof v);
-        }
-        const brisk::PhysicsWorld& world = *view_->getPhysicsWorld();
-        for (int system = 0; system < world.particleSystemCount(); ++system) {
-            const brisk::ParticleSystem* particles = world.particleSystem(system);
-            const int count = particles->particleCount();
-            mix(&count, sizeof count);
-            mix(particles->positions(), sizeof(b2Vec2) * static_cast<std::size_t>(count));
-            mix(particles->velocities(), sizeof(b2Vec2) * static_cast<std::size_t>(count));
-        }
-        if (BallView* b = ball()) {
-            const std::uint8_t state[] = {b->isDying(), b->isHeld(), b->isShieldOn(), b->isVisible(), b->isIgnoringLastBucket()};
-            mix(state, sizeof state);
-            const brisk::Vec2 at = b->position();
-            mix(&at, sizeof at);
-        }
-        const brisk::Vec2 camera = view_->position();
-        mix(&camera, sizeof camera);
-        return hash;
-    }
+    // A hash of the world, bit for bit (testsupport::worldHash).
+    std::uint64_t worldHash() const { return testsupport::worldHash(view_); }
 
     void onUseShield() override {
         if (view_ != nullptr) view_->useShield();
