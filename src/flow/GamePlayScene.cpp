@@ -52,7 +52,7 @@ constexpr int kCurtainZOrder = 2;
 
 GamePlayScene* GamePlayScene::create() { return createInitialised<GamePlayScene>(); }
 
-GamePlayScene::GamePlayScene() { instance = this; }
+GamePlayScene::GamePlayScene() = default;
 
 GamePlayScene::~GamePlayScene() {
     // The view may outlive the scene in a release pool: it must not report to a scene that is gone.
@@ -60,7 +60,6 @@ GamePlayScene::~GamePlayScene() {
     if (levelInfo != nullptr) levelInfo->release();
     if (levelResource != nullptr) levelResource->release();
     if (playingData != nullptr) playingData->release();
-    if (instance == this) instance = nullptr;
     // Food collected later must not fly into the camera of a gone scene.
     GamePlayCache* cache = GamePlayCache::getInstance();
     if (cameraNode != nullptr && cache->collectionNode == cameraNode) cache->collectionNode = nullptr;

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "core/LiveInstance.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Scene.h"
+#include "world/ChestSceneLink.h"
 #include "world/GamePlayEvents.h"
 #include "world/GamePlayTimer.h"
 
@@ -28,7 +30,7 @@ class Event;
 // chest overlay and the chest view reach the live scene through `instance`. The scene hears its level's
 // views: it hands itself (GamePlayEvents) to each gameplay view it makes and takes itself back when the
 // view goes. GL thread only.
-class GamePlayScene : public brisk::Scene, public GamePlayTimer, public GamePlayEvents {
+class GamePlayScene : public brisk::Scene, public GamePlayTimer, public GamePlayEvents, public ChestSceneLink {
 public:
     class ItemUseButton;
 
@@ -87,9 +89,11 @@ public:
     // Pause, death, revive and exit.
     void pauseGame();
     void openSkinSwitch();
-    void pauseGameChest();
+    void pauseGameChest() override;
     void resumeGame();
-    void resumeGameChest();
+    void resumeGameChest() override;
+    // The chest overlay goes into the page layer; marking the chest opened and resuming are its own work.
+    bool openChestOverlay(int chestId, const brisk::Vec2& point) override;
     void useItemShield();
     void pauseGameDead();
     void pauseGameDeadDelay(float dt);
@@ -146,6 +150,9 @@ public:
     const std::vector<ItemUseButton*>& getItemButtons() const { return itemButtons; }
 
 private:
+    LiveInstance<GamePlayScene> live_{instance, this};
+    // The live scene is also the chests' link (ChestSceneLink::running).
+    LiveInstance<ChestSceneLink> chestLink_{ChestSceneLink::live, this};
     void buildHud(float width);
     // Removes the gameplay view (taking the scene back from it first), when there is one.
     void dropPlayView();

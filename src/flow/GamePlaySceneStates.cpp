@@ -15,6 +15,7 @@
 #include "flow/GamePlayPauseDead.h"
 #include "flow/GamePlayResult.h"
 #include "flow/GamePlayScene.h"
+#include "menu/ChestLayer.h"
 #include "menu/GameMenuScene.h"
 #include "menu/GamePlaySkin.h"
 #include "platform/SdkScreenRecorder.h"
@@ -87,6 +88,15 @@ void GamePlayScene::resumeGameChest() {
     schedule(&GamePlayScene::timerUpdateStep);
     setTouchBlock(false);
     blurMask->viewFadeOut(kMaskFade);
+}
+
+bool GamePlayScene::openChestOverlay(int chestId, const Vec2& point) {
+    ChestLayer* overlay = ChestLayer::create();
+    if (overlay == nullptr) return false;
+    overlay->setChestID(chestId);
+    pauseUI->addChild(overlay);
+    overlay->setChsetPoint(point);
+    return true;
 }
 
 void GamePlayScene::pauseGameChestDelay(float) {

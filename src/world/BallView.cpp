@@ -59,12 +59,9 @@ BallView::BallView() : PhysicsLinkValue(kBall) {
             linkData(body_);
         }
     }
-    instance = this;
 }
 
-BallView::~BallView() {
-    if (instance == this) instance = nullptr;
-}
+BallView::~BallView() = default;
 
 bool BallView::init() {
     if (!Node::init()) return false;

@@ -4,6 +4,7 @@
 
 #include <box2d/box2d.h>
 
+#include "core/LiveInstance.h"
 #include "engine/base/Counted.h"
 #include "engine/scene/Node.h"
 #include "world/GamePlayTimer.h"
@@ -94,6 +95,7 @@ public:
     std::size_t touchingMonsterCount() const { return touchingMonsters_.size(); }
 
 private:
+    LiveInstance<BallView> live_{instance, this};
     void die();
     void replaceSkin(FrameResource* animation);
     void destroyJoint();

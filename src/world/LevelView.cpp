@@ -37,11 +37,9 @@ LevelView::LevelView()
     world_->particles().setDensity(kParticleDensity);
     world_->particles().setGravityScale(kParticleGravityScale);
     world_->setContactListener(listener_.get());
-    instance = this;
 }
 
 LevelView::~LevelView() {
-    if (instance == this) instance = nullptr;
     // The world goes first: its bodies still carry links into views that die after us.
     world_->setContactListener(nullptr);
     world_.reset();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LiveInstance.h"
 #include "engine/base/Counted.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
@@ -101,6 +102,7 @@ public:
     static const std::string& loadedScenePath() { return lastScenePath_; }
 
 private:
+    LiveInstance<LevelView> live_{instance, this};
     std::unique_ptr<brisk::PhysicsWorld> world_;
     std::unique_ptr<PhysicsListener> listener_;
     std::vector<BackLayer> backLayers_;
