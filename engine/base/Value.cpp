@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/NumberCast.h"
+
 namespace brisk {
 
 namespace {
@@ -100,18 +102,6 @@ bool Value::asBool() const {
     }
 }
 
-namespace {
-
-// A real as a 64-bit integer: cut toward zero, held inside the range (NaN is 0), never converted out
-// of range.
-std::int64_t clampedInt64(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
-    if (v <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(v);
-}
-
-}  // namespace
 
 int Value::asInt() const {
     const std::int64_t v = asInt64();
@@ -124,8 +114,8 @@ std::int64_t Value::asInt64() const {
     switch (type_) {
         case Type::Bool: return bool_ ? 1 : 0;
         case Type::Int: return int_;
-        case Type::Float: return clampedInt64(float_);
-        case Type::Double: return clampedInt64(double_);
+        case Type::Float: return clampedInteger<std::int64_t>(float_);
+        case Type::Double: return clampedInteger<std::int64_t>(double_);
         case Type::String: return std::strtoll(string_.c_str(), nullptr, 10);
         default: return 0;
     }

@@ -1,6 +1,7 @@
 #include "engine/input/InputRouter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -192,6 +193,11 @@ void InputRouter::handleTouchesCancel(const std::vector<int>& ids, const std::ve
     handleTouches(Phase::Cancelled, ids, viewPoints);
 }
 
+Vec2 InputRouter::saneViewPoint(const Vec2& point) {
+    const auto sane = [](float v) { return std::isnan(v) ? 0.0f : std::max(-kTouchReach, std::min(v, kTouchReach)); };
+    return Vec2(sane(point.x), sane(point.y));
+}
+
 void InputRouter::handleTouches(Phase phase, const std::vector<int>& ids, const std::vector<Vec2>& viewPoints) {
     if (ids.size() != viewPoints.size()) {
         BRISK_LOG_ERROR("InputRouter: %zu touch ids but %zu points; ignored", ids.size(), viewPoints.size());
@@ -199,7 +205,7 @@ void InputRouter::handleTouches(Phase phase, const std::vector<int>& ids, const 
     }
     Stage& stage = Stage::shared();
     for (std::size_t i = 0; i < ids.size(); ++i) {
-        Vec2 view = viewPoints[i];
+        const Vec2 view = saneViewPoint(viewPoints[i]);
         Vec2 scene = stage.viewToScene(view);
         Retained<Touch> touch;
         if (phase == Phase::Began) {

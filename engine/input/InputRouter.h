@@ -48,6 +48,11 @@ public:
     bool isEnabled() const { return enabled_; }
 
     // ---- Raw input from the runner --------------------------------------------------------------
+    // Touch coordinates are clamped into [-kTouchReach, kTouchReach] view pixels as they come in (a
+    // coordinate that is not a number becomes 0), so nothing behind the router sees a point no screen
+    // can give: a far or broken coordinate from the host moves the game no more than a long drag.
+    static constexpr float kTouchReach = 16384.0f;
+    static Vec2 saneViewPoint(const Vec2& point);
     void handleTouchesBegin(const std::vector<int>& ids, const std::vector<Vec2>& viewPoints);
     void handleTouchesMove(const std::vector<int>& ids, const std::vector<Vec2>& viewPoints);
     void handleTouchesEnd(const std::vector<int>& ids, const std::vector<Vec2>& viewPoints);

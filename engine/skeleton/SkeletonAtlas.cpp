@@ -1,6 +1,7 @@
 #include "engine/skeleton/SkeletonAtlas.h"
 
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "engine/base/Log.h"
@@ -58,6 +59,7 @@ bool parseInts(const std::vector<std::string>& values, int count, int* out) {
         char* end = nullptr;
         long value = std::strtol(values[static_cast<std::size_t>(i)].c_str(), &end, 10);
         if (end == values[static_cast<std::size_t>(i)].c_str() || *end != '\0') return false;
+        if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return false;
         out[i] = static_cast<int>(value);
     }
     return true;

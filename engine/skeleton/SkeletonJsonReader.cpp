@@ -6,6 +6,7 @@
 
 #include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
+#include "engine/base/NumberCast.h"
 #include "engine/platform/Files.h"
 
 namespace brisk {
@@ -14,10 +15,14 @@ namespace {
 
 using Json = rapidjson::Value;
 
+// A number member that fits a float; the fallback when it is missing, of another type or out of range.
 float number(const Json& object, const char* key, float fallback) {
     auto found = object.FindMember(key);
-    if (found == object.MemberEnd() || !found->value.IsNumber()) return fallback;
-    return found->value.GetFloat();
+    float value = fallback;
+    if (found == object.MemberEnd() || !found->value.IsNumber() || !finiteFloat(found->value.GetDouble(), value)) {
+        return fallback;
+    }
+    return value;
 }
 
 std::string text(const Json& object, const char* key, const std::string& fallback) {
@@ -26,13 +31,28 @@ std::string text(const Json& object, const char* key, const std::string& fallbac
     return found->value.GetString();
 }
 
+// The array member as floats; false when it is missing or an element is no number inside the float range.
 bool floats(const Json& object, const char* key, std::vector<float>& out) {
     auto found = object.FindMember(key);
     if (found == object.MemberEnd() || !found->value.IsArray()) return false;
     out.clear();
     for (const Json& item : found->value.GetArray()) {
-        if (!item.IsNumber()) return false;
-        out.push_back(item.GetFloat());
+        float value = 0.0f;
+        if (!item.IsNumber() || !finiteFloat(item.GetDouble(), value)) return false;
+        out.push_back(value);
+    }
+    return true;
+}
+
+// The array member as vertex indices below `count`; false when it is missing or an element is anything else.
+bool indices(const Json& object, const char* key, std::size_t count, std::vector<std::uint16_t>& out) {
+    auto found = object.FindMember(key);
+    if (found == object.MemberEnd() || !found->value.IsArray()) return false;
+    out.clear();
+    for (const Json& item : found->value.GetArray()) {
+        std::uint16_t index = 0;
+        if (!item.IsNumber() || !exactInteger(item.GetDouble(), index) || index >= count) return false;
+        out.push_back(index);
     }
     return true;
 }
@@ -151,19 +171,14 @@ std::unique_ptr<SkeletonData> SkeletonJsonReader::readText(const std::string& co
                     if (linked) {
                         links.push_back({mesh.get(), text(item, "skin", ""), slot, text(item, "parent", "")});
                     } else {
-                        std::vector<float> triangles;
                         if (!floats(item, "uvs", mesh->regionUVs) || !floats(item, "vertices", mesh->vertices) ||
-                            !floats(item, "triangles", triangles) || mesh->vertices.size() != mesh->regionUVs.size()) {
+                            mesh->vertices.size() != mesh->regionUVs.size()) {
                             error_ = "mesh " + name + " is malformed or weighted";
                             return false;
                         }
-                        std::size_t count = mesh->vertices.size() / 2;
-                        for (float index : triangles) {
-                            if (index < 0 || static_cast<std::size_t>(index) >= count) {
-                                error_ = "mesh " + name + " has a triangle index out of range";
-                                return false;
-                            }
-                            mesh->triangles.push_back(static_cast<std::uint16_t>(index));
+                        if (!indices(item, "triangles", mesh->vertices.size() / 2, mesh->triangles)) {
+                            error_ = "mesh " + name + " has a triangle index that is not a vertex";
+                            return false;
                         }
                         mesh->updateUVs();
                     }

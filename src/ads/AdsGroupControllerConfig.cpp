@@ -1,5 +1,7 @@
 // The configuration: settings, scenes, groups and units from the package files or the server copies.
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "ads/AdsGroupController.h"
@@ -20,7 +22,8 @@ void readConfigurationFile(const std::string& path, rapidjson::Document& documen
     static_cast<void>(DataCoder::getInstance()->readJsonDocFromEncodeFile(path, document, false, false, true));
 }
 
-// Unit ids between "|"; an empty piece is unit id 0, and "-" alone lists nothing.
+// Unit ids between "|"; an empty piece is unit id 0, a piece past the int range is skipped, and "-"
+// alone lists nothing.
 void readOrder(const std::string& text, std::vector<int>& order) {
     order.clear();
     if (text == "-") return;
@@ -28,7 +31,15 @@ void readOrder(const std::string& text, std::vector<int>& order) {
     for (;;) {
         const std::size_t bar = text.find('|', begin);
         const std::string piece = text.substr(begin, bar == std::string::npos ? std::string::npos : bar - begin);
-        order.push_back(DataCoder::getInstance()->fastConvertStringToInt(piece.c_str()));
+        // The digits are read wide first: a number past the int range would otherwise name another unit.
+        errno = 0;
+        const long long wide = std::strtoll(piece.c_str(), nullptr, 10);
+        if (errno == ERANGE || wide < INT_MIN || wide > INT_MAX) {
+            BRISK_LOG_WARN("AdsGroupController: order \"%s\": piece \"%s\" lies outside the int range; skipped",
+                           text.c_str(), piece.c_str());
+        } else {
+            order.push_back(DataCoder::getInstance()->fastConvertStringToInt(piece.c_str()));
+        }
         if (bar == std::string::npos) return;
         begin = bar + 1;
     }

@@ -29,10 +29,11 @@ void sleepOneSecondUnlessCancelled(const std::atomic<bool>& loading) {
     }
 }
 
-int wrap(int value, int modulus) {
+// `value` reduced into [0, modulus). Taken wide: the show count may stand anywhere in the int range.
+int wrap(long long value, int modulus) {
     if (modulus <= 0) return 0;
-    const int rest = value % modulus;
-    return rest < 0 ? rest + modulus : rest;
+    const long long rest = value % modulus;
+    return static_cast<int>(rest < 0 ? rest + modulus : rest);
 }
 
 }  // namespace
@@ -75,9 +76,9 @@ bool AdsQueue::_gainLoadingCount(int* end) const {
 int AdsQueue::positionToIndex(int i, int start, int end, int count) const {
     switch (type.load()) {
     case 2:
-        return wrap(i + showCount * subQueue, count);
+        return wrap(static_cast<long long>(i) + static_cast<long long>(showCount) * subQueue, count);
     case 3:
-        return start + wrap(i - start + showCount, end - start);
+        return start + wrap(static_cast<long long>(i) - start + showCount, end - start);
     default:
         return i;
     }
@@ -248,7 +249,8 @@ AdsUnit* AdsQueue::show(const CloseCallback& callback) {
     // A failed show runs the close callback, which may reload the configuration and free this queue:
     // nothing of it is touched after a failure.
     if (!unit->show()) return nullptr;
-    showCount = showCount + 1;
+    // Counted on in 32-bit two's complement: past the largest int the count goes on from the smallest.
+    showCount = static_cast<int>(static_cast<unsigned>(showCount.load()) + 1u);
     DataCoder::getInstance()->saveValue(countKey, showCount.load());
     return unit;
 }

@@ -18,6 +18,9 @@ public:
     // Adds and returns the new value.
     int changeValue(int delta);
     int changeValue(const SafeInt& other) { return changeValue(other.value_); }
+    // Adds a grant of `amount` (0 or more) and returns the new value, held at the largest int instead
+    // of wrapping: a counter that is 0 or more never turns negative, which readers take as unlimited.
+    int grantValue(int amount);
 
     // Takes the first member named `key` when it holds an integer that fits 32 bits; otherwise the value
     // stays as it was.

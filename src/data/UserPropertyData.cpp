@@ -67,7 +67,7 @@ void UserPropertyData::addItem(int type, int amount) {
     if (amount < 0)
         counter->setValue(-1);
     else
-        counter->changeValue(amount);
+        counter->grantValue(amount);
 }
 
 float UserPropertyData::getRestBallTime() {

@@ -133,7 +133,7 @@ void GamePlayPauseDead::activeFreeHeart() {
     };
     offer.onAward = [this] {
         UserPropertyData* player = UserPropertyData::getInstance();
-        player->lives.changeValue(3);
+        player->lives.grantValue(3);
         viewBottomRevive();
         if (livesLabel != nullptr) livesLabel->runNumberView(0, player->lives.getValue(), 0.2f, "");
         player->saveData();

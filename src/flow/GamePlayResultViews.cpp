@@ -314,7 +314,7 @@ void GamePlayResult::poorAddBall() {
     offer.onAward = [this] {
         UserPropertyData* player = UserPropertyData::getInstance();
         if (player->ball.getValue() >= 0) {
-            player->ball.changeValue(5);
+            player->ball.grantValue(5);
             player->saveData();
             updateItems();
         }

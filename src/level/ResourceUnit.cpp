@@ -8,6 +8,7 @@
 #include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
+#include "level/LevelLimits.h"
 
 namespace {
 
@@ -49,7 +50,19 @@ bool ResourceUnit::loadJson(rapidjson::Document& document, const std::string& ty
     if (path.empty()) return false;
     std::string text;
     GameIOTools::unzipSecretFromFullPath(text, path);
-    return parseLevelText(document, text);
+    std::string reason;
+    if (!LevelLimits::documentWithinLimit(text.size(), reason)) {
+        BRISK_LOG_WARN("ResourceUnit: %s refused: %s", path.c_str(), reason.c_str());
+        return false;
+    }
+    rapidjson::Document read;
+    if (!parseLevelText(read, text)) return false;
+    if (!LevelLimits::elementsWithinLimits(read, reason)) {
+        BRISK_LOG_WARN("ResourceUnit: %s refused: %s", path.c_str(), reason.c_str());
+        return false;
+    }
+    document.Swap(read);
+    return true;
 }
 
 bool ResourceUnit::saveData() const {

@@ -34,7 +34,8 @@ public:
     // Finds "Data/Res/<type><name>.res", else ".json" (the data root first, then the package), reads it
     // through the compressed decoding (both extensions alike) and parses it into `document`. True when
     // the root is an object with at least one member. A missing, undecodable or unparsable file gives
-    // false and leaves the document's root as it was.
+    // false and leaves the document's root as it was; so does a level beyond the limits of LevelLimits,
+    // with a log line naming the file and the limit.
     [[nodiscard]] static bool loadJson(rapidjson::Document& document, const std::string& type, const std::string& name);
     // The parsing half of loadJson, on a decoded text.
     [[nodiscard]] static bool parseLevelText(rapidjson::Document& document, const std::string& text);

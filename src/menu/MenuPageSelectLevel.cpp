@@ -373,6 +373,8 @@ bool MenuPageSelectLevel::init() {
         ++_selected_count;
         openAtOnce = true;
     }
+    // With no entry there is no card to open: the page fades in as usual and the tab bar stays usable.
+    if (_lastIndex < 0) openAtOnce = false;
     if (!openAtOnce) {
         effectFadeIn();
         if (GameMenuScene::instance != nullptr) GameMenuScene::instance->switchBottom(true);
@@ -452,33 +454,50 @@ void MenuPageSelectLevel::manageUnitsPos(float offset) {
 }
 
 void MenuPageSelectLevel::moveUnitsY(float dy) {
-    if (dy > kSpacing) {
-        moveUnitsY(dy - kSpacing);
-        dy = kSpacing;
-    } else if (dy < -kSpacing) {
-        moveUnitsY(dy + kSpacing);
-        dy = -kSpacing;
+    // A move is taken in steps of at most one spacing, so each step changes the selection by one entry at
+    // most. The steps run on the selection and the offset alone, with one layout at the end; a move can
+    // never go further than across the whole list, so a far jump costs a few steps per entry, no more.
+    if (std::isnan(dy)) return;
+    const float span = (static_cast<float>(std::max(_lastIndex, 0)) + 2.0f) * kSpacing;
+    dy = std::max(-span, std::min(dy, span));
+    int selected = _selected_count;
+    float offset = selectedCard()->positionY();
+    // The part beyond whole spacings goes first, then the whole spacings.
+    int wholeSteps = static_cast<int>(std::fabs(dy) / kSpacing);
+    float first = dy - std::copysign(static_cast<float>(wholeSteps) * kSpacing, dy);
+    if (first == 0.0f && wholeSteps > 0) {
+        first = std::copysign(kSpacing, dy);
+        --wholeSteps;
     }
-    const float y = dy + selectedCard()->positionY();
-    if (y > kSwitchOffset) {
-        if (_selected_count + 1 <= _lastIndex) {
-            ++_selected_count;
-            manageUnitsPos(y - kSpacing);
+    bool atEnd = false;
+    const auto step = [&](float by) {
+        const float y = by + offset;
+        if (y > kSwitchOffset) {
+            if (selected + 1 <= _lastIndex) {
+                ++selected;
+                offset = y - kSpacing;
+            } else {
+                offset = kSwitchOffset;
+                atEnd = true;
+            }
+        } else if (y < -kSwitchOffset) {
+            if (selected - 1 >= 0) {
+                --selected;
+                offset = y + kSpacing;
+            } else {
+                offset = -kSwitchOffset;
+                atEnd = true;
+            }
         } else {
-            _speed = 0.0f;
-            manageUnitsPos(kSwitchOffset);
+            offset = y;
         }
-    } else if (y < -kSwitchOffset) {
-        if (_selected_count - 1 >= 0) {
-            --_selected_count;
-            manageUnitsPos(y + kSpacing);
-        } else {
-            _speed = 0.0f;
-            manageUnitsPos(-kSwitchOffset);
-        }
-    } else {
-        manageUnitsPos(y);
-    }
+    };
+    step(first);
+    // Once at an end, further steps the same way stay there.
+    for (int i = 0; i < wholeSteps && !atEnd; ++i) step(std::copysign(kSpacing, dy));
+    if (atEnd) _speed = 0.0f;
+    _selected_count = selected;
+    manageUnitsPos(offset);
 }
 
 bool MenuPageSelectLevel::onTouchBegan(brisk::Touch* touch, brisk::Event*) {

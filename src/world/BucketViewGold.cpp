@@ -65,6 +65,8 @@ void BucketViewGold::setCameraConfirm(brisk::Vec2& target, float& factor) {
 
 void BucketViewGold::onBallCatched(brisk::TouchListener* listener, GamePlayView*) {
     ignoreTouches(listener);
+    // The goal has no countdown whose start would show the flag: it shows from the first catch on.
+    showFrame(flagSprite_, flagFrame_);
     GamePlayCache* cache = GamePlayCache::getInstance();
     if (prepare_ == nullptr && cache->animClearPrepare) {
         prepare_ = FrameAnimation::create(cache->animClearPrepare.get());

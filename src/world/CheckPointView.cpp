@@ -4,6 +4,7 @@
 #include "core/AudioEffect.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Tween.h"
+#include "engine/base/Log.h"
 #include "level/ResourceCheckPoint.h"
 #include "ui/LightSprite.h"
 #include "world/GamePlayCache.h"
@@ -18,9 +19,13 @@ CheckPointView::CheckPointView() : SensorView(kCheckPoint, kBodyRadius, /*keepsB
 
 bool CheckPointView::init(ResourceCheckPoint* checkPoint) {
     GamePlayCache* cache = GamePlayCache::getInstance();
-    if (checkPoint == nullptr || !cache->frameCheckPoint || !ShiningSprite::init(cache->frameCheckPoint.get())) {
-        return false;
+    if (checkPoint == nullptr) return false;
+    // Without its picture the checkpoint is an empty sprite: unseen, it still moves the restart point.
+    if (!cache->frameCheckPoint) {
+        BRISK_LOG_WARN("CheckPointView: checkpoint \"%s\" has no picture (checkpoint/main.png); built unseen",
+                       checkPoint->name.c_str());
     }
+    if (!ShiningSprite::init(cache->frameCheckPoint.get())) return false;
     _checkPointId = checkPoint->progress;
     if (cache->frameCheckPointLight) {
         if (LightSprite* light = LightSprite::create(cache->frameCheckPointLight.get())) {

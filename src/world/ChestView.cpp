@@ -3,6 +3,7 @@
 #include "core/AudioEffect.h"
 #include "engine/actions/RepeatForever.h"
 #include "engine/actions/Tween.h"
+#include "engine/base/Log.h"
 #include "engine/render/FrameCatalog.h"
 #include "level/ResourceChest.h"
 #include "ui/LightSprite.h"
@@ -15,8 +16,12 @@ ChestView::ChestView() : MovingSensorView(kChest, kBodyRadius, /*keepsBodyAngle*
 
 bool ChestView::init(ResourceChest* chest) {
     if (chest == nullptr) return false;
+    // Without its picture the chest is an empty sprite: unseen, it still opens.
     brisk::ImageFrame* frame = brisk::FrameCatalog::shared().frame(kFrameName);
-    if (frame == nullptr || !initWithFrame(frame)) return false;
+    if (frame == nullptr) {
+        BRISK_LOG_WARN("ChestView: chest \"%s\" has no picture (%s); built unseen", chest->name.c_str(), kFrameName);
+    }
+    if (!(frame != nullptr ? initWithFrame(frame) : brisk::Sprite::init())) return false;
     setPosition(chest->position);
     setScale(0.25f);
     GamePlayCache* cache = GamePlayCache::getInstance();

@@ -6,6 +6,7 @@
 #include "engine/actions/Instant.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Tween.h"
+#include "engine/base/Log.h"
 #include "level/ResourceFood.h"
 #include "world/GamePlayCache.h"
 #include "world/LevelView.h"
@@ -20,8 +21,12 @@ FoodView::FoodView() : MovingSensorView(kFood, kBodyRadius, /*keepsBodyAngle*/ f
 bool FoodView::init(ResourceFood* food) {
     if (food == nullptr) return false;
     // Every food shows the frame of the one shared animation, so all of them move in step.
+    // Without it the food copies nothing: unseen, it is still collected.
     FrameAnimation* shared = GamePlayCache::getInstance()->foodAnimation();
-    if (shared == nullptr || !CopySprite::init(shared)) return false;
+    if (shared == nullptr) {
+        BRISK_LOG_WARN("FoodView: food \"%s\" has no animation (game_food_0); built unseen", food->name.c_str());
+    }
+    if (!CopySprite::init(shared)) return false;
     setPosition(food->position);
     startPath(food->motionOn, food->motions, food->motionTimeFix);
     return true;

@@ -1,5 +1,6 @@
 #include "world/SkillView.h"
 
+#include "engine/base/Log.h"
 #include "level/ResourceSkill.h"
 #include "world/GamePlayCache.h"
 #include "world/GamePlayView.h"
@@ -14,7 +15,12 @@ SkillView::SkillView() : MovingSensorView(kSkill, kBodyRadius, /*keepsBodyAngle*
 bool SkillView::init(ResourceSkill* skill) {
     GamePlayCache* cache = GamePlayCache::getInstance();
     // Every skill type shows the shield pickup's picture.
-    if (skill == nullptr || !cache->frameSkillShield || !ShiningSprite::init(cache->frameSkillShield.get())) return false;
+    if (skill == nullptr) return false;
+    // Without the picture the skill is an empty sprite: unseen, it still gives what it gives.
+    if (!cache->frameSkillShield) {
+        BRISK_LOG_WARN("SkillView: skill \"%s\" has no picture (skill/view/shield.png); built unseen", skill->name.c_str());
+    }
+    if (!ShiningSprite::init(cache->frameSkillShield.get())) return false;
     startShining(4.2f);
     setPosition(skill->position);
     _skillType = skill->type;

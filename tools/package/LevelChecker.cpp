@@ -11,6 +11,7 @@
 #include "engine/base/JsonReader.h"
 #include "engine/base/Value.h"
 #include "engine/platform/PropertyList.h"
+#include "level/LevelLimits.h"
 #include "level/ResourceBucket.h"
 #include "level/ResourceUnit.h"
 #include "world/BucketKinds.h"
@@ -538,10 +539,12 @@ std::vector<LevelChecker::Fault> LevelChecker::checkText(const std::string& file
     std::vector<Fault> faults;
     rapidjson::Document document;
     std::string reason;
+    if (!LevelLimits::documentWithinLimit(text.size(), reason)) return {{file, "", "the game refuses this level: " + reason}};
     if (!brisk::JsonReader::parse(document, text, &reason)) {
         faults.push_back({file, "", "is not JSON: " + reason});
         return faults;
     }
+    if (!LevelLimits::elementsWithinLimits(document, reason)) return {{file, "", "the game refuses this level: " + reason}};
     Run(file, names_, languages_, packageDir, faults).level(document);
     // Whatever the checks above say, the level loader itself must take the text.
     rapidjson::Document loaded;

@@ -17,6 +17,7 @@
 #include "engine/base/Value.h"
 #include "engine/platform/PropertyList.h"
 #include "tools/package/AtlasPacker.h"
+#include "tools/package/CoverRenderer.h"
 #include "tools/package/LevelChecker.h"
 #include "tools/package/PackageNames.h"
 #include "tools/package/SoundSynth.h"
@@ -210,6 +211,7 @@ bool PackageBuilder::build() {
     buildPlainFiles();
     buildLevels();
     if (ok_) checkLevels();
+    if (ok_) buildCovers();
     return ok_;
 }
 
@@ -583,6 +585,42 @@ bool PackageBuilder::checkLevels() {
         for (const auto& fault : checker.checkFile(outputDir_ + "/" + relative, outputDir_)) {
             fail("level check: " + LevelChecker::describe(fault));
         }
+    }
+    return ok_;
+}
+
+bool PackageBuilder::buildCovers() {
+    // Each level of the level tables gets the cover its entry names, drawn from the level itself.
+    std::vector<std::pair<std::string, std::string>> covers;  // level name, cover name
+    for (const char* table : {"InfoLevel", "InfoLevelS"}) {
+        const std::string relative = std::string("tables/") + table + ".json";
+        if (!fs::exists(fs::path(sourceDir_) / relative)) continue;
+        rapidjson::Document doc;
+        if (!readJson(relative, doc)) return false;
+        if (!doc.IsObject() || !doc.HasMember(table) || !doc[table].IsArray()) continue;
+        for (const auto& entry : doc[table].GetArray()) {
+            if (!entry.IsObject() || !entry.HasMember("name") || !entry["name"].IsString() || !entry.HasMember("cover") ||
+                !entry["cover"].IsString())
+                continue;
+            covers.emplace_back(entry["name"].GetString(), entry["cover"].GetString());
+        }
+    }
+    if (covers.empty()) return ok_;
+    CoverRenderer renderer(outputDir_);
+    if (!renderer.ready()) return fail("covers: no offscreen GL view to draw them on");
+    for (const auto& [level, name] : covers) {
+        Picture picture;
+        std::string error;
+        if (!renderer.render(level, picture, error)) {
+            fail("covers: " + error);
+            continue;
+        }
+        std::vector<std::uint8_t> bytes;
+        if (!imagefiles::encodePvrCcz(picture, false, bytes)) {
+            fail("covers: " + name + ": encoding failed");
+            continue;
+        }
+        writeFile("Texture/face/" + name + ".pvr.ccz", bytes);
     }
     return ok_;
 }

@@ -12,7 +12,8 @@
 // Builds the game's package from the sources under assets/src (see assets/src/README.md): draws and
 // packs the atlases, writes the frame animations, tables, texts, label styles, ad configuration, body
 // polygons, pictures, normal map, sounds and music, copies the fonts, and encodes levels and tables with
-// the game's own codecs. Then it checks every level against the package it has just written.
+// the game's own codecs. Then it checks every level against the package it has just written, and draws
+// each level's cover from the level.
 //
 // The output is a pure function of the sources and the fonts: no time stamps, fixed encoding seeds,
 // sorted layouts, so two runs give the same bytes.
@@ -54,6 +55,8 @@ private:
     bool buildPlainFiles();
     bool buildLevels();
     bool checkLevels();
+    // The level covers, drawn from the written levels through the game's renderer (CoverRenderer).
+    bool buildCovers();
 
     // Draws one expanded frame item into `atlas` (name, "size" [w, h], "draw").
     bool drawFrames(const rapidjson::Value& items, const Vars& vars, const std::string& atlas,

@@ -262,6 +262,28 @@ TEST_F(InputRouterTest, EachFingerIsOneTouchWithLocationsInScenePointsAndViewPix
     EXPECT_EQ(router().activeTouchCount(), 0u);
 }
 
+TEST_F(InputRouterTest, TouchCoordinatesFromTheHostAreClampedToASaneRangeAsTheyEnter) {
+    stage().setFrameSize(Size{720, 1280});
+    stage().setDesignResolution(Size{720, 1280}, ResolutionPolicy::ShowAll);
+    Scene* scene = runNewScene();
+    std::vector<Vec2> seen;
+    TouchListener* listener = TouchListener::create();
+    listener->onBegan = [&](Touch* touch, Event*) {
+        seen.push_back(touch->locationInView());
+        return true;
+    };
+    listener->onMoved = [&](Touch* touch, Event*) { seen.push_back(touch->locationInView()); };
+    router().addListener(listener, scene);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float reach = InputRouter::kTouchReach;
+    router().handleTouchesBegin({1}, {{3e38f, -3e38f}});
+    router().handleTouchesMove({1}, {{std::numeric_limits<float>::quiet_NaN(), -inf}});
+    router().handleTouchesMove({1}, {{inf, 640.0f}});
+    const std::vector<Vec2> expected = {{reach, -reach}, {0.0f, -reach}, {reach, 640.0f}};
+    EXPECT_EQ(seen, expected);
+    router().handleTouchesEnd({1}, {{0, 0}});
+}
+
 TEST_F(InputRouterTest, KeysGoToKeyboardListenersUntilPropagationStops) {
     Scene* scene = runNewScene();
     std::vector<std::string> keys;

@@ -107,5 +107,23 @@ TEST_F(SkeletonJsonReaderTest, MissingOrMalformedSkeletonsGiveNoData) {
     }
 }
 
+TEST_F(SkeletonJsonReaderTest, AMeshWithANumberThatIsNoVertexIndexOrNoFloatIsRefusedByName) {
+    SkeletonJsonReader reader(*maker_);
+    const auto skeleton = [](const std::string& vertices, const std::string& triangles) {
+        return R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                   "skins": {"default": {"s": {"wing": {"type": "mesh", "path": "upright", "uvs": [0,0, 1,0, 1,1],
+                   "vertices": )" + vertices + R"(, "triangles": )" + triangles + "}}}}}";
+    };
+    ASSERT_NE(reader.readText(skeleton("[0,0, 1,0, 1,1]", "[0,1,2]")), nullptr) << reader.error();
+    const std::pair<const char*, const char*> bad[] = {
+        {"[0,0, 1,0, 1,1]", "[0,1,1e39]"}, {"[0,0, 1,0, 1,1]", "[0,1,-1e39]"}, {"[0,0, 1,0, 1,1]", "[0,1,1.5]"},
+        {"[0,0, 1,0, 1,1]", "[0,1,-1]"},   {"[0,0, 1,0, 1,1]", "[0,1,65537]"}, {"[0,0, 1e39,0, 1,1]", "[0,1,2]"},
+    };
+    for (const auto& [vertices, triangles] : bad) {
+        EXPECT_EQ(reader.readText(skeleton(vertices, triangles)), nullptr) << vertices << " " << triangles;
+        EXPECT_NE(reader.error().find("mesh wing"), std::string::npos) << reader.error();
+    }
+}
+
 }  // namespace
 }  // namespace brisk::testing

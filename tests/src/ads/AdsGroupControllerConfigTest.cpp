@@ -102,6 +102,17 @@ TEST_F(AdsConfiguration, OrdersDashAndEmpty) {
     EXPECT_EQ(instancesOf(3), (std::vector<int>{1, 500}));
 }
 
+TEST_F(AdsConfiguration, AnOrderPieceOutsideTheIntRangeIsSkippedWithALogLine) {
+    writeConfig("{}", "", object({group(1, 1, "4294967297|7"), group(2, 1, "-2147483649|1|2147483647")}),
+                object({unit(1, 1, "p1"), unit(7, 1, "p7")}));
+    brisk::LogCapture log;
+    reloaded();
+    EXPECT_EQ(instancesOf(1), (std::vector<int>{700})) << "4294967297 names no unit, not unit 1";
+    EXPECT_EQ(instancesOf(2), (std::vector<int>{100})) << "2147483647 is an id without a record";
+    EXPECT_TRUE(log.contains("\"4294967297\"")) << log.text();
+    EXPECT_TRUE(log.contains("\"-2147483649\"")) << log.text();
+}
+
 TEST_F(AdsConfiguration, SubQueueSizesBelowOneBecomeOne) {
     writeConfig("{}", "",
                 object({group(1, 1, "1", "\"subQueue\":-3"), group(2, 1, "1", "\"subQueue\":0"), group(3, 1, "1"),

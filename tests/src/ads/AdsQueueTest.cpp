@@ -1,6 +1,8 @@
 // Ad queues: the ready choice by queue type and the paced loading on the worker thread.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <chrono>
 #include <condition_variable>
 
@@ -93,6 +95,10 @@ TEST_F(AdsQueues, PositionOrderOfEachQueueType) {
         {3, 1, {1, 0, 3, 2, 4}},
         {2, 0, {0, 1, 2, 3, 4}},
         {3, 2, {0, 1, 2, 3, 4}},
+        // A stored count near the top of the int range: the shift is taken wide, then reduced.
+        {2, INT_MAX, {4, 0, 1, 2, 3}},
+        {3, INT_MAX, {1, 0, 3, 2, 4}},
+        {2, INT_MIN, {4, 0, 1, 2, 3}},
     };
     for (const auto& c : cases) {
         AdsQueue& q = queueOf(5, c.type, "\"subQueue\":2");
@@ -247,6 +253,14 @@ TEST_F(AdsQueues, SuccessfulShowsAreCountedInTheKeyStore) {
     DataCoder::getInstance()->loadValue("AQ1", &stored);
     EXPECT_EQ(stored, 5);
     EXPECT_EQ(reloaded().getQueue(1)->showCount, 5);
+    // The count goes on past the top of its range in 32-bit two's complement.
+    DataCoder::getInstance()->saveValue("AQ1", INT_MAX);
+    reloaded();
+    ads()._onPlacementReady("p1", false);
+    setJavaReady("p1", true);
+    EXPECT_EQ(ads().showAdsScene("main", "", nullptr), &unitOf(100));
+    DataCoder::getInstance()->loadValue("AQ1", &stored);
+    EXPECT_EQ(stored, INT_MIN);
 
     int calls = 0;
     bool sawUnit = true;

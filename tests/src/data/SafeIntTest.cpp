@@ -43,4 +43,11 @@ TEST(SafeIntTest, ArithmeticWrapsInTwosComplement) {
     EXPECT_EQ(SafeInt().getValue(), 0);
 }
 
+TEST(SafeIntTest, GrantsStopAtTheLargestValue) {
+    SafeInt counter(INT_MAX - 2);
+    EXPECT_EQ(counter.grantValue(5), INT_MAX);
+    EXPECT_EQ(counter.grantValue(INT_MAX), INT_MAX);
+    EXPECT_EQ(SafeInt(3).grantValue(4), 7);
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <string>
 #include <vector>
 
@@ -119,7 +121,9 @@ TEST_F(UserPropertyDataTest, ItemsAreGrantedByKindWithUnlimitedCounters) {
         int start;
         int amount;
         int after;
-    } cases[] = {{0, 4, 3, 7}, {2, 4, -1, -1}, {0, -1, 5, -1}, {1, 0, 2, 2}, {5, 1, 1, 2}, {5, -1, -1, -1}};
+    } cases[] = {{0, 4, 3, 7}, {2, 4, -1, -1}, {0, -1, 5, -1}, {1, 0, 2, 2}, {5, 1, 1, 2}, {5, -1, -1, -1},
+                 // A counted item never turns unlimited: grants stop at the largest value.
+                 {0, INT_MAX, 1, INT_MAX}, {2, INT_MAX - 1, 5, INT_MAX}, {1, 1, INT_MAX, INT_MAX}, {5, INT_MAX, INT_MAX, INT_MAX}};
     for (const auto& c : cases) {
         SafeInt* counter = c.type == 0 ? &player().ball : c.type == 1 ? &player().heart
                          : c.type == 2 ? &player().shield : &player().key;

@@ -12,6 +12,7 @@
 #include "menu/GameMenuScene.h"
 #include "tests/host/HostTestSupport.h"
 #include "tests/src/flow/FlowSceneRoot.h"
+#include "tests/src/support/LevelFiles.h"
 #include "ui/ItemButtonLight.h"
 #include "ui/SmartLabel.h"
 #include "world/BallView.h"
@@ -143,13 +144,18 @@ TEST_F(GamePlaySceneTest, NoBallsShowsTheLevelStartPageInsteadOfPlaying) {
 
 TEST_F(GamePlaySceneTest, AnUnreadableLevelGoesHomeInsteadOfBlockingTheScreen) {
     returningPlayer();
-    InfoLevel* missing = new InfoLevel("no_such_level");
-    GamePlayScene* scene = openLevel(missing);
-    missing->release();
-    ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->getPlayView(), nullptr);
-    settle(1.0f);
-    EXPECT_NE(dynamic_cast<GameMenuScene*>(brisk::Stage::shared().runningScene()), nullptr);
+    // A level far past the reader's limits (100,000 foods on one point) is as unreadable as a missing one.
+    testsupport::writePackedLevel(package().path(), "Level/", "crowded", ".res",
+                                  testsupport::levelWithElements({{"foods", 100000}}));
+    for (const char* name : {"no_such_level", "crowded"}) {
+        InfoLevel* unreadable = new InfoLevel(name);
+        GamePlayScene* scene = openLevel(unreadable);
+        unreadable->release();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->getPlayView(), nullptr) << name;
+        settle(1.0f);
+        EXPECT_NE(dynamic_cast<GameMenuScene*>(brisk::Stage::shared().runningScene()), nullptr) << name;
+    }
 }
 
 // The lives rule: each start gives one life; the first death revives for it, a later one fails without

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "level/LevelLimits.h"
 #include "level/ResourceFood.h"
 #include "level/ResourceLevel.h"
 #include "level/ResourceVector.h"
@@ -72,6 +74,35 @@ TEST_F(LevelLoadTest, FilesThatDoNotDecodeOrHoldNoUsableRootFail) {
         rapidjson::Document document;
         EXPECT_FALSE(ResourceUnit::loadJson(document, ResourceLevel::resourceType, untouched));
         EXPECT_TRUE(document.IsNull()) << untouched << ": a failed read or parse leaves the document as it was";
+    }
+}
+
+TEST_F(LevelLoadTest, ALevelBeyondTheLimitsIsRefusedWithALogLineNamingTheFileAndTheLimit) {
+    const std::size_t perKind = LevelLimits::kMaxElementsPerKind;
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* limit;  // in the log line; nullptr: the level loads
+    };
+    using testsupport::levelWithElements;
+    const std::vector<Case> cases = {
+        {"foods_at_limit", levelWithElements({{"foods", perKind}}), nullptr},
+        {"foods_past", levelWithElements({{"foods", perKind + 1}}), "257 foods, beyond the limit of 256"},
+        {"buckets_past", levelWithElements({{"buckets", perKind - 1}}), "257 buckets"},
+        // Four kinds at their limit each, and the start and goal buckets: past the limit in all.
+        {"crowded", levelWithElements({{"foods", perKind}, {"monsters", perKind}, {"winds", perKind}, {"skills", perKind}}),
+         "1026 elements, beyond the limit of 1024"},
+        {"long", R"({"name": ")" + std::string(LevelLimits::kMaxDocumentBytes, 'x') + R"("})", "beyond the limit of 1048576"},
+    };
+    for (const Case& c : cases) {
+        writePackedLevel(package_.path(), "Level/", c.name, ".res", c.text);
+        brisk::LogCapture log;
+        rapidjson::Document document;
+        EXPECT_EQ(ResourceUnit::loadJson(document, ResourceLevel::resourceType, c.name), c.limit == nullptr) << c.name;
+        if (c.limit == nullptr) continue;
+        EXPECT_TRUE(document.IsNull()) << c.name;
+        EXPECT_TRUE(log.contains(std::string("Level/") + c.name + ".res")) << log.text();
+        EXPECT_TRUE(log.contains(c.limit)) << log.text();
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "data/LevelData.h"
@@ -9,6 +11,7 @@
 #include "menu/GameMenuBack.h"
 #include "menu/GameMenuScene.h"
 #include "menu/MenuPageLevel.h"
+#include "menu/MenuPageOption.h"
 #include "menu/MenuPageSelectLevel.h"
 #include "tests/src/menu/MenuWorld.h"
 #include "ui/ShiningSprite.h"
@@ -135,6 +138,45 @@ TEST_F(MenuPageSelectLevelTest, AMoveOfMoreThanTwoSpacingsAdvancesTwice) {
     EXPECT_NEAR(carousel().offset(), 1000.0f - 2.0f * Carousel::kSpacing, 1e-3f);
     carousel().moveUnitsY(-1000.0f);
     EXPECT_EQ(Carousel::_selected_count, 0);
+}
+
+TEST_F(MenuPageSelectLevelTest, FarMovesAndDragLinesStopAtTheListEnds) {
+    open(20);
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float dy;
+        int selected;  // after the move, from the middle of the list
+    };
+    for (const Case c : {Case{3e38f, 19}, Case{-3e38f, 0}, Case{inf, 19}, Case{-inf, 0}, Case{100000.0f, 19},
+                         Case{std::nanf(""), 10}}) {
+        select(10);
+        carousel().moveUnitsY(c.dy);
+        EXPECT_EQ(Carousel::_selected_count, c.selected) << c.dy;
+        EXPECT_TRUE(std::isfinite(carousel().offset())) << c.dy;
+    }
+    // A touch line far off the screen, as a host may send it: one drag to the end, and a coast that stays there.
+    for (const float far : {3e38f, -3e38f}) {
+        select(10);
+        touchBegin(0, {360.0f, kBandCentre});
+        frames(1);
+        touchMove(0, {360.0f, far});
+        frames(1);
+        touchEnd(0, {360.0f, far});
+        seconds(3.0f);
+        EXPECT_EQ(Carousel::_selected_count, far > 0.0f ? 19 : 0) << far;
+        EXPECT_TRUE(std::isfinite(carousel().offset())) << far;
+    }
+}
+
+TEST_F(MenuPageSelectLevelTest, FirstPlayWithAnEmptyListFadesInAndKeepsTheTabBarWorking) {
+    UserPropertyData::getInstance()->firstPlay = true;
+    open(0);
+    EXPECT_EQ(detailPage(), nullptr);
+    EXPECT_EQ(carousel().opacity(), 255);
+    ASSERT_TRUE(scene_->bottomBar()->isVisible());
+    tap({600.0f, 60.0f});  // the options tab
+    seconds(0.5f);
+    EXPECT_NE(dynamic_cast<MenuPageOption*>(scene_->currentPage()), nullptr);
 }
 
 TEST_F(MenuPageSelectLevelTest, AFlingCoastsUntilSlowThenSnapsToHalfAPoint) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Animate/FrameAnimation.h"
+#include "engine/render/FrameCatalog.h"
 #include "level/ResourceBucket.h"
 #include "tests/src/support/GamePlayPlayer.h"
 #include "world/BucketViewAutoaim.h"
@@ -235,8 +236,11 @@ TEST_F(BucketKindsTest, GoalHoldsAndShakesTheBallThenFiresTheFinalShot) {
             if (line == "finishGame" || line == "goldEffect" || line == "finishView") goal.push_back(line);
         return goal;
     };
+    EXPECT_EQ(goal->getFlagSprite()->frame(), nullptr) << "no flag before the first catch";
     catchFirst();
     EXPECT_EQ(journal(), std::vector<std::string>{"finishGame"});
+    ASSERT_NE(goal->getFlagSprite()->frame(), nullptr);
+    EXPECT_EQ(goal->getFlagSprite()->frame(), brisk::FrameCatalog::shared().frame("bucket/flag/0.png")) << "the type-0 flag";
     ASSERT_NE(goal->getPrepareAnimation(), nullptr);
     brisk::Vec2 target;
     float factor = 2.0f;

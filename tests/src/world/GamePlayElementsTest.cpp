@@ -3,10 +3,14 @@
 #include <map>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "data/UserPropertyData.h"
+#include "engine/base/Log.h"
+#include "engine/render/FrameCatalog.h"
 #include "engine/render/SpriteBatch.h"
 #include "tests/src/support/GamePlayPlayer.h"
+#include "world/GamePlayCache.h"
 #include "world/CheckPointView.h"
 #include "world/ChestView.h"
 #include "world/FoodView.h"
@@ -94,6 +98,35 @@ TEST_F(GamePlayElementsTest, AnUnshieldedBallDiesOnAMonsterAndAShieldSkillCarrie
     second.run(40);
     EXPECT_EQ(second.deaths, 0);
     EXPECT_FALSE(second.ball()->isShieldOn()) << "broken once past the monster";
+}
+
+// A package without the pickups' pictures: each pickup is built as an empty sprite and works unseen.
+TEST_F(GamePlayElementsTest, PickupsWithoutTheirPicturesAreBuiltUnseenAndStillWork) {
+    GamePlayCache* cache = GamePlayCache::getInstance();
+    cache->frameCheckPoint.reset();
+    cache->frameSkillShield.reset();
+    cache->animFood.reset();
+    cache->clearAnimationCopy(brisk::Node::create());  // the shared food animation goes with its frames
+    brisk::FrameCatalog::shared().removeFrame(ChestView::kFrameName);
+    brisk::LogCapture log;
+    ASSERT_NE(open(levelAbove(R"(
+        "skills": [{"name": "s", "type": 0, "position": {"x": 0, "y": 150}}],
+        "foods": [{"name": "f", "position": {"x": 0, "y": 250}}],
+        "checkpoints": [{"name": "k", "progress": 30, "position": {"x": 0, "y": 350}}],
+        "chests": [{"name": "c", "id": 9, "position": {"x": 0, "y": 450}}])")), nullptr);
+    EXPECT_EQ(count<SkillView>() + count<FoodView>() + count<CheckPointView>() + count<ChestView>(), 4);
+    for (const char* line : {"skill \"s\" has no picture", "food \"f\" has no animation", "checkpoint \"k\" has no picture",
+                             "chest \"c\" has no picture"}) {
+        EXPECT_TRUE(log.contains(line)) << line << "\n" << log.text();
+    }
+    shootUp();
+    player_.run(3);
+    EXPECT_TRUE(player_.ball()->isShieldOn()) << "the skill gave its shield";
+    player_.run(40);
+    EXPECT_EQ(player_.linesOf("collection"), std::vector<std::string>{"collection 1"});
+    EXPECT_EQ(player_.linesOf("checkPoint"), std::vector<std::string>{"checkPoint 30"});
+    EXPECT_EQ(player_.view()->getRestartPoint(), brisk::Vec2(0, 350));
+    EXPECT_EQ(count<ChestView>(), 0) << "touched and gone";
 }
 
 TEST_F(GamePlayElementsTest, AnotherSkillTypeGivesNothingButStillGoes) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/SecretCodec.h"
+#include "level/LevelLimits.h"
+#include "tests/src/support/LevelFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/tools/package/PackageTestSupport.h"
 #include "tools/package/PackageBuilder.h"
@@ -176,6 +178,20 @@ TEST_F(LevelCheckerTest, BodyPolygonsMustBeConvexAndSmall) {
         ASSERT_GE(faults.size(), 1u) << c.what;
         EXPECT_EQ(faults[0].element, "monsters[0] 'm'") << c.what;
         EXPECT_NE(faults[0].message.find(c.message), std::string::npos) << c.what << ": " << faults[0].message;
+    }
+}
+
+TEST_F(LevelCheckerTest, ALevelBeyondTheReadersLimitsIsOneFaultNamingTheLimit) {
+    const std::pair<std::string, const char*> cases[] = {
+        {testsupport::levelWithElements({{"foods", 300}}), "300 foods, beyond the limit of 256 elements of a kind"},
+        {testsupport::levelWithElements({{"foods", 100000}}), "bytes of text, beyond the limit of 1048576"},
+    };
+    for (const auto& [text, limit] : cases) {
+        const std::vector<Fault> faults = check(text);
+        ASSERT_EQ(faults.size(), 1u) << limit;
+        EXPECT_EQ(faults[0].file, "t.json");
+        EXPECT_EQ(faults[0].message.rfind("the game refuses this level: ", 0), 0u) << faults[0].message;
+        EXPECT_NE(faults[0].message.find(limit), std::string::npos) << faults[0].message;
     }
 }
 
