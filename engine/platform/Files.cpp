@@ -268,27 +268,42 @@ bool Files::writeBytes(const std::string& path, const void* data, std::size_t si
         BRISK_LOG_WARN("Files: refused write outside the writable folder: %s", path.c_str());
         return false;
     }
-    std::string temporary = path + ".tmp" + std::to_string(::getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        BRISK_LOG_WARN("Files: cannot create %s: %s", temporary.c_str(), std::strerror(errno));
-        return false;
-    }
-    bool ok = writeAll(fd, static_cast<const std::uint8_t*>(data), size) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
+    const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+    if (!writeSynced(temporary, data, size)) return false;
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
         BRISK_LOG_WARN("Files: write of %s failed: %s", path.c_str(), std::strerror(errno));
         ::unlink(temporary.c_str());
         return false;
     }
     // Make the rename itself durable.
-    int folder = ::open(parentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    syncFolder(parentFolder(path));
     return true;
+}
+
+bool Files::writeSynced(const std::string& path, const void* data, std::size_t size) const {
+    if (!insideWritableRoot(path)) {
+        BRISK_LOG_WARN("Files: refused write outside the writable folder: %s", path.c_str());
+        return false;
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        BRISK_LOG_WARN("Files: cannot create %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = writeAll(fd, static_cast<const std::uint8_t*>(data), size) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        BRISK_LOG_WARN("Files: write of %s failed: %s", path.c_str(), std::strerror(errno));
+        ::unlink(path.c_str());
+    }
+    return ok;
+}
+
+void Files::syncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 bool Files::writeText(const std::string& path, const std::string& text) const {

@@ -65,6 +65,12 @@ public:
     // a log line) outside the writable folder.
     [[nodiscard]] bool writeBytes(const std::string& path, const void* data, std::size_t size) const;
     [[nodiscard]] bool writeText(const std::string& path, const std::string& text) const;
+    // Writes the file itself (no temporary) and syncs it to the disk; a failed write removes what it
+    // wrote. For files that are themselves temporaries, renamed into place by the caller. Refused like
+    // writeBytes outside the writable folder.
+    [[nodiscard]] bool writeSynced(const std::string& path, const void* data, std::size_t size) const;
+    // Makes the entries of a folder (files created, renamed or removed in it) durable.
+    static void syncFolder(const std::string& folder);
 
     // Keeps an unreadable file for inspection: renames `path` to `path + suffix + n` under the first
     // free n in 1..maxKept, so an earlier copy is never replaced. The new path, or "" (logged) when no

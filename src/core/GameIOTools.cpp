@@ -10,6 +10,7 @@
 #include "core/SaveFileFormat.h"
 #include "core/SecretCodec.h"
 #include "engine/base/Random.h"
+#include "engine/platform/FileCommit.h"
 #include "engine/platform/Files.h"
 #include "engine/render/FrameCatalog.h"
 #include "engine/render/ImageFrame.h"
@@ -60,6 +61,8 @@ void GameIOTools::initialise() {
     dataRoot_ = writable + kDataFolder + "/";
     createFolder(writable + kDataFolder);  // present from an earlier run: no error
     createFolderInDataRoot(kSaveFolder);
+    // Saves written together and cut off by a kill are settled before any save is read.
+    static_cast<void>(brisk::FileCommit::recover(dataRoot_ + kSaveFolder));
     removeLeftoverTemporaries();
     deviceCode_ = SystemManager::usableDeviceCode(SystemManager::getInstance()->getDeviceCode());
 }
@@ -193,11 +196,18 @@ std::string GameIOTools::savePath(const std::string& name) const {
 }
 
 bool GameIOTools::writeSavingData(const std::string& name, rapidjson::Document& doc) const {
-    const std::string path = savePath(name);
-    if (path.empty()) return false;
-    std::vector<std::uint8_t> bytes;
-    if (!SaveFileFormat::encode(doc, deviceCode_, bytes)) return false;
-    return Files::shared().writeBytes(path, bytes.data(), bytes.size());
+    return writeSavingData({{name, &doc}});
+}
+
+bool GameIOTools::writeSavingData(const std::vector<std::pair<std::string, rapidjson::Document*>>& documents) const {
+    brisk::FileCommit commit(dataRoot_ + kSaveFolder);
+    for (const auto& document : documents) {
+        if (savePath(document.first).empty()) return false;
+        std::vector<std::uint8_t> bytes;
+        if (!SaveFileFormat::encode(*document.second, deviceCode_, bytes)) return false;
+        commit.add(document.first + kSaveExtension, std::move(bytes));
+    }
+    return commit.commit();
 }
 
 bool GameIOTools::readSavingData(const std::string& name, rapidjson::Document& doc) const {

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ServiceInstance.h"
@@ -32,8 +33,9 @@ public:
     static constexpr const char* kSaveExtension = ".sav";
     static constexpr unsigned kFolderMode = 0700;
 
-    // Created on the first call: sets the data root, creates "Data" and "Data/UserData" (removing the
-    // temporary files of saves cut off by a crash), and reads the device code from SystemManager. Null
+    // Created on the first call: sets the data root, creates "Data" and "Data/UserData" (finishing or
+    // rolling back saves written together that a crash cut off, and removing the temporary files of
+    // single saves cut off), and reads the device code from SystemManager. Null
     // only when memory runs out.
     static GameIOTools* getInstance();
     // Destroys the instance; the next getInstance makes a fresh one.
@@ -92,6 +94,10 @@ public:
     // Save files. `name` is a plain file name ("Level", "Property"). The writer appends "user device"
     // to the document and replaces the file atomically; false (old file kept) on any failure.
     [[nodiscard]] bool writeSavingData(const std::string& name, rapidjson::Document& doc) const;
+    // Several saves (name, document) written as one change (brisk::FileCommit): after a kill at any
+    // point the next start finds all of them new or all of them old. False (nothing written) when a
+    // name or a document is refused.
+    [[nodiscard]] bool writeSavingData(const std::vector<std::pair<std::string, rapidjson::Document*>>& documents) const;
     // True when the save exists, inflates, parses as a non-empty object and carries this device's code.
     // A missing file leaves `doc` untouched. Never changes the file.
     [[nodiscard]] bool readSavingData(const std::string& name, rapidjson::Document& doc) const;

@@ -166,7 +166,11 @@ bool GameUtils::_loadWebTimeData() {
         if (!brisk::Files::shared().readBytes(webTimeFilePath(), bytes)) return false;
     }
     // A cut file cannot be trusted, and 0 means no web time: neither is taken.
-    if (bytes.size() < kWebTimeFileSize) return false;
+    if (bytes.size() < kWebTimeFileSize) {
+        BRISK_LOG_WARN("GameUtils: saved web time in %s has %zu bytes, fewer than %zu; the local clock stays",
+                       kWebTimeFile, bytes.size(), static_cast<std::size_t>(kWebTimeFileSize));
+        return false;
+    }
     const std::int64_t nowMonotonic = monotonicNanoseconds() / kNanosecondsPerMillisecond;
     const std::int64_t nowWall = getLocalTime();
     const std::int64_t savedMonotonic = getWide(bytes, 0);
@@ -176,7 +180,11 @@ bool GameUtils::_loadWebTimeData() {
     const std::uint32_t driftBits = (low(nowMonotonic) - low(savedMonotonic)) - (low(nowWall) - low(savedWall));
     std::int32_t drift = 0;
     std::memcpy(&drift, &driftBits, sizeof drift);
-    if (drift < -kMaxClockDriftMilliseconds || drift > kMaxClockDriftMilliseconds) return false;
+    if (drift < -kMaxClockDriftMilliseconds || drift > kMaxClockDriftMilliseconds) {
+        BRISK_LOG_WARN("GameUtils: saved web time in %s drifted %d ms from the clocks (limit %d); the local clock stays",
+                       kWebTimeFile, drift, static_cast<int>(kMaxClockDriftMilliseconds));
+        return false;
+    }
     const std::int64_t base = getWide(bytes, 16);
     const std::int64_t arrival = getWide(bytes, 24);
     if (base == 0) return false;

@@ -1,6 +1,8 @@
 #include "data/SavingData.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "core/GameIOTools.h"
 #include "engine/base/Log.h"
@@ -23,17 +25,29 @@ void SavingData::loadData() {
     init();
 }
 
-void SavingData::saveData() {
-    if (refusedSaveInPlace_ && !keepRefusedSave()) {
-        BRISK_LOG_ERROR("SavingData: save \"%s\" not written: a refused save is still in its place", name.c_str());
-        return;
+void SavingData::saveData() { saveTogether({this}); }
+
+void SavingData::saveTogether(std::initializer_list<SavingData*> documents) {
+    std::vector<rapidjson::Document> built(documents.size());
+    std::vector<std::pair<std::string, rapidjson::Document*>> saves;
+    std::string names;
+    std::size_t next = 0;
+    for (SavingData* document : documents) {
+        if (document->refusedSaveInPlace_ && !document->keepRefusedSave()) {
+            BRISK_LOG_ERROR("SavingData: save \"%s\" not written: a refused save is still in its place",
+                            document->name.c_str());
+            continue;
+        }
+        rapidjson::Document& json = built[next++];
+        json.Parse("{}");
+        document->writeDataToJson(json, json.GetAllocator());
+        saves.emplace_back(document->name, &json);
+        names += (names.empty() ? "\"" : ", \"") + document->name + "\"";
     }
-    rapidjson::Document document;
-    document.Parse("{}");
-    writeDataToJson(document, document.GetAllocator());
+    if (saves.empty()) return;
     GameIOTools* io = GameIOTools::getInstance();
-    if (io == nullptr || !io->writeSavingData(name, document))
-        BRISK_LOG_ERROR("SavingData: save \"%s\" could not be written", name.c_str());
+    if (io == nullptr || !io->writeSavingData(saves))
+        BRISK_LOG_ERROR("SavingData: save %s could not be written", names.c_str());
 }
 
 bool SavingData::keepRefusedSave() {

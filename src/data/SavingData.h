@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <initializer_list>
 #include <string>
 
 // Base of the player's save documents ("Level", "Property"): an in-memory state read from and written to
@@ -36,6 +37,9 @@ public:
     // Writes the whole state to the save of `name`, replacing the file. Failures are logged only; a
     // refused save that could not be moved aside is not replaced.
     void saveData();
+    // Writes the documents changed at one moment of the game as one change: after a kill at any point
+    // the next start reads all of them as saved here or all of them as before. Otherwise as saveData.
+    static void saveTogether(std::initializer_list<SavingData*> documents);
 
     const std::string& getName() const { return name; }
 

@@ -284,8 +284,7 @@ void GamePlayScene::startGame() {
 
     player->startGame(1);
     if (levelInfo != nullptr) LevelData::getInstance()->manageEnteredLevel(levelInfo->id);
-    LevelData::getInstance()->saveData();
-    player->saveData();
+    SavingData::saveTogether({LevelData::getInstance(), player});
 
     refreshItemButtons();
 

@@ -124,8 +124,7 @@ void GamePlayScene::finishGame(const Vec2& point) {
         showNewRecord(point, time);
     }
 
-    player->saveData();
-    levels->saveData();
+    SavingData::saveTogether({player, levels});
 
     if (playingData != nullptr && levelInfo != nullptr && playingData->fastTime.getValue() > kLeaderboardThreshold)
         SdkLeaderBoard::getInstance()->uploadScore(playingData->fastTime.getValue(), levelInfo->leaderboard_android);

@@ -113,7 +113,9 @@ void BucketView::setResource(ResourceBucket* resource) {
     timerFrames_ = &cache->bucketTimerFrames;
     timerValue_ = static_cast<int>(resource->timer);
     if (resource->timer > kMaxTimer) {
-        BRISK_LOG_WARN("BucketView: bucket \"%s\" has the timer %u (0 to 9); no countdown", resource->name.c_str(), resource->timer);
+        // Stored as its unsigned pattern: a negative timer in the file is shown as it was written.
+        BRISK_LOG_WARN("BucketView: bucket \"%s\" has the timer %d (0 to 9); no countdown", resource->name.c_str(),
+                       static_cast<std::int32_t>(resource->timer));
         timerValue_ = 0;
     }
     timerFrame_ = (*timerFrames_)[static_cast<std::size_t>(timerValue_)].get();

@@ -45,7 +45,10 @@ void ChestView::onBodyContack(PhysicsLinkValue* other) {
     schedule(&ChestView::boomDelay);
     if (AudioEffect* sound = AudioEffect::getEffectByName(kSound)) sound->playEffect();
     ChestSceneLink* scene = ChestSceneLink::running();
-    if (scene == nullptr) return;
+    if (scene == nullptr) {
+        BRISK_LOG_WARN("ChestView: chest %d touched with no gameplay scene running; not opened", _chestId);
+        return;
+    }
     scene->pauseGameChest();
     const brisk::Vec2 seenAt = position() + (parent() != nullptr ? parent()->position() : brisk::Vec2());
     // A level never stays paused behind an overlay that is not there.

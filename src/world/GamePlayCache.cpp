@@ -9,6 +9,7 @@
 #include "data/BallSkinPool.h"
 #include "data/InfoBallSkin.h"
 #include "data/UserPropertyData.h"
+#include "engine/base/Log.h"
 #include "engine/render/FrameCatalog.h"
 #include "engine/render/ImageFrame.h"
 #include "engine/render/Texture.h"
@@ -97,7 +98,12 @@ void GamePlayCache::preload() {
 
 void GamePlayCache::loadWindRes(int style) {
     const std::string prefix = "wind/" + std::to_string(style) + "/";
-    for (int n = 0; n < kWindFrames; ++n) windFrames[n] = frameNamed(prefix + std::to_string(n) + ".png");
+    bool anyFrame = false;
+    for (int n = 0; n < kWindFrames; ++n) {
+        windFrames[n] = frameNamed(prefix + std::to_string(n) + ".png");
+        anyFrame = anyFrame || windFrames[n];
+    }
+    if (!anyFrame) BRISK_LOG_WARN("GamePlayCache: wind skin %d has no frames (%s0.png ...); winds show nothing", style, prefix.c_str());
 }
 
 FrameAnimation* GamePlayCache::createAnimationCopy(FrameResource* resource) {

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include "Animate/FrameAnimation.h"
+#include "engine/base/Log.h"
 #include "level/ResourceMonster.h"
 #include "physics/PhysicsWorld.h"
 #include "world/GamePlayCache.h"
@@ -47,7 +48,12 @@ bool MonsterView::init(ResourceMonster* monster) {
     if (monster == nullptr) return false;
     // Every monster of a kind shows the frame of the one shared animation of that kind.
     FrameAnimation* shared = GamePlayCache::getInstance()->createAnimationCopy(monster->animation);
-    if (shared == nullptr || !CopySprite::init(shared)) return false;
+    if (shared == nullptr) {
+        BRISK_LOG_WARN("MonsterView: monster \"%s\" has the monsterType %d, which has no animation; not built",
+                       monster->name.c_str(), static_cast<std::int32_t>(monster->monsterType));
+        return false;
+    }
+    if (!CopySprite::init(shared)) return false;
     setFlippedX(monster->flipX);
     setFlippedY(monster->flipY);
     setPosition(monster->position, monster->rotation);

@@ -105,7 +105,11 @@ void PhysicsPolygonBuilder::createPolygonFromMap(const brisk::ValueMap& root, Ph
                                                  bool flipX, bool flipY, const std::string& source) const {
     polygons.clear();
     auto found = root.find("polygons");
-    if (found == root.end() || found->second.type() != brisk::Value::Type::List) return;
+    if (found == root.end() || found->second.type() != brisk::Value::Type::List) {
+        BRISK_LOG_WARN("PhysicsPolygonBuilder: %s: \"polygons\" is %s; no polygon", source.c_str(),
+                       found == root.end() ? "missing" : "not an array");
+        return;
+    }
     const brisk::ValueList& outlines = found->second.asList();
     for (std::size_t index = 0; index < outlines.size(); ++index) {
         const brisk::Value& outline = outlines[index];

@@ -13,6 +13,7 @@
 #include "LoopbackWebServer.h"
 #include "core/HttpSender.h"
 #include "engine/base/FrameQueue.h"
+#include "engine/base/Log.h"
 #include "engine/input/CustomListener.h"
 #include "engine/input/InputRouter.h"
 #include "engine/platform/Settings.h"
@@ -246,7 +247,10 @@ TEST_F(GameUtilsWebTime, SavedTimeIsTakenOnlyWhileTheClocksAgreeAndInRange) {
         monotonicNs = c.nowMonotonicMs * kMillion;
         wallMs = c.nowWallMs;
         events = 0;
+        brisk::LogCapture log;
         EXPECT_EQ(utils->refreshWebTimeFromSaveData(), c.taken) << c.what;
+        // A refused file is named in the log; a file that holds no web time (0) is not a fault.
+        EXPECT_EQ(log.contains("userdata/wt.atm"), !c.taken && std::string(c.what) != "no web time saved") << c.what << "\n" << log.text();
         EXPECT_EQ(utils->getWebBeginTime(), c.taken ? kSaved : 0) << c.what;
         EXPECT_EQ(events, c.taken ? 1 : 0) << c.what;
         if (c.taken) {

@@ -13,6 +13,7 @@
 #include "core/SecretCodec.h"
 #include "engine/base/Log.h"
 #include "engine/host/JavaVm.h"
+#include "engine/platform/FileCommit.h"
 #include "engine/platform/Files.h"
 #include "tests/src/support/SaveDocumentsRoot.h"
 
@@ -149,3 +150,32 @@ TEST_F(SavingDataTest, SaveThenReloadInANewProcessGivesTheSameState) {
 }
 
 }  // namespace
+
+// The goal's save: a commit of both documents cut off after each of its steps (as a kill there leaves
+// the folder). The next start reads both documents as the goal saved them or both as before it, never
+// the rewards without the cleared level.
+TEST_F(SavingDataTest, DocumentsSavedTogetherLoadAllNewOrAllOldAfterACutOff) {
+    const int steps = brisk::FileCommit::stepCount(2);
+    for (int cut = 0; cut <= steps; ++cut) {
+        SCOPED_TRACE("cut after step " + std::to_string(cut));
+        player().firstPlay = true;
+        player().key.setValue(0);
+        levels().getLevelData(1001)->progress = 0;
+        SavingData::saveTogether({&player(), &levels()});
+
+        player().firstPlay = false;
+        player().key.setValue(2);
+        levels().getLevelData(1001)->progress = 100;
+        brisk::FileCommit::stopNextCommitAfterSteps(cut);
+        SavingData::saveTogether({&player(), &levels()});
+
+        reloadDocuments();
+        const bool cleared = levels().getLevelData(1001)->progress == 100;
+        EXPECT_EQ(cleared, cut > 2) << "decided by the commit record, the third step";
+        EXPECT_EQ(player().firstPlay, !cleared);
+        EXPECT_EQ(player().key.getValue(), cleared ? 2 : 0);
+        std::vector<std::string> names;
+        ASSERT_TRUE(brisk::Files::shared().listFolder(dataRoot() + "UserData", names));
+        EXPECT_EQ(names, (std::vector<std::string>{"Level.sav", "Property.sav"}));
+    }
+}

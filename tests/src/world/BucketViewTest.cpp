@@ -109,6 +109,13 @@ TEST_F(BucketViewTest, UnknownTypesBuildNothingAndAWideTimerCountsNot) {
     EXPECT_TRUE(log.contains("timer 12"));
     player_.run(400);
     EXPECT_TRUE(player_.ball()->isHeld()) << "no countdown shoots the ball";
+    // A negative timer is named as it was written, not as its unsigned pattern.
+    brisk::LogCapture negative;
+    GamePlayPlayer second;
+    brisk::Retained<ResourceLevel> level = GamePlayPlayer::levelFromText(
+        R"({"name": "t", "buckets": [{"name": "minus", "timer": -1, "position": {"x": 0.0, "y": 0.0}}]})");
+    ASSERT_TRUE(second.open(level.get()));
+    EXPECT_TRUE(negative.contains("bucket \"minus\" has the timer -1 ")) << negative.text();
 }
 
 TEST_F(BucketViewTest, PlainCountdownShowsDigitsThenShoots) {

@@ -2,6 +2,7 @@
 
 #include "Animate/FrameAnimation.h"
 #include "Animate/FrameResource.h"
+#include "engine/base/Log.h"
 #include "engine/render/FrameCatalog.h"
 #include "engine/scene/Node.h"
 #include "tests/src/support/GameWorldRoot.h"
@@ -29,6 +30,12 @@ TEST_F(GamePlayCacheTest, PreloadFillsTheSlotsFromThePackage) {
     ASSERT_NE(cache->skinFly, nullptr) << "the selected skin's animations";
     EXPECT_FALSE(cache->skinBoomFrames.empty());
 
+    {
+        brisk::LogCapture log;
+        cache->loadWindRes(99);
+        EXPECT_EQ(cache->windFrames[0].get(), nullptr);
+        EXPECT_TRUE(log.contains("wind skin 99 has no frames (wind/99/0.png")) << log.text();
+    }
     cache->loadWindRes(3);
     EXPECT_EQ(cache->windFrames[0].get(), brisk::FrameCatalog::shared().frame("wind/3/0.png"));
     EXPECT_EQ(cache->windFrames[7].get(), brisk::FrameCatalog::shared().frame("wind/3/7.png"));

@@ -78,6 +78,15 @@ TEST_F(GamePlayElementsTest, EveryElementKindIsBuiltAndOpenedChestsAreLeftOut) {
     EXPECT_EQ(count<FoodView>(), 2);
 }
 
+TEST_F(GamePlayElementsTest, AMonsterTypeWithoutAnAnimationIsNotBuiltAndSaysSo) {
+    brisk::LogCapture log;
+    ASSERT_NE(open(levelAbove(R"("monsters": [{"name": "nine", "monsterType": 9, "position": {"x": 500, "y": 500}},
+        {"name": "minus", "monsterType": -1, "position": {"x": -500, "y": 500}}])")), nullptr);
+    EXPECT_EQ(count<MonsterView>(), 0);
+    EXPECT_TRUE(log.contains("monster \"nine\" has the monsterType 9, which has no animation")) << log.text();
+    EXPECT_TRUE(log.contains("monster \"minus\" has the monsterType -1, which has no animation")) << log.text();
+}
+
 TEST_F(GamePlayElementsTest, AnUnshieldedBallDiesOnAMonsterAndAShieldSkillCarriesItThrough) {
     ASSERT_NE(open(levelAbove(R"("monsters": [{"name": "m", "monsterType": 1, "position": {"x": 0, "y": 300}}])")), nullptr);
     shootUp();
@@ -127,6 +136,7 @@ TEST_F(GamePlayElementsTest, PickupsWithoutTheirPicturesAreBuiltUnseenAndStillWo
     EXPECT_EQ(player_.linesOf("checkPoint"), std::vector<std::string>{"checkPoint 30"});
     EXPECT_EQ(player_.view()->getRestartPoint(), brisk::Vec2(0, 350));
     EXPECT_EQ(count<ChestView>(), 0) << "touched and gone";
+    EXPECT_TRUE(log.contains("chest 9 touched with no gameplay scene running")) << log.text();
 }
 
 TEST_F(GamePlayElementsTest, AnotherSkillTypeGivesNothingButStillGoes) {

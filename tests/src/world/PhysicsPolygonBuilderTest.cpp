@@ -141,6 +141,7 @@ TEST_F(PolygonFileTest, MissingFilesAndUnusableOutlinesGiveNothingAndOutlinesAre
     root["polygons"] = brisk::Value("not a list");
     PhysicsPolygonBuilder::getInstance()->createPolygonFromMap(root, polygons, false, false, "test.plist");
     EXPECT_TRUE(polygons.empty());
+    EXPECT_TRUE(log.contains("test.plist: \"polygons\" is not an array")) << log.text();
 }
 
 }  // namespace
