@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the level reader, both as the decoded text of a level file and as the
-// compressed file itself, and builds the level tree from every document that loads. The tree must then
+// compressed file itself (also through the level loader, whose documents must keep the level limits),
+// and builds the level tree from every document that loads. The tree must then
 // write itself back in a form that reads back to the same tree: any difference, crash, leak or hang is
 // a finding.
 #include <rapidjson/document.h>
@@ -8,12 +9,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "FuzzFolder.h"
 #include "core/GameIOTools.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
+#include "level/LevelLimits.h"
 #include "level/ResourceLevel.h"
 
 namespace {
@@ -54,7 +57,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     files.setWritablePath(root + "writable/");
     // The harness writes its own package, which stands outside the writable folder.
     files.addOutputRoot(root + "package/");
-    if (!files.createDirectory(root + "package/Physics/Polygon") || !files.createDirectory(root + "writable")) {
+    std::error_code ignored;
+    std::filesystem::create_directories(root + "package/Data/Res/Level", ignored);
+    if (!files.createDirectory(root + "package/Physics/Polygon") || !files.createDirectory(root + "writable") ||
+        !std::filesystem::is_directory(root + "package/Data/Res/Level")) {
         std::abort();
     }
     const bool written = files.writeText(root + "package/Physics/Polygon/monster_6.plist",
@@ -71,5 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string inflated;
     GameIOTools::unzipSecretFromBytes(inflated, data, static_cast<long>(size));  // the loader's decoding
     readLevel(inflated);
+    // The bytes as a level file of the package: what the loader takes stays within the level limits.
+    static const std::string file = fuzzFolder() + "package/Data/Res/Level/fuzz.res";
+    if (!brisk::Files::shared().writeBytes(file, data, size)) std::abort();
+    rapidjson::Document loaded;
+    std::string reason;
+    if (ResourceUnit::loadJson(loaded, ResourceLevel::resourceType, "fuzz") &&
+        (!LevelLimits::documentWithinLimit(inflated.size(), reason) || !LevelLimits::elementsWithinLimits(loaded, reason))) {
+        std::abort();
+    }
     return 0;
 }

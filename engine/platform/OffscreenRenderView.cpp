@@ -82,23 +82,20 @@ void OffscreenRenderView::destroyContext() {
 }
 
 bool OffscreenRenderView::recreateContext() {
-    if (!ownsContext_) {
-        BRISK_LOG_ERROR("offscreen view: a view on a shared context cannot replace it");
-        return false;
-    }
+    // A view on another's context has it replaced for all of its views.
+    if (base_ != nullptr) return base_->recreateContext() && bindContext();
     destroyContext();
     return createContext() && bindContext();
 }
 
-bool OffscreenRenderView::initOnContextOf(const OffscreenRenderView& base, int width, int height) {
+bool OffscreenRenderView::initOnContextOf(OffscreenRenderView& base, int width, int height) {
     if (width <= 0 || height <= 0) {
         BRISK_LOG_ERROR("offscreen view: bad size %dx%d", width, height);
         return false;
     }
     display_ = base.display_;
     config_ = base.config_;
-    context_ = base.context_;
-    ownsContext_ = false;
+    base_ = &base;
     return createSurface(width, height);
 }
 
@@ -118,7 +115,7 @@ bool OffscreenRenderView::createSurface(int width, int height) {
 
 OffscreenRenderView::~OffscreenRenderView() {
     if (display_ == nullptr) return;
-    if (!ownsContext_) {
+    if (base_ != nullptr) {
         // The context stays for its owner; only this view's pbuffer goes.
         if (eglGetCurrentSurface(EGL_DRAW) == surface_) {
             eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -136,18 +133,19 @@ Size OffscreenRenderView::frameSize() const {
 
 bool OffscreenRenderView::makeCurrent() {
     if (bindContext()) return true;
-    if (lastError_ != EGL_CONTEXT_LOST || !ownsContext_) return false;
+    if (lastError_ != EGL_CONTEXT_LOST) return false;
     BRISK_LOG_WARN("offscreen view: the GL context was lost; making a new one");
     return recreateContext();
 }
 
 bool OffscreenRenderView::bindContext() {
-    if (context_ == nullptr || !eglMakeCurrent(display_, surface_, surface_, context_)) {
+    void* context = base_ != nullptr ? base_->context_ : context_;
+    if (context == nullptr || !eglMakeCurrent(display_, surface_, surface_, context)) {
         lastError_ = eglGetError();
         BRISK_LOG_ERROR("offscreen view: make current failed (error 0x%x)", lastError_);
         return false;
     }
-    contextMadeCurrent(context_);
+    contextMadeCurrent(context);
     return true;
 }
 

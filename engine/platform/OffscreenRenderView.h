@@ -18,7 +18,7 @@ public:
     void swapBuffers() override;
     bool pollEvents() override { return true; }
     bool isHeadless() const override { return true; }
-    // Views on the shared test context cannot replace it (its owner and the other views use it).
+    // A view on the shared test context replaces it for all the views on it.
     bool recreateContext() override;
 
     // One process-wide offscreen context for tests: created on first use, current afterwards, and ended
@@ -33,7 +33,7 @@ private:
     OffscreenRenderView() = default;
     bool init(int width, int height);
     // A pbuffer of this size on `base`'s display, config and context.
-    bool initOnContextOf(const OffscreenRenderView& base, int width, int height);
+    bool initOnContextOf(OffscreenRenderView& base, int width, int height);
     bool createSurface(int width, int height);
     bool createContext();
     void destroyContext();
@@ -43,7 +43,8 @@ private:
     void* display_ = nullptr;
     void* config_ = nullptr;
     void* context_ = nullptr;
-    bool ownsContext_ = true;
+    // The view whose context this one draws with (the shared test views), or null: its own.
+    OffscreenRenderView* base_ = nullptr;
     void* surface_ = nullptr;
     int width_ = 0;
     int height_ = 0;

@@ -4,7 +4,7 @@
 
 #include "engine/platform/OffscreenRenderView.h"
 #include "engine/platform/WindowRenderView.h"
-#include "engine/render/ShaderCache.h"
+#include "engine/render/ContextObject.h"
 
 namespace brisk {
 
@@ -16,9 +16,9 @@ void RenderView::setContextAttributes(const ContextAttributes& attributes) { g_c
 
 const ContextAttributes& RenderView::contextAttributes() { return g_contextAttributes; }
 
-void RenderView::contextMadeCurrent(const void* context) { ShaderCache::shared().contextMadeCurrent(context); }
+void RenderView::contextMadeCurrent(const void* context) { ContextObjects::shared().contextMadeCurrent(context); }
 
-void RenderView::contextEnding(const void* context) { ShaderCache::shared().contextEnded(context); }
+void RenderView::contextEnding(const void* context) { ContextObjects::shared().contextEnded(context); }
 
 bool RenderView::hasDisplay() {
     auto named = [](const char* variable) {

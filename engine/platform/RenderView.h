@@ -81,8 +81,8 @@ public:
     virtual bool pollEvents() = 0;
     virtual bool isHeadless() const = 0;
     // Replaces the view's GL context by a new one on the same surface and makes it current: what a lost
-    // context needs. The engine's shader programs are built again in it; other GL objects (textures,
-    // buffers) are not. False (and a log line) when no new context can be made.
+    // context needs. Every GL object of the engine (ContextObjects) is made again in it. False (and a
+    // log line) when no new context can be made.
     virtual bool recreateContext() = 0;
 
     // What views created from now on ask of their context (the application sets it before its view exists).
@@ -98,7 +98,7 @@ protected:
     RenderView() = default;
 
     // Every view reports its GL context through these two, whatever its kind, so the objects the engine
-    // keeps per context (the shader programs) follow the context that is current. `context` is the
+    // keeps per context (ContextObjects) follow the context that is current. `context` is the
     // view's own handle of it; views on one shared context report the same handle.
     static void contextMadeCurrent(const void* context);
     // Before the context is destroyed, or once it was found lost.

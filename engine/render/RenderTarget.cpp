@@ -44,7 +44,14 @@ bool RenderTarget::init(int pixelWidth, int pixelHeight, PixelFormat format) {
     width_ = pixelWidth;
     height_ = pixelHeight;
     format_ = format;
+    if (makeFramebuffer()) return true;
+    width_ = height_ = 0;
+    return false;
+}
 
+bool RenderTarget::makeFramebuffer() {
+    const int pixelWidth = width_;
+    const int pixelHeight = height_;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glGenFramebuffers(1, &framebuffer_);
@@ -63,7 +70,7 @@ bool RenderTarget::init(int pixelWidth, int pixelHeight, PixelFormat format) {
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         BRISK_LOG_ERROR("render target: %dx%d %s framebuffer is incomplete (0x%x)", pixelWidth, pixelHeight,
-                        pixelFormatName(format), status);
+                        pixelFormatName(format_), status);
         return false;
     }
     return true;

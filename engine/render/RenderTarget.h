@@ -3,6 +3,7 @@
 #include "engine/base/Counted.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
+#include "engine/render/ContextObject.h"
 #include "engine/render/GL.h"
 #include "engine/render/PixelFormat.h"
 
@@ -15,7 +16,9 @@ class Texture;
 // A framebuffer object drawing into a texture, with a depth and stencil buffer so clipping works inside.
 // Between begin and end, everything the renderer is given goes to the target; end draws it there at once.
 // Targets nest: a target begun inside another draws first and its texture is ready for the outer one.
-class RenderTarget : public Counted {
+// In a new GL context the framebuffer is made again on the texture (whose content is then undefined
+// until the target is drawn again).
+class RenderTarget : public Counted, public ContextObject {
 public:
     // Colour formats the target can draw into.
     static bool isRenderable(PixelFormat format);
@@ -47,9 +50,13 @@ public:
     // The texture's pixels as RGBA8888, rows from the top (as a PNG would hold them).
     [[nodiscard]] bool readPixels(Image& out) const;
 
-    RenderTarget() = default;
+    RenderTarget() : ContextObject(Order::Dependent) {}
 
 private:
+    void forgetContext() override { framebuffer_ = depthStencil_ = 0; }
+    bool remakeInContext() override { return texture_ == nullptr || width_ == 0 || makeFramebuffer(); }
+    // The framebuffer and depth-stencil buffer on the texture, cleared to transparent.
+    bool makeFramebuffer();
     void open(Renderer& renderer, const Mat4& projection, bool clear, RgbaF color);
 
     Texture* texture_ = nullptr;

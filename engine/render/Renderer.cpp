@@ -45,7 +45,7 @@ Renderer* currentRenderer = nullptr;
 Renderer* Renderer::current() { return currentRenderer; }
 void Renderer::setCurrent(Renderer* renderer) { currentRenderer = renderer; }
 
-Renderer::Renderer() = default;
+Renderer::Renderer() : ContextObject(Order::Dependent) {}
 
 Renderer::~Renderer() {
     if (currentRenderer == this) currentRenderer = nullptr;
@@ -56,14 +56,17 @@ Renderer::~Renderer() {
     if (colorState_ != nullptr) colorState_->release();
 }
 
-bool Renderer::init() {
-    if (initialised_) return true;
+bool Renderer::makeBuffers() {
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
-    if (vertexBuffer_ == 0 || indexBuffer_ == 0) {
-        BRISK_LOG_ERROR("renderer: cannot create vertex buffers (is a GL context current?)");
-        return false;
-    }
+    if (vertexBuffer_ != 0 && indexBuffer_ != 0) return true;
+    BRISK_LOG_ERROR("renderer: cannot create vertex buffers (is a GL context current?)");
+    return false;
+}
+
+bool Renderer::init() {
+    if (initialised_) return true;
+    if (!makeBuffers()) return false;
     ShaderProgram* alphaTest = ShaderCache::shared().program(ShaderCache::kAlphaTest);
     texturedState_ = ShaderCache::shared().defaultState(ShaderCache::kTextureColor);
     colorState_ = ShaderCache::shared().defaultState(ShaderCache::kColor);

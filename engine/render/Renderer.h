@@ -11,6 +11,7 @@
 #include "engine/math/Mat4.h"
 #include "engine/math/Rect.h"
 #include "engine/render/BlendFunc.h"
+#include "engine/render/ContextObject.h"
 #include "engine/render/GL.h"
 #include "engine/render/Vertex.h"
 
@@ -53,8 +54,8 @@ struct RenderSurface {
 // Vertices are transformed into scene space when queued, so nodes may change or die before the flush.
 // They are written once, into the storage that is uploaded: draws queued one after another with the
 // same z and material are kept as one command, which flushes straight from that storage.
-// GL-thread only; one renderer per context.
-class Renderer {
+// GL-thread only. Its buffers follow the GL context (ContextObject): they are made again in a new one.
+class Renderer : public ContextObject {
 public:
     // Largest vertex count of one draw call (16-bit indices).
     static constexpr std::size_t kMaxBatchVertices = 65536;
@@ -136,6 +137,10 @@ public:
     bool showStats() const { return showStats_; }
 
 private:
+    void forgetContext() override { vertexBuffer_ = indexBuffer_ = 0; }
+    bool remakeInContext() override { return !initialised_ || makeBuffers(); }
+    bool makeBuffers();
+
     enum class CommandKind : std::uint8_t { Triangles, Callback, Group };
     struct Command {
         CommandKind kind;

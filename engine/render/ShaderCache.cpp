@@ -165,44 +165,6 @@ ShaderState* ShaderCache::defaultState(ShaderProgram* program) {
     return state;
 }
 
-bool ShaderCache::rebuildAll() {
-    std::size_t failed = 0;
-    for (ShaderProgram* program : live_) {
-        if (!program->rebuild()) ++failed;
-    }
-    if (failed != 0) BRISK_LOG_ERROR("shader cache: %zu of %zu programs do not rebuild", failed, live_.size());
-    return failed == 0;
-}
-
-void ShaderCache::forgetNames() {
-    for (ShaderProgram* program : live_) program->forgetName();
-}
-
-void ShaderCache::contextMadeCurrent(const void* context) {
-    if (context == context_ || context == nullptr) return;
-    // Names made in another context that still lives are left to it; they are not valid here.
-    forgetNames();
-    context_ = context;
-    rebuildAll();
-}
-
-void ShaderCache::contextEnded(const void* context) {
-    if (context == nullptr || context != context_) return;
-    forgetNames();
-    context_ = nullptr;
-}
-
-void ShaderCache::track(ShaderProgram* program) { live_.push_back(program); }
-
-void ShaderCache::untrack(ShaderProgram* program) {
-    for (auto it = live_.begin(); it != live_.end(); ++it) {
-        if (*it == program) {
-            live_.erase(it);
-            return;
-        }
-    }
-}
-
 void ShaderCache::clear() {
     defaultStates_.clear();
     programs_.clear();

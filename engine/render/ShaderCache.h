@@ -12,13 +12,8 @@ namespace brisk {
 
 // The engine's programs: the standard ones, built on first use in the current context, and programs made
 // from source text through `programFromSources` (one per distinct pair of sources). The cache holds a
-// reference to each. Programs made with `ShaderProgram::createOwned` belong to their caller, but the
-// cache still knows every live program, so all of them follow the GL context.
-//
-// A GL program name only means something in the context that made it. The cache belongs to one context
-// at a time: the views report theirs (`contextMadeCurrent`, `contextEnded`), and when another context
-// becomes current, or the cache's own one ends or is lost, every live program forgets its name; they
-// are all built again in the next context that becomes current.
+// reference to each. Programs made with `ShaderProgram::createOwned` belong to their caller. Every
+// program, cached or not, follows the GL context by itself (ContextObjects).
 class ShaderCache {
 public:
     // Textured and tinted; vertices in scene space, the vertex shader applies `u_projection`.
@@ -44,24 +39,8 @@ public:
     ShaderState* defaultState(const std::string& key);
     ShaderState* defaultState(ShaderProgram* program);
 
-    // Rebuilds every live program (cached or held elsewhere) in the current context. States keep their
-    // values and upload them again at their next draw.
-    bool rebuildAll();
     // Drops the cache's own programs and states; programs held elsewhere stay alive.
     void clear();
-
-    // A view made `context` current (an opaque handle of the view's GL context). A context other than
-    // the cache's own one takes the programs over: they are built again in it.
-    void contextMadeCurrent(const void* context);
-    // `context` is about to be destroyed, or was found lost. When it is the cache's, the programs forget
-    // their names (without GL calls: the names die with it) until the next context becomes current.
-    void contextEnded(const void* context);
-    // The context the programs are built in; null before the first view and between two contexts.
-    const void* context() const { return context_; }
-
-    // Every ShaderProgram registers itself while it lives.
-    void track(ShaderProgram* program);
-    void untrack(ShaderProgram* program);
 
     // The standard vertex shader (projection only), for game programs that only bring a fragment shader.
     static const char* standardVertexSource();
@@ -70,12 +49,9 @@ public:
 private:
     ShaderCache() = default;
     ShaderProgram* buildStandard(const std::string& key);
-    void forgetNames();
 
     std::map<std::string, Retained<ShaderProgram>> programs_;
     std::map<const ShaderProgram*, Retained<ShaderState>> defaultStates_;
-    std::vector<ShaderProgram*> live_;
-    const void* context_ = nullptr;
 };
 
 }  // namespace brisk

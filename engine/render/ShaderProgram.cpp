@@ -79,15 +79,9 @@ bool ShaderProgram::init(const std::string& vertexSource, const std::string& fra
     return build();
 }
 
-ShaderProgram::ShaderProgram() { ShaderCache::shared().track(this); }
+ShaderProgram::ShaderProgram() = default;
 
-ShaderProgram::~ShaderProgram() {
-    ShaderCache::shared().untrack(this);
-    destroy();
-}
-
-// The uniform list stays, so states can still be set by name until the next context builds the program.
-void ShaderProgram::forgetName() { program_ = 0; }
+ShaderProgram::~ShaderProgram() { destroy(); }
 
 void ShaderProgram::destroy() {
     if (program_ != 0) glDeleteProgram(program_);
@@ -160,7 +154,7 @@ const ShaderProgram::UniformInfo* ShaderProgram::uniformAt(GLint location) const
 }
 
 bool ShaderProgram::rebuild() {
-    // A name still held belongs to the current context (a changed context made the cache forget them).
+    // A name still held belongs to the current context (a changed context made every program forget it).
     destroy();
     ++generation_;
     return build();

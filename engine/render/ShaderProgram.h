@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/Counted.h"
+#include "engine/render/ContextObject.h"
 #include "engine/render/GL.h"
 
 namespace brisk {
@@ -16,9 +17,9 @@ namespace brisk {
 // `precision mediump float;` in front.
 //
 // Programs from `ShaderCache` belong to the cache; `createOwned` keeps a program out of it and hands the
-// caller its one reference. Either way the cache knows the program while it lives and builds it again
-// when the GL context changes (see ShaderCache).
-class ShaderProgram : public Counted {
+// caller its one reference. Either way the program follows the GL context (ContextObject): it is built
+// again from its sources in a new one.
+class ShaderProgram : public Counted, public ContextObject {
 public:
     static constexpr GLuint kAttributePosition = 0;
     static constexpr GLuint kAttributeTexCoord = 1;
@@ -65,13 +66,11 @@ public:
     ShaderProgram();
 
 private:
-    friend class ShaderCache;
-
     bool build();
     void destroy();
-    // The context that made the name is gone or no longer drawn with: the name is dropped without a GL
-    // call, which could otherwise delete an unrelated object of the same name in the current context.
-    void forgetName();
+    // The uniform list stays, so states can still be set by name until the next context builds the program.
+    void forgetContext() override { program_ = 0; }
+    bool remakeInContext() override { return rebuild(); }
 
     std::string vertexSource_;
     std::string fragmentSource_;

@@ -1,5 +1,8 @@
 #include "engine/render/Texture.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
@@ -46,9 +49,12 @@ PixelFormat Texture::defaultPixelFormat() { return defaultFormat; }
 void Texture::setContentScale(float scale) { pixelsPerPoint = scale > 0.0f ? scale : 1.0f; }
 float Texture::contentScale() { return pixelsPerPoint; }
 
-Texture* Texture::createFromImage(const Image& image) {
+Texture* Texture::createFromImage(const Image& image) { return createFromImage(image, std::string()); }
+
+Texture* Texture::createFromImage(const Image& image, const std::string& sourcePath) {
     Texture* texture = new (std::nothrow) Texture();
     if (texture == nullptr) return nullptr;
+    texture->sourcePath_ = sourcePath;  // before the upload, so no copy of the pixels is kept
     if (!texture->initWithImage(image)) {
         texture->release();
         return nullptr;
@@ -60,9 +66,7 @@ Texture* Texture::createFromImage(const Image& image) {
 Texture* Texture::createFromFile(const std::string& nameOrPath) {
     Image image;
     if (!image.loadFile(nameOrPath)) return nullptr;
-    Texture* texture = createFromImage(image);
-    if (texture != nullptr) texture->setSourcePath(nameOrPath);
-    return texture;
+    return createFromImage(image, nameOrPath);
 }
 
 Texture* Texture::createFromData(const void* data, PixelFormat format, int width, int height, bool premultiplied) {
@@ -100,28 +104,65 @@ bool Texture::initWithData(const void* data, PixelFormat format, int width, int 
         BRISK_LOG_ERROR("texture: bad size %dx%d", width, height);
         return false;
     }
-    GLenum layout = GL_RGBA, type = GL_UNSIGNED_BYTE;
-    glFormat(format, layout, type);
-    glGenTextures(1, &id_);
-    glBindTexture(GL_TEXTURE_2D, id_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout), width, height, 0, layout, type, data);
-    GLenum error = glGetError();
-    if (error != GL_NO_ERROR) {
-        BRISK_LOG_ERROR("texture: upload of %dx%d %s failed (GL error 0x%x)", width, height, pixelFormatName(format), error);
-        glDeleteTextures(1, &id_);
-        id_ = 0;
-        return false;
-    }
     format_ = format;
     width_ = width;
     height_ = height;
     premultiplied_ = premultiplied;
+    if (!upload(data)) {
+        width_ = height_ = 0;
+        return false;
+    }
+    kept_.clear();
+    if (data != nullptr && sourcePath_.empty()) {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        kept_.assign(bytes, bytes + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel(format));
+    }
     return true;
+}
+
+bool Texture::upload(const void* data) {
+    GLenum layout = GL_RGBA, type = GL_UNSIGNED_BYTE;
+    glFormat(format_, layout, type);
+    glGenTextures(1, &id_);
+    glBindTexture(GL_TEXTURE_2D, id_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    applySampling();
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout), width_, height_, 0, layout, type, data);
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR) {
+        BRISK_LOG_ERROR("texture: upload of %dx%d %s failed (GL error 0x%x)", width_, height_, pixelFormatName(format_),
+                        error);
+        glDeleteTextures(1, &id_);
+        id_ = 0;
+        return false;
+    }
+    return true;
+}
+
+void Texture::applySampling() const {
+    const GLint filter = smooth_ ? GL_LINEAR : GL_NEAREST;
+    const GLint wrap = repeat_ ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void Texture::setSourcePath(std::string path) {
+    sourcePath_ = std::move(path);
+    if (!sourcePath_.empty()) std::vector<std::uint8_t>().swap(kept_);
+}
+
+bool Texture::remakeInContext() {
+    if (width_ == 0) return true;  // never made
+    if (sourcePath_.empty()) return upload(kept_.empty() ? nullptr : kept_.data());
+    Image image;
+    if (!image.loadFile(sourcePath_) || image.width() != width_ || image.height() != height_ ||
+        (image.format() != format_ && !image.convertTo(format_))) {
+        BRISK_LOG_ERROR("texture: %s cannot be loaded again for a new GL context", sourcePath_.c_str());
+        return upload(nullptr);
+    }
+    return upload(image.pixels().data());
 }
 
 Texture::~Texture() {
@@ -138,20 +179,26 @@ void Texture::updateRegion(int x, int y, int width, int height, const void* data
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, layout, type, data);
+    if (kept_.empty() || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > width_ || y + height > height_) return;
+    const std::size_t pixel = bytesPerPixel(format_);
+    const std::size_t row = static_cast<std::size_t>(width) * pixel;
+    const auto* from = static_cast<const std::uint8_t*>(data);
+    for (int r = 0; r < height; ++r) {
+        std::copy(from + static_cast<std::size_t>(r) * row, from + static_cast<std::size_t>(r + 1) * row,
+                  kept_.begin() + static_cast<std::ptrdiff_t>(((static_cast<std::size_t>(y + r) * width_) + x) * pixel));
+    }
 }
 
 void Texture::setSmooth(bool smooth) {
+    smooth_ = smooth;
     glBindTexture(GL_TEXTURE_2D, id_);
-    GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    applySampling();
 }
 
 void Texture::setRepeat(bool repeat) {
+    repeat_ = repeat;
     glBindTexture(GL_TEXTURE_2D, id_);
-    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    applySampling();
 }
 
 }  // namespace brisk

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Counted.h"
 #include "engine/math/Size.h"
+#include "engine/render/ContextObject.h"
 #include "engine/render/GL.h"
 #include "engine/render/PixelFormat.h"
 
@@ -15,7 +17,12 @@ class Image;
 // A 2D texture on the GPU. Its size is kept in pixels and in points (pixels divided by the content
 // scale). Images with alpha are premultiplied on load, and sprites pick their blend from
 // `premultipliedAlpha()`, so both kinds draw the same.
-class Texture : public Counted {
+//
+// A texture follows the GL context (ContextObject): in a new one it is uploaded again, from its file
+// when it has a source path, else from the pixels it keeps of its data (region updates included; glyph
+// atlases). A texture made without data (a render target's) comes back with undefined texels, for its
+// owner to draw again. Sampling and edge settings are kept too.
+class Texture : public Counted, public ContextObject {
 public:
     // Uploads an image. Images with alpha are converted to the default pixel format (RGBA8888 unless set
     // otherwise); opaque images stay RGB888 unless the default has fewer bits (RGB565, RGBA4444) or is
@@ -45,9 +52,10 @@ public:
     // Repeat instead of clamping at the edges (normal maps that scroll).
     void setRepeat(bool repeat);
 
-    // Where the texture came from (a full path), or empty.
+    // Where the texture came from (a full path), or empty. A texture with a source path is loaded from
+    // it again in a new GL context and keeps no copy of its pixels.
     const std::string& sourcePath() const { return sourcePath_; }
-    void setSourcePath(std::string path) { sourcePath_ = std::move(path); }
+    void setSourcePath(std::string path);
 
     // The format images with alpha are converted to on load; set and restored around loads by callers.
     static void setDefaultPixelFormat(PixelFormat format);
@@ -59,12 +67,23 @@ public:
     Texture() = default;
 
 private:
+    static Texture* createFromImage(const Image& image, const std::string& sourcePath);
+    void forgetContext() override { id_ = 0; }
+    bool remakeInContext() override;
+    // A new GL texture of the current format and size holding `data` (null: undefined texels).
+    bool upload(const void* data);
+    void applySampling() const;
+
     GLuint id_ = 0;
     PixelFormat format_ = PixelFormat::RGBA8888;
     int width_ = 0;
     int height_ = 0;
     bool premultiplied_ = false;
+    bool smooth_ = true;
+    bool repeat_ = false;
     std::string sourcePath_;
+    // The uploaded pixels of a texture made from data, for a new context.
+    std::vector<std::uint8_t> kept_;
 };
 
 }  // namespace brisk

@@ -140,6 +140,9 @@ public:
     bool _saveServerAdsVersion(int need, int serverVersion, int control);
     void _deleteServerAdsInfos();
     bool isOrderRequestInFlight() const { return orderRequestInFlight; }
+    // Takes the server's answer to the order request (its "data" value, a rapidjson value; null when
+    // the request failed): checks the versions and writes the server copies. Public for the fuzz harness.
+    void handleServerOrder(const void* data);
 
 private:
     AdsGroupController() = default;
@@ -147,7 +150,6 @@ private:
     AdsQueue* resolveScene(const std::string& scene);
     std::string serverCopyPath(const char* name) const;
     void sendServerOrder(const std::string& server, bool fallbackAfter);
-    void handleServerOrder(const void* data);
 
     std::map<int, AdsQueue> queues;
     std::map<int, AdsUnit> units;

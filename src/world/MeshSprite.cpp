@@ -24,7 +24,13 @@ MeshSprite* MeshSprite::create(int rows, int columns, const std::string& file) {
     return create(rows, columns, brisk::TextureStore::shared().addImage(file));
 }
 
-MeshSprite::MeshSprite() = default;
+MeshSprite::MeshSprite() : brisk::ContextObject(Order::Dependent) {}
+
+bool MeshSprite::remakeInContext() {
+    if (_vertices.empty()) return true;
+    setupVBO();
+    return _vertexBuffer != 0 && _indexBuffer != 0;
+}
 
 MeshSprite::~MeshSprite() {
     if (_vertexBuffer != 0) glDeleteBuffers(1, &_vertexBuffer);

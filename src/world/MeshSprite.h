@@ -8,6 +8,7 @@
 #include "engine/math/Mat4.h"
 #include "engine/math/Vec2.h"
 #include "engine/render/BlendFunc.h"
+#include "engine/render/ContextObject.h"
 #include "engine/render/GL.h"
 #include "engine/scene/Node.h"
 
@@ -18,8 +19,9 @@ class Texture;
 // A textured grid of rows x columns vertices drawn with one indexed draw call from buffers of its own:
 // the index buffer is written once, the vertex buffer again only after a vertex changed. Vertex (r, c)
 // is entry r x columns + c. Grids under 2 x 2 hold no triangle and grids over 65,535 vertices cannot be
-// indexed with 16 bits: both are refused.
-class MeshSprite : public brisk::Node {
+// indexed with 16 bits: both are refused. The buffers follow the GL context: a new one gets them
+// again from the kept vertices and indices.
+class MeshSprite : public brisk::Node, public brisk::ContextObject {
 public:
     static constexpr int kMaxVertices = 65535;
 
@@ -64,6 +66,8 @@ public:
     bool isDirty() const { return _dirty; }
 
 protected:
+    void forgetContext() override { _vertexBuffer = _indexBuffer = 0; }
+    bool remakeInContext() override;
     void setupIndices();
     void setupVBO();
     void mapBuffers();

@@ -1,0 +1,139 @@
+// A lost GL context (a phone drops it while the game is in the background): the view's context is
+// replaced and the next frame looks as the last one did, with no GL error, for a level in play (its
+// camera effect draws the world into a texture) and for the home menu (its animated water background),
+// on the offscreen view and on a window view (SDL's offscreen video driver).
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/GameIOTools.h"
+#include "engine/platform/WindowRenderView.h"
+#include "engine/render/StageRenderer.h"
+#include "menu/GameMenuScene.h"
+#include "tests/src/flow/FlowSceneRoot.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+using flowtest::FlowSceneRoot;
+
+class ContextLossTest : public FlowSceneRoot, public ::testing::WithParamInterface<bool> {
+protected:
+    bool drawn() const override { return true; }
+    bool onWindow() const { return GetParam(); }
+
+    void SetUp() override {
+        FlowSceneRoot::SetUp();
+        if (!game().canDraw()) GTEST_SKIP() << "no GL context";
+        if (!onWindow()) return;
+#if defined(__SANITIZE_ADDRESS__)
+        // SDL's offscreen driver keeps a block from a GL library it unloads again (see the window view's tests).
+        __lsan_disable();
+#endif
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        window_ = brisk::WindowRenderView::create("context loss", 720, 1280);
+        if (window_ == nullptr) GTEST_SKIP() << "no SDL offscreen video driver with GL here";
+        windowFrames_ = brisk::StageRenderer::create(*window_);
+        ASSERT_NE(windowFrames_, nullptr);
+        testFrames_ = brisk::Stage::shared().frameRenderer();
+        brisk::Stage::shared().setFrameRenderer(windowFrames_.get());
+    }
+    void TearDown() override {
+        if (window_ != nullptr) {
+            brisk::Stage::shared().setFrameRenderer(testFrames_);
+            windowFrames_.reset();
+            window_.reset();
+            brisk::OffscreenRenderView::sharedForTests();
+#if defined(__SANITIZE_ADDRESS__)
+            __lsan_enable();
+#endif
+        }
+        FlowSceneRoot::TearDown();
+    }
+
+    // Draws a frame and saves it (taken before the frame is presented, as a window's back buffer is
+    // undefined afterwards); the saved picture is returned.
+    brisk::Image draw(const std::string& file = "") {
+        auto* frames = dynamic_cast<brisk::StageRenderer*>(brisk::Stage::shared().frameRenderer());
+        EXPECT_NE(frames, nullptr);
+        const std::string path = shots() + (file.empty() ? std::string("context-scratch") : file) + ".png";
+        if (frames != nullptr) frames->requestScreenshot(path, false);
+        brisk::Stage::shared().runFrame(0.0f);
+        brisk::Image frame;
+        EXPECT_TRUE(frame.loadFile(path)) << path;
+        return frame;
+    }
+    bool replaceContext() {
+        if (window_ != nullptr) return window_->recreateContext();
+        brisk::OffscreenRenderView* view = brisk::OffscreenRenderView::sharedForTests(720, 1280);
+        return view != nullptr && view->recreateContext();
+    }
+    std::string name(const std::string& scene) const { return scene + (onWindow() ? "-window" : "-offscreen"); }
+
+    static int differing(const brisk::Image& a, const brisk::Image& b) {
+        if (a.width() != b.width() || a.height() != b.height()) return a.width() * a.height();
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.rgbaAt(x, y) != b.rgbaAt(x, y)) ++count;
+        return count;
+    }
+    // Draws, replaces the context, draws again: the same picture (up to `allowed` pixels), no GL error.
+    // Both are kept to look at.
+    void expectSameAfterReplacing(const std::string& scene, int allowed = 0) {
+        const brisk::Image before = draw(name(scene) + "-before");
+        ASSERT_GT(before.width(), 0);
+        ASSERT_TRUE(replaceContext());
+        const brisk::Image after = draw(name(scene) + "-after");
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        ASSERT_EQ(after.width(), before.width());
+        ASSERT_EQ(after.height(), before.height());
+        EXPECT_LE(differing(before, after), allowed)
+            << scene << ": pixels that changed with the context, of " << before.width() * before.height();
+    }
+    static std::string shots() {
+        const std::string folder = std::string(TEST_BINARY_DIR) + "/screenshots/";
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+
+    std::unique_ptr<brisk::WindowRenderView> window_;
+    std::unique_ptr<brisk::StageRenderer> windowFrames_;
+    brisk::FrameRenderer* testFrames_ = nullptr;
+};
+
+TEST_P(ContextLossTest, ALevelInPlayLooksTheSameInANewContext) {
+    returningPlayer();
+    ASSERT_NE(openLevel(normalLevel(1001)), nullptr);
+    settle(1.0f);
+    draw();  // the level's textures and effects exist in the view's context
+    // The world moves a little from one drawn frame to the next even without time passing (about 3 % of
+    // the pixels shift by one): the new context may change no more than that.
+    const int drift = differing(draw("context-level-drift-a"), draw("context-level-drift-b"));
+    EXPECT_LT(drift, 921600 / 10);
+    expectSameAfterReplacing("context-level", 2 * drift + 2000);
+}
+
+TEST_P(ContextLossTest, TheHomeMenuLooksTheSameInANewContext) {
+    GameIOTools::getInstance()->loadFrameRes("Texture/GameUI-0");
+    GameIOTools::getInstance()->loadFrameRes("Texture/GameUI-1");
+    GameMenuScene* menu = GameMenuScene::create();
+    ASSERT_NE(menu, nullptr);
+    brisk::Stage::shared().replaceScene(menu);
+    settle(1.0f);
+    draw();
+    expectSameAfterReplacing("context-menu");
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, ContextLossTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& view) { return view.param ? "Window" : "Offscreen"; });
+
+}  // namespace
