@@ -52,50 +52,35 @@ constexpr int kCurtainZOrder = 2;
 
 GamePlayScene* GamePlayScene::create() { return createInitialised<GamePlayScene>(); }
 
-GamePlayScene::GamePlayScene() {
-    instance = this;
-    GamePlayCache* cache = GamePlayCache::getInstance();
-    cache->onUseShield = [] {};
-    cache->onCheckShield = [] { return true; };
-    // The hooks reach the scene through `instance`, so a hook called after the scene is gone does nothing.
-    cache->onFinishGame = [](const Vec2& point) {
-        if (instance != nullptr) instance->finishGame(point);
-    };
-    cache->onFinishView = [] {
-        if (instance != nullptr) instance->finishGameView();
-    };
-    cache->onGoldEffect = [] {
-        if (instance != nullptr) instance->ballCatchEffect();
-    };
-    cache->onPlayerDie = [] {
-        if (instance != nullptr) instance->pauseGameDead();
-    };
-    cache->onCheckPoint = [](int value) {
-        if (instance != nullptr) instance->updateCheckPoint(value);
-    };
-    cache->onProgress = [](int value) {
-        if (instance != nullptr) instance->updateProgress(value);
-    };
-    cache->onCollection = [](int count) {
-        if (instance != nullptr) instance->addCollection(count);
-    };
-}
+GamePlayScene::GamePlayScene() = default;
 
 GamePlayScene::~GamePlayScene() {
+    // The view may outlive the scene in a release pool: it must not report to a scene that is gone.
+    if (playView != nullptr) playView->setEvents(nullptr);
     if (levelInfo != nullptr) levelInfo->release();
     if (levelResource != nullptr) levelResource->release();
     if (playingData != nullptr) playingData->release();
-    if (instance == this) instance = nullptr;
-    // Nothing outside may reach into the scene once it is gone: the camera's hooks and the food target
-    // go back to their defaults when they are still ours.
+    // Food collected later must not fly into the camera of a gone scene.
     GamePlayCache* cache = GamePlayCache::getInstance();
-    if (cameraNode != nullptr && cache->collectionNode == cameraNode) {
-        cache->collectionNode = nullptr;
-        GamePlayCache::onShieldActive = [] {};
-        GamePlayCache::onShieldHit = [](PhysicsLinkValue*) {};
-        GamePlayCache::onShieldEnd = [] {};
-    }
+    if (cameraNode != nullptr && cache->collectionNode == cameraNode) cache->collectionNode = nullptr;
 }
+
+void GamePlayScene::dropPlayView() {
+    if (playView != nullptr) playView->setEvents(nullptr);
+    playView = nullptr;
+}
+
+void GamePlayScene::onUseShield() {
+    if (playView != nullptr) playView->useShield();
+}
+
+bool GamePlayScene::onCheckShield() { return playView != nullptr ? playView->checkShield() : true; }
+
+void GamePlayScene::onShieldActive() { cameraNode->effectShieldWave(); }
+
+void GamePlayScene::onShieldHit(PhysicsLinkValue*) { cameraNode->effectShieldTouch(); }
+
+void GamePlayScene::onShieldEnd() { cameraNode->effectShieldBreak(); }
 
 bool GamePlayScene::init() {
     BallView::instance = nullptr;
@@ -116,10 +101,6 @@ bool GamePlayScene::init() {
     if (cameraNode == nullptr) return false;
     cameraNode->setPosition(width / 2, height / 2);
     addChild(cameraNode, 1);
-    CameraRenderNode* camera = cameraNode;
-    cache->onShieldActive = [camera] { camera->effectShieldWave(); };
-    cache->onShieldHit = [camera](PhysicsLinkValue*) { camera->effectShieldTouch(); };
-    cache->onShieldEnd = [camera] { camera->effectShieldBreak(); };
 
     topBar = Node::create();
     topBar->setPosition(0, height);
@@ -194,9 +175,9 @@ void GamePlayScene::reloadCurrentGame(bool start) {
     if (levelInfo != nullptr) AudioMusic::rebuildInstance(levelInfo->music);
     if (AudioMusic* music = AudioMusic::getInstance()) music->playMusic(true);
 
+    dropPlayView();
     cameraNode->removeAllChildren(true);
     cameraNode->removeRenderEffect();
-    playView = nullptr;
 
     if (levelResource == nullptr) {
         // Nothing can be played: rather than a blocked, empty scene, tell the player and go home.
@@ -235,7 +216,10 @@ void GamePlayScene::reloadCurrentGame(bool start) {
     updateCollection(0, playingData != nullptr ? playingData->collectMax : collectTotal);
 
     playView = GamePlayView::create(levelResource);
-    if (playView != nullptr) cameraNode->addChild(playView, 0);
+    if (playView != nullptr) {
+        playView->setEvents(this);
+        cameraNode->addChild(playView, 0);
+    }
 
     blurMask->setVisible(true);
     blurMask->blurTargetOnce(cameraNode, kBlurPasses);

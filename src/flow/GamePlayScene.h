@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "core/LiveInstance.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Scene.h"
+#include "world/ChestSceneLink.h"
+#include "world/GamePlayEvents.h"
 #include "world/GamePlayTimer.h"
 
 class InfoLevel;
@@ -24,8 +27,10 @@ class Event;
 // The scene in which one level is played: the level world in a camera node, the HUD bars, the blur mask
 // that stands under pages and blocks touches, and the page layer. Opened by replacing the running scene
 // and then calling prepareGame; replays of the same level reuse the scene. Pages, the skin picker, the
-// chest overlay and the chest view reach the live scene through `instance`. GL thread only.
-class GamePlayScene : public brisk::Scene, public GamePlayTimer {
+// chest overlay and the chest view reach the live scene through `instance`. The scene hears its level's
+// views: it hands itself (GamePlayEvents) to each gameplay view it makes and takes itself back when the
+// view goes. GL thread only.
+class GamePlayScene : public brisk::Scene, public GamePlayTimer, public GamePlayEvents, public ChestSceneLink {
 public:
     class ItemUseButton;
 
@@ -84,9 +89,11 @@ public:
     // Pause, death, revive and exit.
     void pauseGame();
     void openSkinSwitch();
-    void pauseGameChest();
+    void pauseGameChest() override;
     void resumeGame();
-    void resumeGameChest();
+    void resumeGameChest() override;
+    // The chest overlay goes into the page layer; marking the chest opened and resuming are its own work.
+    bool openChestOverlay(int chestId, const brisk::Vec2& point) override;
     void useItemShield();
     void pauseGameDead();
     void pauseGameDeadDelay(float dt);
@@ -104,6 +111,20 @@ public:
     void ballCatchEffect();
     void finishGameView();
     void pushGameResult();
+
+    // What the level's views report, and the shield requests passed on to the level's ball.
+    void onUseShield() override;
+    void onShieldActive() override;
+    void onShieldHit(PhysicsLinkValue* monster) override;
+    void onShieldEnd() override;
+    bool onCheckShield() override;
+    void onFinishGame(const brisk::Vec2& goal) override { finishGame(goal); }
+    void onFinishView() override { finishGameView(); }
+    void onPlayerDie() override { pauseGameDead(); }
+    void onGoldEffect() override { ballCatchEffect(); }
+    void onCheckPoint(int value) override { updateCheckPoint(value); }
+    void onCollection(int count) override { addCollection(count); }
+    void onProgress(int value) override { updateProgress(value); }
 
     // Play time as the timer labels show it: minutes ":" seconds "." and hundredths, each with two digits.
     static std::string timeText(int centiseconds, std::string* hundredths);
@@ -129,7 +150,12 @@ public:
     const std::vector<ItemUseButton*>& getItemButtons() const { return itemButtons; }
 
 private:
+    LiveInstance<GamePlayScene> live_{instance, this};
+    // The live scene is also the chests' link (ChestSceneLink::running).
+    LiveInstance<ChestSceneLink> chestLink_{ChestSceneLink::live, this};
     void buildHud(float width);
+    // Removes the gameplay view (taking the scene back from it first), when there is one.
+    void dropPlayView();
     void setTouchBlock(bool block);
     void pauseWithPage(brisk::Node* page);
     void stopWorldSteps(bool camera);

@@ -15,6 +15,7 @@
 #include "flow/GamePlayPauseDead.h"
 #include "flow/GamePlayResult.h"
 #include "flow/GamePlayScene.h"
+#include "menu/ChestLayer.h"
 #include "menu/GameMenuScene.h"
 #include "menu/GamePlaySkin.h"
 #include "platform/SdkScreenRecorder.h"
@@ -89,6 +90,15 @@ void GamePlayScene::resumeGameChest() {
     blurMask->viewFadeOut(kMaskFade);
 }
 
+bool GamePlayScene::openChestOverlay(int chestId, const Vec2& point) {
+    ChestLayer* overlay = ChestLayer::create();
+    if (overlay == nullptr) return false;
+    overlay->setChestID(chestId);
+    pauseUI->addChild(overlay);
+    overlay->setChsetPoint(point);
+    return true;
+}
+
 void GamePlayScene::pauseGameChestDelay(float) {
     unschedule(&GamePlayScene::pauseGameChestDelay);
     blurMask->setVisible(true);
@@ -97,7 +107,7 @@ void GamePlayScene::pauseGameChestDelay(float) {
 }
 
 void GamePlayScene::useItemShield() {
-    GamePlayCache::getInstance()->onUseShield();
+    onUseShield();
     logPlayEvent(playingData, "level_player_shield", progress);
 }
 

@@ -121,12 +121,9 @@ GameMenuBack::GameMenuBack()
       _screen(brisk::Stage::shared().visibleSize().width + kCanvasMargin, brisk::Stage::shared().visibleSize().height,
               brisk::PixelFormat::RGBA4444, _wave.programState()),
       _clock(static_cast<double>(brisk::Random::integer(0, 1000))) {
-    instance = this;
 }
 
-GameMenuBack::~GameMenuBack() {
-    if (instance == this) instance = nullptr;
-}
+GameMenuBack::~GameMenuBack() = default;
 
 bool GameMenuBack::init() {
     if (!Node::init()) return false;

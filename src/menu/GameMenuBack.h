@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LiveInstance.h"
 #include "engine/math/Vec2.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Node.h"
@@ -112,6 +113,7 @@ public:
     GameMenuBack();
 
 private:
+    LiveInstance<GameMenuBack> live_{instance, this};
     bool _powerful = false;
     EffectShining _shining;
     EffectWave _wave;

@@ -150,11 +150,9 @@ bool GameMenuScene::BottomBar::onTouchBegan(brisk::Touch* touch, brisk::Event*) 
 
 GameMenuScene* GameMenuScene::create() { return brisk::createInitialised<GameMenuScene>(); }
 
-GameMenuScene::GameMenuScene() { instance = this; }
+GameMenuScene::GameMenuScene() = default;
 
-GameMenuScene::~GameMenuScene() {
-    if (instance == this) instance = nullptr;
-}
+GameMenuScene::~GameMenuScene() = default;
 
 bool GameMenuScene::init() {
     if (!Scene::init()) return false;

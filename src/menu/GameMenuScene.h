@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/LiveInstance.h"
 #include "engine/math/Vec2.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -87,6 +88,7 @@ public:
     BottomBar* bottomBar() const { return _bottomBar; }
 
 private:
+    LiveInstance<GameMenuScene> live_{instance, this};
     MenuPage* _currentPage = nullptr;  // owned by the scene tree
     BottomBar* _bottomBar = nullptr;
 };

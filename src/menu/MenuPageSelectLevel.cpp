@@ -325,12 +325,9 @@ MenuPageSelectLevel::MenuPageSelectLevel()
     : _screen(brisk::Stage::shared().visibleSize().width, brisk::Stage::shared().visibleSize().height,
               brisk::PixelFormat::RGBA8888, _wave.plainState()),
       _pressSound(AudioEffect::getEffectByName("button")) {
-    instance = this;
 }
 
-MenuPageSelectLevel::~MenuPageSelectLevel() {
-    if (instance == this) instance = nullptr;
-}
+MenuPageSelectLevel::~MenuPageSelectLevel() = default;
 
 void MenuPageSelectLevel::forgetSelection() {
     _selected_count = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/LiveInstance.h"
 #include "engine/base/Counted.h"
 #include "engine/input/TouchListener.h"
 #include "engine/math/Vec2.h"
@@ -150,6 +151,7 @@ public:
     brisk::RenderCanvas* canvas() const { return _screen.canvas(); }
 
 private:
+    LiveInstance<MenuPageSelectLevel> live_{instance, this};
     void endTrackedTouch(bool stopClock);
     void cancelPressedCard();
     void openSelectedCard();

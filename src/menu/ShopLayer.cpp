@@ -183,10 +183,9 @@ bool ShopLayer::TopBar::onTouchBegan(brisk::Touch* touch, brisk::Event*) {
 
 ShopLayer* ShopLayer::create() { return brisk::createInitialised<ShopLayer>(); }
 
-ShopLayer::ShopLayer() { instance = this; }
+ShopLayer::ShopLayer() = default;
 
 ShopLayer::~ShopLayer() {
-    if (instance == this) instance = nullptr;
     if (_pending != nullptr) _pending->release();
 }
 

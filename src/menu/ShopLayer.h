@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/LiveInstance.h"
 #include "engine/base/Counted.h"
 #include "engine/input/TouchListener.h"
 #include "engine/scene/Node.h"
@@ -96,6 +97,7 @@ public:
     InfoShop* pendingRecord() const { return _pending; }
 
 private:
+    LiveInstance<ShopLayer> live_{instance, this};
     std::vector<ItemView*> _rows;  // owned by the list node
     brisk::Node* _listNode = nullptr;
     TopBar* _topBar = nullptr;

@@ -59,19 +59,9 @@ BallView::BallView() : PhysicsLinkValue(kBall) {
             linkData(body_);
         }
     }
-    instance = this;
-    GamePlayCache::onCheckShield = [this] { return isShieldOn(); };
-    GamePlayCache::onUseShield = [this] { useShield(); };
 }
 
-BallView::~BallView() {
-    if (instance == this) {
-        instance = nullptr;
-        // The hooks must not call into a ball that is gone.
-        GamePlayCache::onUseShield = [] {};
-        GamePlayCache::onCheckShield = [] { return true; };
-    }
-}
+BallView::~BallView() = default;
 
 bool BallView::init() {
     if (!Node::init()) return false;
@@ -121,7 +111,7 @@ void BallView::useShield() {
 
 void BallView::activeShield() {
     GamePlayCache* cache = GamePlayCache::getInstance();
-    GamePlayCache::onShieldActive();
+    LevelView::eventsOf(this).onShieldActive();
     shieldOn_ = true;
     if (shieldSprite_ == nullptr && cache->frameShield) {
         shieldSprite_ = ShiningSprite::create(cache->frameShield.get());
@@ -156,7 +146,6 @@ void BallView::destroyJoint() {
     if (joint_ == nullptr) return;
     if (world_ != nullptr) world_->destroyJoint(joint_);
     joint_ = nullptr;
-    if (currentBucket_ != nullptr) currentBucket_->setBallJoint(nullptr);
 }
 
 bool BallView::tryShoot(bool effect) {
@@ -164,7 +153,6 @@ bool BallView::tryShoot(bool effect) {
     brisk::Retained<BallView> self(this);
     BucketView* bucket = currentBucket_;
     destroyJoint();
-    bucket->setBallJoint(nullptr);
     lastBucket_.reset(bucket);
     ignoreLastBucket_ = true;
     bucket->blockRotation();
@@ -204,7 +192,7 @@ void BallView::shootBall(const brisk::Vec2& from, float angle, float power, floa
 void BallView::catchBucket(BucketView* bucket) {
     if (bucket == nullptr || body_ == nullptr) return;
     currentBucket_ = bucket;
-    GamePlayCache::onProgress(bucket->getGameProgress());
+    LevelView::eventsOf(this).onProgress(bucket->getGameProgress());
     // Inside the world step the body cannot be moved: it stops and waits, hidden; the per-frame step
     // moves it into the bucket and makes the joint.
     Node::setPosition(bucket->position());
@@ -246,7 +234,6 @@ void BallView::update(float) {
                 settings.frequencyHz = 5.0f;
                 settings.dampingRatio = 0.0f;
                 joint_ = world_->createMouseJoint(settings);
-                currentBucket_->setBallJoint(joint_);
             }
         }
     }
@@ -276,7 +263,7 @@ void BallView::onBodyContack(PhysicsLinkValue* other) {
             if (!shieldOn_) {
                 die();
             } else {
-                if (touchingMonsters_.empty()) GamePlayCache::onShieldHit(other);
+                if (touchingMonsters_.empty()) LevelView::eventsOf(this).onShieldHit(other);
                 touchingMonsters_.push_back(other);
             }
             break;
@@ -292,7 +279,7 @@ void BallView::onBodyContackOut(PhysicsLinkValue* other) {
     auto found = std::find(touchingMonsters_.begin(), touchingMonsters_.end(), other);
     if (found != touchingMonsters_.end()) touchingMonsters_.erase(found);
     if (touchingMonsters_.empty() && shieldOn_) {
-        GamePlayCache::onShieldEnd();
+        LevelView::eventsOf(this).onShieldEnd();
         destroyShield();
     }
 }
@@ -302,13 +289,12 @@ void BallView::die() {
     AudioMusic::pauseAllMusic();
     GamePlayCache::play(GamePlayCache::getInstance()->soundPlayerDie);
     PhysicsLinkValue::unlinkData(body_);
-    GamePlayCache::onPlayerDie();
+    LevelView::eventsOf(this).onPlayerDie();
     playerDieOut();
 }
 
 void BallView::playerDieOut() {
-    GamePlayCache::onUseShield = [] {};
-    GamePlayCache::onCheckShield = [] { return true; };
+    takesShieldRequests_ = false;
     destroyShield();
     unscheduleUpdate();
     scheduleOnce(&BallView::playerDieOutDelay, 0.0f);
@@ -338,7 +324,6 @@ void BallView::playerDieOutDelay(float) {
     if (particleView_) particleView_->setImpulse(lastVelocity_);
 
     destroyJoint();
-    if (currentBucket_ != nullptr) currentBucket_->setBallJoint(nullptr);
     world_->destroyBody(body_);
     body_ = nullptr;
     playOnce(cache->skinBoom, parent(), position(), 5);
@@ -397,12 +382,10 @@ void BallView::setCameraConfirm(brisk::Vec2& target, float& factor) {
     target = position() * -1.0f;
 }
 
-void BallView::forgetBucket(BucketView* bucket, b2MouseJoint* destroyedJoint) {
+void BallView::letGo(BucketView* bucket) {
     if (bucket == nullptr) return;
-    // The bucket destroyed the joint already; only the pointer is dropped here.
-    if (destroyedJoint != nullptr && joint_ == destroyedJoint) joint_ = nullptr;
     if (currentBucket_ == bucket) {
-        joint_ = nullptr;
+        destroyJoint();
         currentBucket_ = nullptr;
     }
     if (lastBucket_.get() == bucket) {

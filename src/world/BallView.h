@@ -4,6 +4,7 @@
 
 #include <box2d/box2d.h>
 
+#include "core/LiveInstance.h"
 #include "engine/base/Counted.h"
 #include "engine/scene/Node.h"
 #include "world/GamePlayTimer.h"
@@ -52,6 +53,9 @@ public:
     void onBodyContackOut(PhysicsLinkValue* other) override;
 
     bool isShieldOn() const { return shieldOn_; }
+    // Whether the scene's shield item and shield query still reach this ball: from its making to its
+    // death.
+    bool takesShieldRequests() const { return takesShieldRequests_; }
     void useShield();
     void activeShield();
     void destroyShield();
@@ -72,8 +76,9 @@ public:
     void setCameraConfirm(brisk::Vec2& target, float& factor);
     void delayCreateJoint(float) {}
 
-    // A bucket going away lets go of the ball; `destroyedJoint` is the joint it destroyed, if any.
-    void forgetBucket(BucketView* bucket, b2MouseJoint* destroyedJoint);
+    // A bucket of this ball's view is leaving: a ball it holds is let go (the ball destroys its joint
+    // before the bucket's body goes), and a ball that ignores it stops ignoring it.
+    void letGo(BucketView* bucket);
 
     bool isDying() const { return dying_; }
     bool isHeld() const { return currentBucket_ != nullptr; }
@@ -90,6 +95,7 @@ public:
     std::size_t touchingMonsterCount() const { return touchingMonsters_.size(); }
 
 private:
+    LiveInstance<BallView> live_{instance, this};
     void die();
     void replaceSkin(FrameResource* animation);
     void destroyJoint();
@@ -110,5 +116,7 @@ private:
     ShiningSprite* shieldSprite_ = nullptr;
     std::vector<PhysicsLinkValue*> touchingMonsters_;
     bool ignoreLastBucket_ = false;
+    bool takesShieldRequests_ = true;
+    // Made in the per-frame step while held, destroyed by the ball alone (shot, death, exit, let go).
     b2MouseJoint* joint_ = nullptr;
 };

@@ -300,12 +300,20 @@ void BucketView::setPosition(float x, float y) {
     Node::setPosition(x, y);
 }
 
+BallView* BucketView::viewBall() const {
+    auto* view = dynamic_cast<GamePlayView*>(parent());
+    return view != nullptr ? view->getBallView() : nullptr;
+}
+
+b2MouseJoint* BucketView::getBallJoint() const {
+    BallView* ball = viewBall();
+    return ball != nullptr && ball->getCurrentBucket() == this ? ball->getMouseJoint() : nullptr;
+}
+
 void BucketView::onExit() {
     if (world_ != nullptr) {
-        b2MouseJoint* joint = ballJoint_;
-        ballJoint_ = nullptr;
-        if (joint != nullptr) world_->destroyJoint(joint);
-        if (BallView::instance != nullptr) BallView::instance->forgetBucket(this, joint);
+        // The ball's joint hangs on this body: the ball lets go first, or the body would take the joint.
+        if (BallView* ball = viewBall()) ball->letGo(this);
         PhysicsLinkValue::unlinkData(body_);
         if (body_ != nullptr) world_->destroyBody(body_);
     }

@@ -12,6 +12,7 @@
 #include "world/ObjectMotionPath.h"
 #include "world/PhysicsLinkValue.h"
 
+class BallView;
 class GamePlayView;
 class ResourceBucket;
 class ShiningSprite;
@@ -75,8 +76,8 @@ public:
     int getGameProgress() const { return progress_; }
     b2Body* getB2Body() const { return body_; }
     brisk::Vec2 getB2Position() const { return position() * (1.0f / brisk::PhysicsWorld::kPointsPerMetre); }
-    void setBallJoint(b2MouseJoint* joint) { ballJoint_ = joint; }
-    b2MouseJoint* getBallJoint() const { return ballJoint_; }
+    // The joint holding the ball in this bucket: the ball makes and owns it; null while none holds it.
+    b2MouseJoint* getBallJoint() const;
 
     int getRotationStep() const { return rotationStep_; }
     int getShootDirection() const { return shootDirection_; }
@@ -94,6 +95,8 @@ protected:
     // Shows a frame on a sprite when both exist (a missing picture leaves the sprite as it is).
     static void showFrame(ShiningSprite* sprite, brisk::ImageFrame* frame);
     brisk::ImageFrame* rotationFrame(int step) const;
+    // The ball of the gameplay view this bucket stands in, or null.
+    BallView* viewBall() const;
 
     brisk::PhysicsWorld* world_ = nullptr;
     b2Body* body_ = nullptr;
@@ -124,7 +127,6 @@ protected:
     int timerValue_ = 0;
     int progress_ = 0;
     float timerLeft_ = 0.0f;
-    b2MouseJoint* ballJoint_ = nullptr;
     int lastDigit_ = -1;
     int lastHalfMark_ = -1;
 };

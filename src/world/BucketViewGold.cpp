@@ -79,7 +79,7 @@ void BucketViewGold::onBallCatched(brisk::TouchListener* listener, GamePlayView*
     holdLeft_ = kHoldTime;
     unschedule(&BucketViewGold::holdingShake);
     schedule(&BucketViewGold::holdingShake);
-    GamePlayCache::onFinishGame(position());
+    LevelView::eventsOf(this).onFinishGame(position());
     GamePlayCache::play(cache->soundGoldPrepare);
     AudioMusic::rebuildInstance(kVictoryMusic);
     if (AudioMusic* music = AudioMusic::getInstance()) music->playMusic(false);
@@ -93,7 +93,7 @@ void BucketViewGold::holdingShake(float dt) {
         return;
     }
     brisk::Retained<BucketViewGold> self(this);
-    GamePlayCache::onGoldEffect();
+    LevelView::eventsOf(this).onGoldEffect();
     if (holdingView_ != nullptr) holdingView_->finalShoot();
     unschedule(&BucketViewGold::holdingShake);
     setPosition(restPosition_);

@@ -44,7 +44,7 @@ void CheckPointView::onBodyContack(PhysicsLinkValue* other) {
     if (other == nullptr || other->getValueType() != kBall) return;
     GamePlayCache* cache = GamePlayCache::getInstance();
     if (LevelView::instance != nullptr) LevelView::instance->updateCheckPoint(_restartPoint);
-    GamePlayCache::onCheckPoint(_checkPointId);
+    LevelView::eventsOf(this).onCheckPoint(_checkPointId);
     if (parent() != nullptr && cache->animCheckPointFade) {
         if (FrameAnimation* fade = FrameAnimation::create(cache->animCheckPointFade.get())) {
             fade->setPosition(position());

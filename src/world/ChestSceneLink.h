@@ -3,12 +3,14 @@
 #include "engine/math/Vec2.h"
 
 // What a chest asks of the running gameplay scene: pause the level for the chest and open the chest
-// overlay. `running()` answers the link to the scene that runs now, or null when no gameplay scene
-// runs, in which case a touched chest only disappears.
+// overlay. The gameplay scene is the link and enters itself as `live` for its life (LiveInstance), so
+// the world knows the scene only through this seam. `running()` answers the live link, or null when no
+// gameplay scene runs, in which case a touched chest only disappears.
 class ChestSceneLink {
 public:
     virtual ~ChestSceneLink() = default;
 
+    static ChestSceneLink* live;
     static ChestSceneLink* running();
     // Tests stand in a scene (null: back to the real one).
     static void setRunningForTesting(ChestSceneLink* link);

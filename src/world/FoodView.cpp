@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "level/ResourceFood.h"
 #include "world/GamePlayCache.h"
+#include "world/LevelView.h"
 
 FoodView* FoodView::create(ResourceFood* food) {
     if (food == nullptr) return nullptr;
@@ -36,7 +37,7 @@ void FoodView::onBodyContack(PhysicsLinkValue* other) {
     GamePlayCache* cache = GamePlayCache::getInstance();
     setVisible(false);
     unlinkBody();
-    GamePlayCache::onCollection(1);
+    LevelView::eventsOf(this).onCollection(1);
     brisk::Node* world = parent();
     if (world != nullptr && cache->animFoodDie) {
         if (FrameAnimation* burst = FrameAnimation::create(cache->animFoodDie.get())) {

@@ -17,19 +17,6 @@
 
 bool GamePlayCache::continueNextLevel = false;
 
-std::function<void()> GamePlayCache::onUseShield = [] {};
-std::function<void()> GamePlayCache::onShieldActive = [] {};
-std::function<void(PhysicsLinkValue*)> GamePlayCache::onShieldHit = [](PhysicsLinkValue*) {};
-std::function<void()> GamePlayCache::onShieldEnd = [] {};
-std::function<bool()> GamePlayCache::onCheckShield = [] { return true; };
-std::function<void(const brisk::Vec2&)> GamePlayCache::onFinishGame = [](const brisk::Vec2&) {};
-std::function<void()> GamePlayCache::onFinishView = [] {};
-std::function<void()> GamePlayCache::onPlayerDie = [] {};
-std::function<void()> GamePlayCache::onGoldEffect = [] {};
-std::function<void(int)> GamePlayCache::onCheckPoint = [](int) {};
-std::function<void(int)> GamePlayCache::onCollection = [](int) {};
-std::function<void(int)> GamePlayCache::onProgress = [](int) {};
-
 namespace {
 
 GamePlayCache::FrameSlot frameNamed(const std::string& name) {
@@ -141,21 +128,6 @@ void GamePlayCache::clearAnimationCopy(brisk::Node* holder) {
         holder->removeAllChildren();
     }
     foodAnimation_.reset(createAnimationCopy(animFood.get()));
-}
-
-void GamePlayCache::resetHooks() {
-    onUseShield = [] {};
-    onShieldActive = [] {};
-    onShieldHit = [](PhysicsLinkValue*) {};
-    onShieldEnd = [] {};
-    onCheckShield = [] { return true; };
-    onFinishGame = [](const brisk::Vec2&) {};
-    onFinishView = [] {};
-    onPlayerDie = [] {};
-    onGoldEffect = [] {};
-    onCheckPoint = [](int) {};
-    onCollection = [](int) {};
-    onProgress = [](int) {};
 }
 
 void GamePlayCache::clearAssets() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <map>
 #include <vector>
 
@@ -13,7 +12,6 @@
 class AudioEffect;
 class FrameAnimation;
 class FrameResource;
-class PhysicsLinkValue;
 
 namespace brisk {
 class ImageFrame;
@@ -24,8 +22,8 @@ class Texture;
 // The process-wide store of what the gameplay views share: the frames, frame animations and sounds
 // looked up once before play (`preload`), the shared looping animations that monster and food sprites
 // copy their pictures from, the wind frames of the current level, the target of collected food, the
-// continue flag of the result page, and the hook table through which the views report to the gameplay
-// scene. Every hook holds a callable from construction on; callers invoke hooks without testing them.
+// continue flag of the result page. What the views report goes to their level world's listener
+// (GamePlayEvents), not through here.
 //
 // Slots the package does not fill stay null: every user checks. The cache holds its own reference to
 // each frame, animation resource, sound and texture it keeps, so clearing the engine's caches never
@@ -62,8 +60,6 @@ public:
     // never outlives its holder and no pointer into a gone scene remains.
     void clearAnimationCopy(brisk::Node* holder);
     void release() {}
-    // Every hook back to its default.
-    void resetHooks();
     // Every asset slot back to null (the skin slots included) and the shared animations dropped.
     void clearAssets();
 
@@ -125,20 +121,6 @@ public:
     SoundSlot soundCheckPoint;    // "checkpoint"
     SoundSlot soundCollect;       // "collect"
     SoundSlot soundNewRecord;     // "new_record"
-
-    // The hook table: the views report, the gameplay scene fills the hooks.
-    static std::function<void()> onUseShield;
-    static std::function<void()> onShieldActive;
-    static std::function<void(PhysicsLinkValue*)> onShieldHit;
-    static std::function<void()> onShieldEnd;
-    static std::function<bool()> onCheckShield;
-    static std::function<void(const brisk::Vec2&)> onFinishGame;
-    static std::function<void()> onFinishView;
-    static std::function<void()> onPlayerDie;
-    static std::function<void()> onGoldEffect;
-    static std::function<void(int)> onCheckPoint;
-    static std::function<void(int)> onCollection;
-    static std::function<void(int)> onProgress;
 
     // Plays a sound slot when it is filled.
     static void play(const SoundSlot& sound);

@@ -212,7 +212,15 @@ void GamePlayView::finalShoot() {
     if (!ballView_->tryShoot(false)) return;
     setDefaultTouch();
     ballView_->viewFinish();
-    GamePlayCache::onFinishView();
+    events().onFinishView();
+}
+
+void GamePlayView::useShield() {
+    if (ballView_ != nullptr && ballView_->takesShieldRequests()) ballView_->useShield();
+}
+
+bool GamePlayView::checkShield() const {
+    return ballView_ != nullptr && ballView_->takesShieldRequests() ? ballView_->isShieldOn() : true;
 }
 
 void GamePlayView::removeBucket(BucketView* bucket) {

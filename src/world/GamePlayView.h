@@ -63,6 +63,11 @@ public:
     void update(float dt) override;
     void onExit() override;
 
+    // The scene's shield requests, passed to the level's ball while it takes them (see BallView); with
+    // no such ball nothing is used and the query answers true.
+    void useShield();
+    bool checkShield() const;
+
     BallView* getBallView() const { return ballView_; }
     const std::vector<BucketView*>& getBucketViews() const { return bucketViews_; }
     const std::vector<brisk::Node*>& getSkillViews() const { return skillViews_; }

@@ -37,14 +37,19 @@ LevelView::LevelView()
     world_->particles().setDensity(kParticleDensity);
     world_->particles().setGravityScale(kParticleGravityScale);
     world_->setContactListener(listener_.get());
-    instance = this;
 }
 
 LevelView::~LevelView() {
-    if (instance == this) instance = nullptr;
     // The world goes first: its bodies still carry links into views that die after us.
     world_->setContactListener(nullptr);
     world_.reset();
+}
+
+GamePlayEvents& LevelView::eventsOf(const brisk::Node* node) {
+    for (; node != nullptr; node = node->parent()) {
+        if (auto* level = dynamic_cast<const LevelView*>(node)) return level->events();
+    }
+    return GamePlayEvents::none();
 }
 
 bool LevelView::init() {

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "core/LiveInstance.h"
 #include "engine/base/Counted.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Node.h"
 #include "physics/PhysicsWorld.h"
+#include "world/GamePlayEvents.h"
 #include "world/GamePlayTimer.h"
 #include "world/PhysicsListener.h"
 
@@ -65,6 +67,14 @@ public:
     brisk::PhysicsWorld* getPhysicsWorld() const { return world_.get(); }
     brisk::ParticleSystem* getPhysicsParticle() const { return &world_->particles(); }
 
+    // The listener of what this level's views report (not owned: whoever hands it takes it back before
+    // it goes); the harmless one while none is given.
+    void setEvents(GamePlayEvents* events) { events_ = events; }
+    GamePlayEvents& events() const { return events_ != nullptr ? *events_ : GamePlayEvents::none(); }
+    // The events of the level world `node` stands in (its nearest LevelView ancestor, or itself), or the
+    // harmless ones outside any.
+    static GamePlayEvents& eventsOf(const brisk::Node* node);
+
     void updateCheckPoint(const brisk::Vec2& point) { restartPoint_ = point; }
     const brisk::Vec2& getRestartPoint() const { return restartPoint_; }
 
@@ -92,6 +102,7 @@ public:
     static const std::string& loadedScenePath() { return lastScenePath_; }
 
 private:
+    LiveInstance<LevelView> live_{instance, this};
     std::unique_ptr<brisk::PhysicsWorld> world_;
     std::unique_ptr<PhysicsListener> listener_;
     std::vector<BackLayer> backLayers_;
@@ -103,6 +114,7 @@ private:
     int cloudCount_ = 0;
     brisk::Rgb8 cloudColor_ = brisk::Rgb8::white();
     brisk::Vec2 restartPoint_;
+    GamePlayEvents* events_ = nullptr;
 
     static std::string lastScenePath_;
 };

@@ -17,6 +17,7 @@
 #include "flow/GamePlayScene.h"
 #include "tests/src/support/GameScene.h"
 #include "world/GamePlayCache.h"
+#include "world/GamePlayView.h"
 
 namespace flowtest {
 
@@ -85,7 +86,7 @@ protected:
     void dieTwicePastACheckpoint(GamePlayScene* scene) {
         scene->updateCheckPoint(30);
         for (int death = 0; death < 2; ++death) {
-            GamePlayCache::onPlayerDie();
+            scene->getPlayView()->events().onPlayerDie();
             settle(2.5f);
         }
     }

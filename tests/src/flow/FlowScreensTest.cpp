@@ -6,6 +6,8 @@
 #include "flow/GamePlayPause.h"
 #include "flow/GamePlayPauseDead.h"
 #include "tests/src/flow/FlowSceneRoot.h"
+#include "world/GamePlayCache.h"
+#include "world/GamePlayView.h"
 
 namespace {
 

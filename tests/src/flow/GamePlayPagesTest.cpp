@@ -16,7 +16,9 @@
 #include "tests/src/flow/FlowSceneRoot.h"
 #include "ui/SmartLabel.h"
 #include "world/CameraRenderNode.h"
+#include "tests/src/support/EventJournal.h"
 #include "world/GamePlayCache.h"
+#include "world/GamePlayView.h"
 
 namespace {
 
@@ -236,8 +238,9 @@ TEST_F(GamePlayPagesTest, StartShieldVideoShieldsTheBallOnceAndResumes) {
     returningPlayer();
     GamePlayScene* scene = openLevel(normalLevel(1001));
     ASSERT_NE(scene, nullptr);
-    int shielded = 0;
-    GamePlayCache::onShieldActive = [&shielded] { ++shielded; };
+    // The view reports to a journal for this case alone.
+    testsupport::EventJournal journal;
+    scene->getPlayView()->setEvents(&journal);
     scene->pauseGame();  // any pause stands for the page's own
     GamePlayPauseShield* offer = GamePlayPauseShield::create();
     scene->getPauseUI()->removeAllChildren();
@@ -246,7 +249,8 @@ TEST_F(GamePlayPagesTest, StartShieldVideoShieldsTheBallOnceAndResumes) {
     ASSERT_TRUE(videoReady());
     offer->tryShield();
     ASSERT_TRUE(waitFrames([scene] { return scene->getPauseUI()->childCount() == 0; }));
-    EXPECT_EQ(shielded, 1);
+    EXPECT_EQ(journal.count("shieldActive"), 1);
+    scene->getPlayView()->setEvents(scene);
 }
 
 TEST_F(GamePlayPagesTest, DeathPageTellsTheDistanceAndTradesAVideoForLives) {

@@ -15,10 +15,12 @@
 #include "tests/src/support/LevelFiles.h"
 #include "ui/ItemButtonLight.h"
 #include "ui/SmartLabel.h"
+#include "world/BallView.h"
 #include "world/BlurScreenMask.h"
 #include "world/CameraRenderNode.h"
 #include "world/ChestSceneLink.h"
 #include "world/GamePlayCache.h"
+#include "world/GamePlayView.h"
 
 namespace {
 
@@ -163,7 +165,7 @@ TEST_F(GamePlaySceneTest, DeathWalksThroughReviveFailureAndTheDeathPage) {
     GamePlayScene* scene = openLevel(normalLevel(1001));
     ASSERT_NE(scene, nullptr);
     auto die = [&] {
-        GamePlayCache::onPlayerDie();
+        scene->getPlayView()->events().onPlayerDie();
         settle(2.5f);
     };
     die();
@@ -252,6 +254,38 @@ TEST_F(GamePlaySceneTest, LeavingAStartedPlaySavesThePropertyAndGoesHome) {
     EXPECT_EQ(GamePlayScene::instance, nullptr) << "the old scene is gone";
 }
 
+// Scenes replace one another while the old one still holds its ball in a bucket: what the old scene's
+// views do as they leave must stay inside the old scene.
+TEST_F(GamePlaySceneTest, ScenesOpenedInARowEachKeepTheirBallAndJointToThemselves) {
+    returningPlayer();
+    auto openHeld = [this]() -> GamePlayScene* {
+        GamePlayScene* scene = openLevel(normalLevel(1002));
+        if (scene == nullptr || scene->getPlayView() == nullptr) return nullptr;
+        for (int frame = 0; frame < 120; ++frame) {
+            BallView* ball = scene->getPlayView()->getBallView();
+            if (ball != nullptr && ball->getMouseJoint() != nullptr) return scene;
+            stage().frames(1);
+        }
+        ADD_FAILURE() << "the ball never settled in a bucket";
+        return nullptr;
+    };
+    GamePlayScene* first = openHeld();
+    ASSERT_NE(first, nullptr);
+    GamePlayScene* second = openHeld();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(GamePlayScene::instance, second);
+    BallView* ball = second->getPlayView()->getBallView();
+    stage().frames(2);  // the first scene has left the stage
+    EXPECT_NE(ball->getMouseJoint(), nullptr) << "the old scene's buckets let go of their own ball only";
+    EXPECT_TRUE(ball->isHeld());
+
+    brisk::Stage::shared().replaceScene(GameMenuScene::create());
+    stage().frames(2);
+    ASSERT_NE(openHeld(), nullptr);
+    stage().frames(2);
+}
+
 // The goal over the kinds of level, first or later clears, with and without all the food.
 class GamePlaySceneGoalTest : public GamePlaySceneTest {
 protected:
@@ -267,7 +301,7 @@ protected:
         GamePlayTimer::beforeS = 1.0f;
         GamePlayTimer::currentS = 1.0f + static_cast<float>(centiseconds) / 100.0f + 0.001f;
         scene->updateProgress(100);
-        GamePlayCache::onFinishGame(Vec2(0, 0));
+        scene->getPlayView()->events().onFinishGame(Vec2(0, 0));
         return scene;
     }
 };
@@ -337,7 +371,7 @@ TEST_F(GamePlaySceneGoalTest, TheGoalSavesBothDocumentsAndEndsOnTheResultPage) {
     GamePlayScene* scene = reachGoal(normalLevel(1001), true, 1234);
     ASSERT_NE(scene, nullptr);
     EXPECT_TRUE(scene->getBlurMask()->getTouchBlocker()->isEnabled());
-    GamePlayCache::onFinishView();
+    scene->getPlayView()->events().onFinishView();
     settle(2.6f);
     GamePlayResult* page = pageIn<GamePlayResult>(scene);
     ASSERT_NE(page, nullptr);

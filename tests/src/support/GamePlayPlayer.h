@@ -31,6 +31,7 @@
 #include "level/ResourceLevel.h"
 #include "physics/ParticleSystem.h"
 #include "physics/PhysicsWorld.h"
+#include "tests/src/support/EventJournal.h"
 #include "tests/src/support/ServiceReset.h"
 #include "tests/src/support/WorldHash.h"
 #include "tests/support/TempFolder.h"
@@ -48,8 +49,9 @@ namespace testsupport {
 //
 // It owns the process-wide state: every service is reset (resetAll) when it starts and ends; in between
 // the file layer stands on a fresh writable folder in front of the generated package, the gameplay
-// cache is preloaded, its hooks are recorded here, and the random engine is seeded.
-class GamePlayPlayer {
+// cache is preloaded, the view's reports are recorded here (it is the view's listener, passing the
+// shield requests to the view's ball), and the random engine is seeded.
+class GamePlayPlayer : public EventJournal {
 public:
     static constexpr float kStep = 1.0f / 60.0f;
 
@@ -84,7 +86,6 @@ public:
         brisk::Node* holder = brisk::Node::create();
         scene_->addChild(holder, -1);
         GamePlayCache::getInstance()->clearAnimationCopy(holder);
-        recordHooks();
     }
     ~GamePlayPlayer() {
         resetAll();
@@ -163,7 +164,25 @@ public:
     // A hash of the world, bit for bit (testsupport::worldHash).
     std::uint64_t worldHash() const { return testsupport::worldHash(view_); }
 
-    // What the views reported through the hooks.
+    void onUseShield() override {
+        if (view_ != nullptr) view_->useShield();
+    }
+    bool onCheckShield() override { return view_ == nullptr || view_->checkShield(); }
+    void onProgress(int p) override {
+        EventJournal::onProgress(p);
+        progress.push_back(p);
+        if (p >= 100) goalCaught = true;
+    }
+    void onPlayerDie() override {
+        EventJournal::onPlayerDie();
+        ++deaths;
+    }
+    void onFinishGame(const brisk::Vec2& goal) override {
+        EventJournal::onFinishGame(goal);
+        finished = true;
+    }
+
+    // What the views reported (besides the journal's lines).
     std::vector<int> progress;
     int deaths = 0;
     bool goalCaught = false;  // the goal bucket (progress 100) caught the ball
@@ -176,17 +195,10 @@ private:
         camera_->setPosition(360.0f, 640.0f);
         scene_->addChild(camera_);
         view_ = view;
+        view_->setEvents(this);
         camera_->addChild(view_);
         view_->scheduleUpdate();
         return true;
-    }
-    void recordHooks() {
-        GamePlayCache::onProgress = [this](int p) {
-            progress.push_back(p);
-            if (p >= 100) goalCaught = true;
-        };
-        GamePlayCache::onPlayerDie = [this] { ++deaths; };
-        GamePlayCache::onFinishGame = [this](const brisk::Vec2&) { finished = true; };
     }
     void deliver(const ScriptEvent& event) {
         auto& router = brisk::Stage::shared().inputRouter();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "level/ResourceUnit.h"
+#include "tests/src/support/EventJournal.h"
 #include "tests/src/support/GameWorldRoot.h"
 #include "tests/src/support/JsonText.h"
 #include "world/GamePlayCache.h"
@@ -15,7 +16,8 @@ namespace testsupport {
 
 // A running level world for the level objects: the sample package preloaded into the gameplay cache,
 // the shared-animation holder in the scene, a live LevelView in the scene, and a stand-in ball: a
-// dynamic circle of the ball's size carrying a ball link, moved by hand and stepped with the world.
+// dynamic circle of the ball's size carrying a ball link, moved by hand and stepped with the world. The
+// level's reports go to `events`.
 class LevelObjectsRoot : public GameWorldRoot {
 protected:
     void SetUp() override {
@@ -27,6 +29,7 @@ protected:
         cache->clearAnimationCopy(holder);
         level = brisk::createInitialised<LevelView>();
         ASSERT_NE(level, nullptr);
+        level->setEvents(&events);
         scene()->addChild(level);
         b2BodyDef def;
         def.type = b2_dynamicBody;
@@ -67,6 +70,7 @@ protected:
 
     b2Vec2 gravity() const { return level->getPhysicsWorld()->box2d().GetGravity(); }
 
+    EventJournal events;
     LevelView* level = nullptr;
     b2Body* ball = nullptr;
     PhysicsLinkValue ballLink{PhysicsLinkValue::kBall};

@@ -77,8 +77,7 @@ inline void resetAll() {
     GameMenuBack::EffectWave::offsetMultiple = 1.0f;
     GameMenuBack::EffectWave::offsetFinal = GameMenuBack::EffectWave::kBaseOffset;
     GameMenuBack::EffectWave::waterTime = {};
-    // The view hooks and the continue flag are class-wide.
-    GamePlayCache::getInstance()->resetHooks();
+    // The continue flag is class-wide.
     GamePlayCache::continueNextLevel = false;
     // The menus' class-wide choices of the run: the selected level entry and the sound switches.
     MenuPageSelectLevel::forgetSelection();

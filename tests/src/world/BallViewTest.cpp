@@ -108,36 +108,32 @@ TEST_F(BallViewTest, LastBucketIsIgnoredUntilEightyTwoPointsAwayAndTheNextIsCaug
 
 TEST_F(BallViewTest, ShieldHoldsThroughOverlappingMonstersAndBreaksAfterTheLast) {
     open(kHome);
-    int hits = 0, ends = 0, actives = 0;
-    GamePlayCache::onShieldHit = [&hits](PhysicsLinkValue*) { ++hits; };
-    GamePlayCache::onShieldEnd = [&ends] { ++ends; };
-    GamePlayCache::onShieldActive = [&actives] { ++actives; };
     UserPropertyData::getInstance()->shield.setValue(1);
-    GamePlayCache::onUseShield();
-    EXPECT_TRUE(GamePlayCache::onCheckShield());
+    player_.onUseShield();
+    EXPECT_TRUE(player_.onCheckShield());
     EXPECT_TRUE(ball()->isShieldOn());
     EXPECT_EQ(UserPropertyData::getInstance()->shield.getValue(), 0);
-    EXPECT_EQ(actives, 1);
-    GamePlayCache::onUseShield();  // already on: nothing
-    EXPECT_EQ(actives, 1);
+    EXPECT_EQ(player_.count("shieldActive"), 1);
+    player_.onUseShield();  // already on: nothing
+    EXPECT_EQ(player_.count("shieldActive"), 1);
 
     FakeMonster first(world(), {300, 0}, 60);
     FakeMonster second(world(), {380, 0}, 60);
     ASSERT_TRUE(player_.view()->tryShootBall());
     ball()->shootBall({0, 0}, 0.0f, 0.25f, 0.0f, false);  // slowly to the right, through both
-    for (int i = 0; i < 240 && ends == 0; ++i) player_.run(1);
-    EXPECT_EQ(hits, 1) << "the first monster alone runs the hit hook";
-    EXPECT_EQ(ends, 1);
+    for (int i = 0; i < 240 && player_.count("shieldEnd") == 0; ++i) player_.run(1);
+    EXPECT_EQ(player_.count("shieldHit"), 1) << "the first monster alone reports the hit";
+    EXPECT_EQ(player_.count("shieldEnd"), 1);
     EXPECT_FALSE(ball()->isShieldOn());
     EXPECT_EQ(player_.deaths, 0);
     EXPECT_GT(ball()->positionX(), 380.0f + 60.0f) << "it broke when it left the second";
 }
 
-TEST_F(BallViewTest, DeathBurstsAndLeavesTheHooksHarmless) {
+TEST_F(BallViewTest, DeathBurstsAndLeavesTheShieldRequestsHarmless) {
     open(kHome);
     PhysicsLinkValue bound(PhysicsLinkValue::kWorldBound);
     UserPropertyData::getInstance()->shield.setValue(3);
-    GamePlayCache::onUseShield();
+    player_.onUseShield();
     ASSERT_TRUE(ball()->isShieldOn());
     ASSERT_TRUE(player_.view()->tryShootBall());
     player_.run(3);
@@ -148,8 +144,8 @@ TEST_F(BallViewTest, DeathBurstsAndLeavesTheHooksHarmless) {
     EXPECT_EQ(player_.deaths, 1);
     EXPECT_FALSE(ball()->isShieldOn()) << "a shield does not save from a bound";
     EXPECT_EQ(PhysicsLinkValue::linkOf(ball()->getB2Body()), nullptr);
-    EXPECT_TRUE(GamePlayCache::onCheckShield());
-    GamePlayCache::onUseShield();
+    EXPECT_TRUE(player_.onCheckShield()) << "a dead ball takes no shield requests";
+    player_.onUseShield();
     EXPECT_FALSE(ball()->isShieldOn());
     EXPECT_EQ(UserPropertyData::getInstance()->shield.getValue(), 2);
 

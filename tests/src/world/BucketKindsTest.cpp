@@ -225,18 +225,20 @@ TEST_F(BucketKindsTest, RocketWithoutHeightShootsAtOnceAndATouchShootsHalfway) {
 }
 
 TEST_F(BucketKindsTest, GoalHoldsAndShakesTheBallThenFiresTheFinalShot) {
-    std::vector<std::string> journal;
     level_ = GamePlayPlayer::levelFromText(R"({"name": "t", "starting": {"x": 0.0, "y": 0.0}, "borderT": 20000,
         "buckets": [{"name": "goal", "position": {"x": 0.0, "y": 0.0}, "progress": 100}]})");
     ASSERT_TRUE(player_.open(level_.get()));
     auto* goal = dynamic_cast<BucketViewGold*>(player_.view()->getBucketViews().front());
     ASSERT_NE(goal, nullptr);
-    GamePlayCache::onFinishGame = [&journal](const brisk::Vec2&) { journal.push_back("finish"); };
-    GamePlayCache::onGoldEffect = [&journal] { journal.push_back("gold"); };
-    GamePlayCache::onFinishView = [&journal] { journal.push_back("view"); };
+    const auto journal = [this] {
+        std::vector<std::string> goal;
+        for (const std::string& line : player_.lines)
+            if (line == "finishGame" || line == "goldEffect" || line == "finishView") goal.push_back(line);
+        return goal;
+    };
     EXPECT_EQ(goal->getFlagSprite()->frame(), nullptr) << "no flag before the first catch";
     catchFirst();
-    EXPECT_EQ(journal, std::vector<std::string>{"finish"});
+    EXPECT_EQ(journal(), std::vector<std::string>{"finishGame"});
     ASSERT_NE(goal->getFlagSprite()->frame(), nullptr);
     EXPECT_EQ(goal->getFlagSprite()->frame(), brisk::FrameCatalog::shared().frame("bucket/flag/0.png")) << "the type-0 flag";
     ASSERT_NE(goal->getPrepareAnimation(), nullptr);
@@ -245,7 +247,7 @@ TEST_F(BucketKindsTest, GoalHoldsAndShakesTheBallThenFiresTheFinalShot) {
     goal->setCameraConfirm(target, factor);
     EXPECT_FLOAT_EQ(factor, 6.0f);
     int frames = 0;
-    while (journal.size() == 1 && frames < 400) {
+    while (journal().size() == 1 && frames < 400) {
         player_.run(1);
         ++frames;
         const brisk::Vec2 offset = goal->position() - goal->getRestPosition();
@@ -257,7 +259,7 @@ TEST_F(BucketKindsTest, GoalHoldsAndShakesTheBallThenFiresTheFinalShot) {
         EXPECT_FLOAT_EQ(target.y, -(goal->position().y + 240.0f));
     }
     EXPECT_NEAR(frames * kStep, 2.6f, 2 * kStep);
-    EXPECT_EQ(journal, (std::vector<std::string>{"finish", "gold", "view"}));
+    EXPECT_EQ(journal(), (std::vector<std::string>{"finishGame", "goldEffect", "finishView"}));
     EXPECT_FALSE(player_.ball()->isHeld());
     EXPECT_EQ(goal->position(), goal->getRestPosition());
     EXPECT_EQ(goal->getPrepareAnimation(), nullptr);

@@ -12,8 +12,6 @@ namespace {
 class CheckPointViewTest : public testsupport::LevelObjectsRoot {};
 
 TEST_F(CheckPointViewTest, ReachingItMovesTheRestartPointReportsItsProgressAndRemovesIt) {
-    std::vector<int> reports;
-    GamePlayCache::onCheckPoint = [&reports](int progress) { reports.push_back(progress); };
     CheckPointView* first = CheckPointView::create(record<ResourceCheckPoint>(R"({"progress": 40, "position": {"x": 600, "y": 900}})").get());
     CheckPointView* twin = CheckPointView::create(record<ResourceCheckPoint>(R"({"progress": 40, "position": {"x": 900, "y": 900}})").get());
     ASSERT_NE(first, nullptr);
@@ -23,14 +21,14 @@ TEST_F(CheckPointViewTest, ReachingItMovesTheRestartPointReportsItsProgressAndRe
     brisk::Retained<CheckPointView> keepFirst(first), keepTwin(twin);  // looked at after they left
     EXPECT_FLOAT_EQ(first->getBody()->GetFixtureList()->GetShape()->m_radius, 64.0f / 96.0f);
     ballAt(600, 900);
-    EXPECT_EQ(reports, std::vector<int>{40});
+    EXPECT_EQ(events.lines, std::vector<std::string>{"checkPoint 40"});
     EXPECT_EQ(level->getRestartPoint(), brisk::Vec2(600, 900));
     stage().frames(1);
     EXPECT_EQ(first->parent(), nullptr);
     ballAt(600, 900);  // gone: nothing more
-    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(events.lines.size(), 1u);
     ballAt(900, 900);
-    EXPECT_EQ(reports, (std::vector<int>{40, 40})) << "same progress, same id";
+    EXPECT_EQ(events.lines, (std::vector<std::string>{"checkPoint 40", "checkPoint 40"})) << "same progress, same id";
     EXPECT_EQ(level->getRestartPoint(), brisk::Vec2(900, 900));
     EXPECT_EQ(CheckPointView::create(nullptr), nullptr);
 }

@@ -20,8 +20,6 @@ protected:
 };
 
 TEST_F(FoodViewTest, TwoFoodsTouchedInOneStepEachReportAndEachSendACopyToTheIcon) {
-    std::vector<int> reports;
-    GamePlayCache::onCollection = [&reports](int n) { reports.push_back(n); };
     brisk::Node* hud = brisk::Node::create();
     scene()->addChild(hud);
     GamePlayCache::getInstance()->collectionNode = hud;
@@ -34,7 +32,7 @@ TEST_F(FoodViewTest, TwoFoodsTouchedInOneStepEachReportAndEachSendACopyToTheIcon
     brisk::Retained<FoodView> keepA(a), keepB(b);  // looked at after they left
     EXPECT_FLOAT_EQ(a->getBody()->GetFixtureList()->GetShape()->m_radius, 56.0f / 96.0f);
     ballAt(320, 300);
-    EXPECT_EQ(reports, (std::vector<int>{1, 1}));
+    EXPECT_EQ(events.lines, (std::vector<std::string>{"collection 1", "collection 1"}));
     EXPECT_FALSE(a->isVisible());
     EXPECT_EQ(PhysicsLinkValue::linkOf(a->getBody()), nullptr) << "no further contact reaches it";
     ASSERT_EQ(hud->childCount(), 2u);
@@ -42,7 +40,7 @@ TEST_F(FoodViewTest, TwoFoodsTouchedInOneStepEachReportAndEachSendACopyToTheIcon
     EXPECT_FLOAT_EQ(std::min(x0, x1), 400.0f);
     EXPECT_FLOAT_EQ(std::max(x0, x1), 440.0f);
     stepWorld();
-    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_EQ(events.lines.size(), 2u);
     // Gone at the next tick; the copies fly at 1600 points per second (0 to 60 points here) and go.
     stage().frames(1);
     EXPECT_EQ(a->parent(), nullptr);
@@ -66,13 +64,11 @@ TEST_F(FoodViewTest, PathLoopsWithTheClockPlusItsOffset) {
 }
 
 TEST_F(FoodViewTest, OnlyTheBallCollects) {
-    int reports = 0;
-    GamePlayCache::onCollection = [&reports](int) { ++reports; };
     FoodView* food = addFood(R"({"position": {"x": 0, "y": 0}})");
     ASSERT_NE(food, nullptr);
     PhysicsLinkValue monster(PhysicsLinkValue::kMonster);
     food->onBodyContack(&monster);
-    EXPECT_EQ(reports, 0);
+    EXPECT_TRUE(events.lines.empty());
     EXPECT_TRUE(food->isVisible());
     EXPECT_EQ(FoodView::create(nullptr), nullptr);
 }

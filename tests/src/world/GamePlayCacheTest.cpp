@@ -12,31 +12,6 @@ namespace {
 
 class GamePlayCacheTest : public testsupport::GameWorldRoot {};
 
-TEST_F(GamePlayCacheTest, HooksStartHarmlessAndResetToDefaults) {
-    GamePlayCache::onUseShield();
-    GamePlayCache::onShieldActive();
-    GamePlayCache::onShieldHit(nullptr);
-    GamePlayCache::onShieldEnd();
-    GamePlayCache::onFinishGame({1, 2});
-    GamePlayCache::onFinishView();
-    GamePlayCache::onPlayerDie();
-    GamePlayCache::onGoldEffect();
-    GamePlayCache::onCheckPoint(3);
-    GamePlayCache::onCollection(1);
-    GamePlayCache::onProgress(50);
-    EXPECT_TRUE(GamePlayCache::onCheckShield());
-
-    int progress = 0;
-    GamePlayCache::onProgress = [&progress](int p) { progress = p; };
-    GamePlayCache::onCheckShield = [] { return false; };
-    GamePlayCache::onProgress(40);
-    EXPECT_EQ(progress, 40);
-    GamePlayCache::getInstance()->resetHooks();
-    GamePlayCache::onProgress(70);
-    EXPECT_EQ(progress, 40);
-    EXPECT_TRUE(GamePlayCache::onCheckShield());
-}
-
 TEST_F(GamePlayCacheTest, PreloadFillsTheSlotsFromThePackage) {
     GamePlayCache* cache = GamePlayCache::getInstance();
     cache->preload();

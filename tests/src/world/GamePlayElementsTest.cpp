@@ -117,10 +117,6 @@ TEST_F(GamePlayElementsTest, PickupsWithoutTheirPicturesAreBuiltUnseenAndStillWo
     cache->animFood.reset();
     cache->clearAnimationCopy(brisk::Node::create());  // the shared food animation goes with its frames
     brisk::FrameCatalog::shared().removeFrame(ChestView::kFrameName);
-    int collected = 0;
-    std::vector<int> checkpoints;
-    GamePlayCache::onCollection = [&collected](int n) { collected += n; };
-    GamePlayCache::onCheckPoint = [&checkpoints](int progress) { checkpoints.push_back(progress); };
     brisk::LogCapture log;
     ASSERT_NE(open(levelAbove(R"(
         "skills": [{"name": "s", "type": 0, "position": {"x": 0, "y": 150}}],
@@ -136,8 +132,8 @@ TEST_F(GamePlayElementsTest, PickupsWithoutTheirPicturesAreBuiltUnseenAndStillWo
     player_.run(3);
     EXPECT_TRUE(player_.ball()->isShieldOn()) << "the skill gave its shield";
     player_.run(40);
-    EXPECT_EQ(collected, 1);
-    EXPECT_EQ(checkpoints, std::vector<int>{30});
+    EXPECT_EQ(player_.linesOf("collection"), std::vector<std::string>{"collection 1"});
+    EXPECT_EQ(player_.linesOf("checkPoint"), std::vector<std::string>{"checkPoint 30"});
     EXPECT_EQ(player_.view()->getRestartPoint(), brisk::Vec2(0, 350));
     EXPECT_EQ(count<ChestView>(), 0) << "touched and gone";
     EXPECT_TRUE(log.contains("chest 9 touched with no gameplay scene running")) << log.text();

@@ -4,6 +4,7 @@
 #include "engine/render/FrameCatalog.h"
 #include "engine/render/TextureStore.h"
 #include "level/ResourceLevel.h"
+#include "tests/src/support/EventJournal.h"
 #include "tests/src/support/GameWorldRoot.h"
 #include "world/GamePlayTimer.h"
 #include "world/LevelView.h"
@@ -50,6 +51,44 @@ TEST_F(LevelViewTest, WorldSettingsAndInstance) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(GamePlayTimer::currentS, 0.0f) << "a new level world clears the clock";
     EXPECT_EQ(LevelView::instance, second);
+}
+
+// A view reports to the listener of the world it stands in, however deep, and to no other world's; with
+// no listener, or outside any world, reports go nowhere and the shield query answers true.
+TEST_F(LevelViewTest, ViewsReportToTheirOwnWorldOnly) {
+    LevelView* other = brisk::createInitialised<LevelView>();
+    ASSERT_NE(other, nullptr);
+    scene()->addChild(other);
+    testsupport::EventJournal mine, theirs;
+    view_->setEvents(&mine);
+    other->setEvents(&theirs);
+    brisk::Node* holder = brisk::Node::create();
+    brisk::Node* deep = brisk::Node::create();
+    view_->addChild(holder);
+    holder->addChild(deep);
+    LevelView::eventsOf(deep).onProgress(40);
+    LevelView::eventsOf(other).onCheckPoint(7);
+    EXPECT_EQ(mine.lines, std::vector<std::string>{"progress 40"});
+    EXPECT_EQ(theirs.lines, std::vector<std::string>{"checkPoint 7"});
+
+    view_->setEvents(nullptr);
+    GamePlayEvents& none = LevelView::eventsOf(deep);
+    EXPECT_EQ(&none, &GamePlayEvents::none());
+    EXPECT_EQ(&LevelView::eventsOf(scene()), &GamePlayEvents::none());
+    none.onUseShield();
+    none.onShieldActive();
+    none.onShieldHit(nullptr);
+    none.onShieldEnd();
+    none.onFinishGame({1, 2});
+    none.onFinishView();
+    none.onPlayerDie();
+    none.onGoldEffect();
+    none.onCheckPoint(3);
+    none.onCollection(1);
+    none.onProgress(50);
+    EXPECT_TRUE(none.onCheckShield());
+    EXPECT_EQ(mine.lines.size(), 1u);
+    other->setEvents(nullptr);
 }
 
 TEST_F(LevelViewTest, LayersMoveByTheirParallaxOnScreen) {
