@@ -248,7 +248,8 @@ TEST_F(ActionRunnerTest, TweensSteppedAsDataMatchTheirOwnStepsFrameByFrame) {
                 Tween* tween = kinds[k]->clone();
                 return forever ? static_cast<Action*>(RepeatForever::create(tween)) : tween;
             };
-            Action* run = node->runAction(make());
+            // Held here too: the runner lets an ended action go.
+            Retained<Action> run(node->runAction(make()));
             Retained<Action> own(make());
             own->start(twin.get());
             int calls = 0;
@@ -263,10 +264,10 @@ TEST_F(ActionRunnerTest, TweensSteppedAsDataMatchTheirOwnStepsFrameByFrame) {
             EXPECT_EQ(calls, 1);
             if (!forever) {
                 // Ended: the tween has its time back.
-                EXPECT_EQ(static_cast<IntervalAction*>(run)->elapsed(), static_cast<IntervalAction*>(own.get())->elapsed());
+                EXPECT_EQ(static_cast<IntervalAction*>(run.get())->elapsed(), static_cast<IntervalAction*>(own.get())->elapsed());
                 EXPECT_EQ(run->target(), nullptr);
             } else {
-                node->stopAction(run);
+                node->stopAction(run.get());
                 EXPECT_EQ(node->runningActionCount(), 0u);
             }
         }
