@@ -1,8 +1,8 @@
 #include "core/DeviceAnswers.h"
 
-namespace {
+#include "core/HeldAbove.h"
 
-DeviceAnswers::Holder g_holder = nullptr;
+namespace {
 
 bool isPlainNameByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
@@ -11,12 +11,11 @@ bool isPlainNameByte(char c) {
 }  // namespace
 
 DeviceAnswers& DeviceAnswers::device() {
-    if (DeviceAnswers* held = g_holder != nullptr ? g_holder() : nullptr) return *held;
     static DeviceAnswers defaults;
-    return defaults;
+    return HeldAbove<DeviceAnswers>::held(defaults);
 }
 
-void DeviceAnswers::enterHolder(Holder holder) { g_holder = holder; }
+void DeviceAnswers::enterHolder(Holder holder) { HeldAbove<DeviceAnswers>::enter(holder); }
 
 std::string DeviceAnswers::getDeviceCode() { return kFallbackDeviceCode; }
 

@@ -1,13 +1,10 @@
 #include "platform/AdsMediation.h"
 
-namespace {
-AdsMediation::Holder g_holder = nullptr;
-}  // namespace
+#include "core/HeldAbove.h"
 
 AdsMediation& AdsMediation::mediation() {
-    if (AdsMediation* held = g_holder != nullptr ? g_holder() : nullptr) return *held;
     static AdsMediation none;
-    return none;
+    return HeldAbove<AdsMediation>::held(none);
 }
 
-void AdsMediation::enterHolder(Holder holder) { g_holder = holder; }
+void AdsMediation::enterHolder(Holder holder) { HeldAbove<AdsMediation>::enter(holder); }

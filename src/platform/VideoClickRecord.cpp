@@ -1,13 +1,10 @@
 #include "platform/VideoClickRecord.h"
 
-namespace {
-VideoClickRecord::Holder g_holder = nullptr;
-}  // namespace
+#include "core/HeldAbove.h"
 
 VideoClickRecord& VideoClickRecord::record() {
-    if (VideoClickRecord* held = g_holder != nullptr ? g_holder() : nullptr) return *held;
     static VideoClickRecord none;
-    return none;
+    return HeldAbove<VideoClickRecord>::held(none);
 }
 
-void VideoClickRecord::enterHolder(Holder holder) { g_holder = holder; }
+void VideoClickRecord::enterHolder(Holder holder) { HeldAbove<VideoClickRecord>::enter(holder); }
