@@ -1,7 +1,8 @@
 // A lost GL context (a phone drops it while the game is in the background): the view's context is
 // replaced and the next frame looks as the last one did, with no GL error, for a level in play (its
-// camera effect draws the world into a texture) and for the home menu (its animated water background),
-// on the offscreen view and on a window view (SDL's offscreen video driver).
+// camera effect draws the world into a texture), for the home menu (its animated water background) and
+// for the pages over a level, whose blurred snapshot of the world was drawn once when they opened, on
+// the offscreen view and on a window view (SDL's offscreen video driver).
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -12,8 +13,10 @@
 #include <string>
 
 #include "core/GameIOTools.h"
+#include "engine/render/RenderCanvas.h"
 #include "engine/platform/WindowRenderView.h"
 #include "engine/render/StageRenderer.h"
+#include "flow/GamePlayPause.h"
 #include "menu/GameMenuScene.h"
 #include "tests/src/flow/FlowSceneRoot.h"
 
@@ -131,6 +134,40 @@ TEST_P(ContextLossTest, TheHomeMenuLooksTheSameInANewContext) {
     settle(1.0f);
     draw();
     expectSameAfterReplacing("context-menu");
+}
+
+// The pause page opened by its button: the blurred world under it was drawn in the frames after the
+// tap and never again.
+TEST_P(ContextLossTest, ThePausePageLooksTheSameInANewContext) {
+    GamePlayScene* scene = playFirstLevel();
+    ASSERT_NE(scene, nullptr);
+    tap({672, 1232});
+    settle(1.0f);  // the page slides in and the mask's blur passes end
+    ASSERT_NE(pageIn<GamePlayPause>(scene), nullptr);
+    draw();
+    expectSameAfterReplacing("context-pause");
+}
+
+// The level-start page over the blurred world; then its start, which draws the page once into a
+// snapshot that is shown while the level starts.
+TEST_P(ContextLossTest, TheLevelStartPageAndItsSnapshotLookTheSameInANewContext) {
+    returningPlayer();
+    GamePlayScene* scene = openLevel(normalLevel(1001), false);
+    ASSERT_NE(scene, nullptr);
+    settle(1.0f);
+    GamePlayResult* page = pageIn<GamePlayResult>(scene);
+    ASSERT_NE(page, nullptr);
+    draw();
+    expectSameAfterReplacing("context-level-start");
+
+    page->prepareStart();
+    brisk::Image snapshot;
+    ASSERT_TRUE(GamePlayResult::_catch_self_render->readPixels(snapshot));
+    ASSERT_TRUE(replaceContext());
+    brisk::Image kept;
+    ASSERT_TRUE(GamePlayResult::_catch_self_render->readPixels(kept));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(differing(snapshot, kept), 0) << "the start's snapshot of the page";
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ContextLossTest, ::testing::Values(false, true),
