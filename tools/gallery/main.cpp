@@ -61,6 +61,7 @@ constexpr const char* kStartButton = "360 130";
 constexpr const char* kPauseButton = "672 1232";
 constexpr const char* kSkinButton = "648 72";
 constexpr const char* kDeathPageClose = "615 900";
+constexpr const char* kPreviousLevel = "40 492";
 
 // The second level, from its level page's Start, shot as the touch script that clears it shoots until
 // its turning bucket: the ball is let go at once, flies wide and is lost; the player is revived at
@@ -98,6 +99,12 @@ std::vector<Session> sessions() {
         {"the same player loses the next level", loseTheSecondLevel() + tap(1120, kDeathPageClose), 1301,
          {{1100, "death.png", "Death page", "the ball lost twice, the second time past the checkpoint"},
           {1300, "result-fail.png", "Result page, failed", "the death page's close button"}}},
+        // The first level's two shots, as its touch script has them, from its level page's Start.
+        {"the same player replays the first level",
+         tap(30, kTitle) + tap(110, kSelectedCard) + tap(160, kPreviousLevel) + tap(220, kStartButton) +
+             tap(370, "360 640") + tap(398, "360 640"),
+         901,
+         {{900, "result-clear.png", "Result page, clear", "the level page's previous level, played and won again"}}},
     };
 }
 
@@ -114,7 +121,6 @@ const std::vector<StagedScreen>& stagedScreens() {
         {"consent", "consent.png", "Title with the consent box open", "a player who has not ticked the consent box"},
         {"level-start", "level-start.png", "Level start", "the first level before its start"},
         {"shield-offer", "shield-offer.png", "Shield offer", "offered by chance at a level's start to a player who got partway through it before"},
-        {"result-clear", "result-clear.png", "Result page, clear", "the first level cleared again"},
         {"result-poor", "result-poor.png", "Result page, out of balls", "a player with no ball left, waiting for the next one"},
         {"chest", "chest.png", "Chest", "a chest the ball touched in its level"},
         {"store-tomorrow", "home-shop-tomorrow.png", "Home: the shop, free items used", "the day's free heart and shield taken"},

@@ -22,6 +22,7 @@
 #include "menu/MenuPageSelectLevel.h"
 #include "tests/src/flow/FlowSceneRoot.h"
 #include "tests/src/support/ScreenLayoutCheck.h"
+#include "ui/SmartLabel.h"
 #include "ui/TextController.h"
 
 namespace {
@@ -198,6 +199,26 @@ TEST_P(ScreenLayoutTest, StoreAndOptionsTabs) {
     ASSERT_NE(openHome(0), nullptr);
     tapTab(GameMenuScene::BottomBar::kStore);
     expectLegible("store-tomorrow");
+}
+
+// A tab's label says whether its tab is the open one: the tabs not open show one colour, whether or not
+// they were ever open, and the open one another.
+TEST_P(ScreenLayoutTest, TabLabelsTellTheOpenTabFromTheOthers) {
+    GameMenuScene* home = openHome(0);
+    ASSERT_NE(home, nullptr);
+    using Bar = GameMenuScene::BottomBar;
+    for (int open : {Bar::kLevel, Bar::kStore, Bar::kOption}) {
+        if (open != Bar::kLevel) tapTab(open);
+        const auto colourOf = [home](int tab) {
+            const brisk::RgbaF colour = home->bottomBar()->button(tab)->label()->getBaseTextColor();
+            return std::vector<float>{colour.r, colour.g, colour.b};
+        };
+        std::vector<std::vector<float>> closed;
+        for (int tab = Bar::kStore; tab <= Bar::kOption; ++tab)
+            if (tab != open) closed.push_back(colourOf(tab));
+        EXPECT_EQ(closed[0], closed[1]) << "the closed tabs' labels, tab " << open << " open";
+        EXPECT_NE(closed[0], colourOf(open)) << "tab " << open << " open";
+    }
 }
 
 TEST_P(ScreenLayoutTest, DeveloperLevelList) {
