@@ -163,6 +163,18 @@ bool writeHalfSize(const std::string& from, const std::string& to) {
     return static_cast<bool>(out);
 }
 
+// Writes the half-size picture of `shot` as <docs>/screens/<file> and lists it in `list`; false (and
+// the reason on stderr) when there is no picture.
+bool addPicture(const fs::path& shot, const fs::path& docs, const char* file, const char* title, const char* how,
+                std::string& list) {
+    if (!writeHalfSize(shot.string(), (docs / "screens" / file).string())) {
+        std::fprintf(stderr, "gallery: no picture of '%s' (%s)\n", title, shot.c_str());
+        return false;
+    }
+    list += "| " + std::string(title) + " | " + how + " | ![" + title + "](screens/" + file + ") |\n";
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,13 +225,7 @@ int main(int argc, char** argv) {
             char name[32];
             std::snprintf(name, sizeof name, "frame-%05ld.png", screen.frame);
             const fs::path shot = shots / (session.script.empty() ? demoShots[screen.frame] : name);
-            if (!writeHalfSize(shot.string(), (docs / "screens" / screen.file).string())) {
-                std::fprintf(stderr, "gallery: no picture of '%s' (%s)\n", screen.title, shot.c_str());
-                ok = false;
-                continue;
-            }
-            list += "| " + std::string(screen.title) + " | " + screen.reached + " | ![" + screen.title + "](screens/" +
-                    screen.file + ") |\n";
+            ok = addPicture(shot, docs, screen.file, screen.title, screen.reached, list) && ok;
         }
     }
     // The layout check's scenes, drawn by the check itself into a folder of the gallery's.
@@ -236,13 +242,7 @@ int main(int argc, char** argv) {
     list += "\n## staged by the layout check in the game's scenes\n\n| screen | what is staged | picture |\n|---|---|---|\n";
     for (const StagedScreen& screen : stagedScreens()) {
         const fs::path shot = staged / ("layout-eng-" + std::string(screen.shot) + ".png");
-        if (!writeHalfSize(shot.string(), (docs / "screens" / screen.file).string())) {
-            std::fprintf(stderr, "gallery: no picture of '%s' (%s)\n", screen.title, shot.c_str());
-            ok = false;
-            continue;
-        }
-        list += "| " + std::string(screen.title) + " | " + screen.staged + " | ![" + screen.title + "](screens/" +
-                screen.file + ") |\n";
+        ok = addPicture(shot, docs, screen.file, screen.title, screen.staged, list) && ok;
     }
 
     std::ofstream(docs / "screens.md")
