@@ -26,13 +26,17 @@ bool SystemManager::isDevicePowerful() { return true; }
 
 bool SystemManager::isInternetOn() { return true; }
 
+bool SystemManager::isPlainName(const std::string& text, std::size_t maxLength) {
+    if (text.empty() || text.size() > maxLength) return false;
+    for (char c : text)
+        if (!isPlainNameByte(c)) return false;
+    return true;
+}
+
 std::string SystemManager::usableDeviceCode(const std::string& code) {
-    return code.empty() ? std::string(kFallbackDeviceCode) : code;
+    return isPlainName(code, kMaxDeviceCodeLength) ? code : std::string(kFallbackDeviceCode);
 }
 
 std::string SystemManager::usableLanguageTag(const std::string& tag) {
-    if (tag.empty() || tag.size() > kMaxLanguageTagLength) return kDefaultLanguage;
-    for (char c : tag)
-        if (!isPlainNameByte(c)) return kDefaultLanguage;
-    return tag;
+    return isPlainName(tag, kMaxLanguageTagLength) ? tag : std::string(kDefaultLanguage);
 }
