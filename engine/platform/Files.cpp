@@ -132,7 +132,9 @@ std::string rootOnDisk(const std::string& root) {
 }  // namespace
 
 bool Files::insideWritableRoot(const std::string& path) const {
-    if (!isAbsolute(path)) return false;
+    // The system reads a path only up to a zero byte, so the rest of such a name could fold it back
+    // into a root it does not reach.
+    if (!isAbsolute(path) || path.find('\0') != std::string::npos) return false;
     // Both the name as written and the place it reaches must lie inside one root: the folded name alone
     // takes "root/link/x" for a file of the root even when "link" leads elsewhere.
     const std::string full = normalize(path);
