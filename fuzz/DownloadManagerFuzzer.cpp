@@ -18,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "FuzzFolder.h"
+#include "FuzzOutsideFolder.h"
 #include "LoopbackServer.h"
 #include "core/DownloadManager.h"
 #include "engine/base/FrameQueue.h"
@@ -28,52 +30,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-
-const std::string& writable() {
-    static const std::string folder = fuzzSubfolder("writable");
-    return folder;
-}
-const std::string& outside() {
-    static const std::string folder = fuzzSubfolder("outside");
-    return folder;
-}
-
-std::string withFolders(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '$' && i + 2 < text.size() && text[i + 2] == '/' && (text[i + 1] == 'W' || text[i + 1] == 'O')) {
-            out += text[i + 1] == 'W' ? writable() : outside();
-            i += 2;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 constexpr int kStatuses[] = {200, 200, 201, 204, 206, 304, 404, 500};
 constexpr const char* kOlderVersion = "older version";
 
 // The writable folder as each input finds it: the older download and the links out.
 void resetWritable() {
     std::error_code ignored;
-    fs::remove_all(writable(), ignored);
-    fs::create_directories(writable() + "downloads", ignored);
-    writeFixture(writable() + "downloads/level.bin", kOlderVersion);
-    fs::create_directory_symlink(outside(), writable() + "out", ignored);
-    fs::create_symlink(outside() + "kept.txt", writable() + "kept-link", ignored);
-}
-
-std::vector<std::string> entriesOf(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        names.push_back(it->path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    fs::remove_all(fuzzWritableFolder(), ignored);
+    fs::create_directories(fuzzWritableFolder() + "downloads", ignored);
+    writeFixture(fuzzWritableFolder() + "downloads/level.bin", kOlderVersion);
+    fs::create_directory_symlink(fuzzOutsideFolder(), fuzzWritableFolder() + "out", ignored);
+    fs::create_symlink(fuzzOutsideFolder() + "kept.txt", fuzzWritableFolder() + "kept-link", ignored);
 }
 
 // Runs frames until the download has reported; one that never does is a finding (a hang).
@@ -92,7 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     brisk::setLogToStderr(false);
     useFuzzFolderForFiles();
     brisk::FrameQueue::shared().setFrameThread(std::this_thread::get_id());
-    writeFixture(outside() + "kept.txt", "kept");
+    writeFixture(fuzzOutsideFolder() + "kept.txt", "kept");
     LoopbackServer::shared();
     return 0;
 }
@@ -107,13 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     std::string path;
-    if (target == 0) path = writable() + "downloads/level.bin";
+    if (target == 0) path = fuzzWritableFolder() + "downloads/level.bin";
     if (target == 1) {
         const std::size_t line = rest.find('\n');
-        path = withFolders(rest.substr(0, line));
+        path = withFuzzFolders(rest.substr(0, line));
         rest.erase(0, line == std::string::npos ? rest.size() : line + 1);
     }
-    if (target == 2) path = writable() + "kept-link";
+    if (target == 2) path = fuzzWritableFolder() + "kept-link";
 
     // Built answers: header lines up to an empty line, then the body.
     std::string body = rest;
@@ -135,7 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            "\r\nConnection: close\r\n\r\n" + body);
     }
     // Only a plain answer promises its body as it stands: the input's headers may change its coding.
-    const bool plainAnswer = !asGiven && !cut && body.size() == rest.size();
+    // A 204 or 304 answer has no body whatever it announces, so it cannot be cut off either.
+    const bool bodyless = status == 204 || status == 304;
+    if (bodyless) body.clear();
+    const bool cutOff = cut && !bodyless;
+    const bool plainAnswer = !asGiven && !cut && rest.find("\n\n") == std::string::npos;
 
     int reports = 0;
     bool succeeded = false;
@@ -162,24 +133,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     runFramesUntilReported(reports);
     brisk::FrameQueue::shared().runPending();
-    check(reports == 1);
-    check(DownloadManager::liveTaskCount() == 0);
-    check(!succeeded || !cut || asGiven);
+    FUZZ_CHECK(reports == 1);
+    FUZZ_CHECK(DownloadManager::liveTaskCount() == 0);
+    FUZZ_CHECK(!succeeded || !cutOff || asGiven);
     const bool twoHundreds = status >= 200 && status < 300;
-    if (!asGiven) check(!succeeded || twoHundreds);
+    if (!asGiven) FUZZ_CHECK(!succeeded || twoHundreds);
 
     if (target == 3) {
-        if (succeeded && plainAnswer) check(received == std::vector<unsigned char>(body.begin(), body.end()));
+        if (succeeded && plainAnswer) FUZZ_CHECK(received == std::vector<unsigned char>(body.begin(), body.end()));
     } else if (succeeded) {
-        check(brisk::Files::shared().insideWritableRoot(path));
-        check(!fs::is_symlink(path));
-        if (plainAnswer) check(brisk::Files::shared().readText(path) == body);
+        FUZZ_CHECK(brisk::Files::shared().insideWritableRoot(path));
+        FUZZ_CHECK(!fs::is_symlink(path));
+        if (plainAnswer) FUZZ_CHECK(brisk::Files::shared().readText(path) == body);
     } else if (target == 0) {
-        check(brisk::Files::shared().readText(path) == kOlderVersion);
+        FUZZ_CHECK(brisk::Files::shared().readText(path) == kOlderVersion);
     }
 
-    check(entriesOf(outside()) == std::vector<std::string>{"kept.txt"});
-    check(brisk::Files::shared().readText(outside() + "kept.txt") == "kept");
-    check(entriesOf(fuzzFolder()) == (std::vector<std::string>{"outside", "package", "writable"}));
+    FUZZ_CHECK(fuzzFolderEntries(fuzzOutsideFolder()) == std::vector<std::string>{"kept.txt"});
+    FUZZ_CHECK(brisk::Files::shared().readText(fuzzOutsideFolder() + "kept.txt") == "kept");
+    FUZZ_CHECK(fuzzFolderEntries(fuzzFolder()) == (std::vector<std::string>{"outside", "package", "writable"}));
     return 0;
 }

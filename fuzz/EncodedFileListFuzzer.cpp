@@ -13,65 +13,24 @@
 #include <string>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "FuzzFolder.h"
+#include "FuzzOutsideFolder.h"
 #include "core/DataCoder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-void check(bool condition) {
-    if (!condition) std::abort();
-}
-
-const std::string& writable() {
-    static const std::string folder = fuzzSubfolder("writable");
-    return folder;
-}
-const std::string& outside() {
-    static const std::string folder = fuzzSubfolder("outside");
-    return folder;
-}
-const std::string& package() {
-    static const std::string folder = fuzzSubfolder("package");
-    return folder;
-}
-
-std::string withFolders(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '$' && i + 2 < text.size() && text[i + 2] == '/') {
-            const char which = text[i + 1];
-            const std::string* folder = which == 'W' ? &writable() : which == 'O' ? &outside() : which == 'P' ? &package() : nullptr;
-            if (folder != nullptr) {
-                out += *folder;
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 // The writable folder as each input finds it: a source file and the three links out.
 void resetWritable() {
     std::error_code ignored;
-    fs::remove_all(writable(), ignored);
-    fs::create_directories(writable() + "folder", ignored);
-    writeFixture(writable() + "source.txt", "batch source\nline two\n");
-    fs::create_directory_symlink(outside(), writable() + "out", ignored);
-    fs::create_directory_symlink(outside() + "sub", writable() + "deep", ignored);
-    fs::create_symlink(outside() + "kept.txt", writable() + "kept-link", ignored);
-}
-
-std::vector<std::string> entriesOf(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
-        names.push_back(it->path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    fs::remove_all(fuzzWritableFolder(), ignored);
+    fs::create_directories(fuzzWritableFolder() + "folder", ignored);
+    writeFixture(fuzzWritableFolder() + "source.txt", "batch source\nline two\n");
+    fs::create_directory_symlink(fuzzOutsideFolder(), fuzzWritableFolder() + "out", ignored);
+    fs::create_directory_symlink(fuzzOutsideFolder() + "sub", fuzzWritableFolder() + "deep", ignored);
+    fs::create_symlink(fuzzOutsideFolder() + "kept.txt", fuzzWritableFolder() + "kept-link", ignored);
 }
 
 }  // namespace
@@ -81,32 +40,32 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     useFuzzFolderForFiles();
     DataCoder::getInstance();
     std::error_code ignored;
-    fs::create_directories(outside() + "sub", ignored);
-    writeFixture(outside() + "kept.txt", "kept");
-    fs::create_directories(package() + "tables", ignored);
+    fs::create_directories(fuzzOutsideFolder() + "sub", ignored);
+    writeFixture(fuzzOutsideFolder() + "kept.txt", "kept");
+    fs::create_directories(fuzzPackageFolder() + "tables", ignored);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     DataCoder* coder = DataCoder::getInstance();
     resetWritable();
-    const std::string list = withFolders(std::string(reinterpret_cast<const char*>(data), size));
+    const std::string list = withFuzzFolders(std::string(reinterpret_cast<const char*>(data), size));
 
     // The coded list of a package file: lines without their ends, none of them empty.
-    writeFixture(package() + "tables/files.txt", list);
+    writeFixture(fuzzPackageFolder() + "tables/files.txt", list);
     std::vector<std::string> lines;
     coder->readStringLinesFromEncodeFile("tables/files.txt", lines, false);
     for (const std::string& line : lines)
-        check(!line.empty() && line.find('\n') == std::string::npos && line.find('\r') == std::string::npos);
+        FUZZ_CHECK(!line.empty() && line.find('\n') == std::string::npos && line.find('\r') == std::string::npos);
 
     // The batch conversions, in both directions, over the same pairs.
-    writeFixture(package() + DataCoder::kBatchListFile, list);
+    writeFixture(fuzzPackageFolder() + DataCoder::kBatchListFile, list);
     coder->startEncode();
     coder->startDecode();
 
-    check(entriesOf(outside()) == (std::vector<std::string>{"kept.txt", "sub"}));
-    check(entriesOf(outside() + "sub").empty());
-    check(brisk::Files::shared().readText(outside() + "kept.txt") == "kept");
-    check(entriesOf(fuzzFolder()) == (std::vector<std::string>{"outside", "package", "writable"}));
+    FUZZ_CHECK(fuzzFolderEntries(fuzzOutsideFolder()) == (std::vector<std::string>{"kept.txt", "sub"}));
+    FUZZ_CHECK(fuzzFolderEntries(fuzzOutsideFolder() + "sub").empty());
+    FUZZ_CHECK(brisk::Files::shared().readText(fuzzOutsideFolder() + "kept.txt") == "kept");
+    FUZZ_CHECK(fuzzFolderEntries(fuzzFolder()) == (std::vector<std::string>{"outside", "package", "writable"}));
     return 0;
 }

@@ -116,8 +116,9 @@ void WebClient::answer(WebRequest& request, WebReply reply) {
     reply.tag = request.tag;
     reply.url = request.url;
     auto shared = std::make_shared<WebReply>(std::move(reply));
-    auto callback = std::move(request.onReply);
-    FrameQueue::shared().post([this, shared, callback] {
+    // The job becomes the callback's only owner: a copy kept here could be the last one (when the
+    // frame thread has run the job by then) and free what the callback holds on this thread.
+    FrameQueue::shared().post([this, shared, callback = std::move(request.onReply)] {
         --pending_;
         if (callback) callback(*shared);
     });
