@@ -1,6 +1,6 @@
 // Feeds arbitrary device codes and language tags as a host could answer them. The first byte is the
 // length of the device code that follows; the rest is the language tag.
-// - The code taken (SystemManager::usableDeviceCode) is the host's own only when it is a short plain
+// - The code taken (DeviceAnswers::usableDeviceCode) is the host's own only when it is a short plain
 //   name, and otherwise the fallback; a save stamped with it reads back with it and with no other code.
 //   The save format itself holds any code.
 // - The tag taken as a folder name is a plain name or "eng"; the text service's language is a plain
@@ -18,7 +18,7 @@
 #include "FuzzFolder.h"
 #include "core/LanguageManager.h"
 #include "core/SaveFileFormat.h"
-#include "platform/SystemManager.h"
+#include "core/DeviceAnswers.h"
 
 namespace {
 
@@ -60,17 +60,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string code(reinterpret_cast<const char*>(data) + 1, codeLength);
     const std::string tag(reinterpret_cast<const char*>(data) + 1 + codeLength, size - 1 - codeLength);
 
-    const std::string taken = SystemManager::usableDeviceCode(code);
-    if (taken != SystemManager::kFallbackDeviceCode) {
-        FUZZ_CHECK(taken == code && SystemManager::isPlainName(code, SystemManager::kMaxDeviceCodeLength));
+    const std::string taken = DeviceAnswers::usableDeviceCode(code);
+    if (taken != DeviceAnswers::kFallbackDeviceCode) {
+        FUZZ_CHECK(taken == code && DeviceAnswers::isPlainName(code, DeviceAnswers::kMaxDeviceCodeLength));
     }
-    FUZZ_CHECK(SystemManager::isPlainName(taken, SystemManager::kMaxDeviceCodeLength));
+    FUZZ_CHECK(DeviceAnswers::isPlainName(taken, DeviceAnswers::kMaxDeviceCodeLength));
     checkSaveRoundTrip(taken);
     checkSaveRoundTrip(code);
 
-    const std::string folder = SystemManager::usableLanguageTag(tag);
-    FUZZ_CHECK(folder == tag || folder == SystemManager::kDefaultLanguage);
-    FUZZ_CHECK(SystemManager::isPlainName(folder, SystemManager::kMaxLanguageTagLength));
+    const std::string folder = DeviceAnswers::usableLanguageTag(tag);
+    FUZZ_CHECK(folder == tag || folder == DeviceAnswers::kDefaultLanguage);
+    FUZZ_CHECK(DeviceAnswers::isPlainName(folder, DeviceAnswers::kMaxLanguageTagLength));
 
     LanguageManager* languages = LanguageManager::getInstance();
     for (int smartly = 0; smartly < 2; ++smartly) {
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             languages->setLanguage(tag);
         }
         const std::string& language = languages->getNowUseLanuage();
-        FUZZ_CHECK(language.empty() || SystemManager::isPlainName(language, SystemManager::kMaxLanguageTagLength));
+        FUZZ_CHECK(language.empty() || DeviceAnswers::isPlainName(language, DeviceAnswers::kMaxLanguageTagLength));
         FUZZ_CHECK(languages->getNowUseTextDir() == (language.empty() ? "text/" : "text/" + language + "/"));
         const std::string text = languages->getStringByTextID("hello");
         FUZZ_CHECK(text == "common" || text == "pt" || text == "de_AT" || text.empty());

@@ -3,9 +3,9 @@
 #include <memory>
 #include <new>
 
+#include "core/DeviceAnswers.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
-#include "platform/SystemManager.h"
 
 ServiceInstance<LanguageManager, AtExit::Destroy> LanguageManager::_instance;
 
@@ -54,7 +54,7 @@ void LanguageManager::setLanguageSmartly(std::string language) {
 }
 
 bool LanguageManager::takesLanguage(const std::string& language) {
-    if (SystemManager::isPlainName(language, SystemManager::kMaxLanguageTagLength)) return true;
+    if (DeviceAnswers::isPlainName(language, DeviceAnswers::kMaxLanguageTagLength)) return true;
     BRISK_LOG_WARN("LanguageManager: '%s' is not a plain language tag; the empty language is used", language.c_str());
     return false;
 }

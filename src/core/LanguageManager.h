@@ -26,8 +26,8 @@ public:
     // The language itself when "text/<language>" exists in the package, else its part before the first
     // '_' when that folder exists, else the empty language.
     void setLanguageSmartly(std::string language);
-    // A language that is not a plain tag (SystemManager::isPlainName, at most
-    // SystemManager::kMaxLanguageTagLength bytes) is the empty language, with a log line: the language
+    // A language that is not a plain tag (DeviceAnswers::isPlainName, at most
+    // DeviceAnswers::kMaxLanguageTagLength bytes) is the empty language, with a log line: the language
     // becomes part of every text and resource path.
     void setLanguage(const std::string& language);
 
