@@ -41,5 +41,5 @@ public:
 
 protected:
     DeviceAnswers() = default;
-    ~DeviceAnswers() = default;
+    virtual ~DeviceAnswers() = default;
 };
