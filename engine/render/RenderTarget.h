@@ -46,6 +46,9 @@ public:
     // Set it before the drawing to keep; turned off, the copy is dropped.
     void setKeepsContent(bool keeps);
     bool keepsContent() const { return keepsContent_; }
+    // Reads what is drawn now back into the texture's copy once, for a target that is drawn in steps
+    // (a blur's passes) and kept only at the steps that count.
+    void keepDrawnPixels();
 
     Texture* texture() const { return texture_; }
     GLuint framebuffer() const { return framebuffer_; }
@@ -64,8 +67,6 @@ private:
     bool remakeInContext() override;
     // The framebuffer and depth-stencil buffer on the texture, cleared to transparent when asked.
     bool makeFramebuffer(bool clearTexture);
-    // Reads the drawn pixels back into the texture's copy (keepsContent).
-    void keepDrawnPixels();
     void open(Renderer& renderer, const Mat4& projection, bool clear, RgbaF color);
 
     Texture* texture_ = nullptr;

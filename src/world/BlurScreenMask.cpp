@@ -55,10 +55,9 @@ bool BlurScreenMask::init(brisk::Node* target, int passes) {
     _second = brisk::RenderTarget::create(RenderCanvas::target()->pixelsWide(), RenderCanvas::target()->pixelsHigh(), brisk::PixelFormat::RGB888);
     if (_second == nullptr) return false;
     _second->retain();
-    // The picture stays up as long as a page is open, the game in the background meanwhile: both textures
-    // keep what they drew for a new GL context.
-    setKeepsContent(true);
-    _second->setKeepsContent(true);
+    // The picture stays up as long as a page is open, the game in the background meanwhile, so a new GL
+    // context gets back the capture and the last pass. The passes between are not read back: a readback
+    // waits for the GPU, and the passes are spread over frames so that opening a page never stalls one.
 
     const char* source = SystemManager::getInstance()->isDevicePowerful() ? GLProgramFree::_GL_TextureBlurStep
                                                                           : kLightBlurSource;
@@ -106,6 +105,7 @@ void BlurScreenMask::blurTargetOnce(brisk::Node* target, int passes) {
         target->visit(renderer, parent != nullptr ? parent->nodeToWorldTransform() : brisk::Mat4::identity(), 0);
     }
     end();
+    RenderCanvas::target()->keepDrawnPixels();
     CameraRenderNode::setRenderVisiting(false);
     scheduleUpdate();
 }
@@ -137,6 +137,7 @@ void BlurScreenMask::update(float) {
             _second->end(*renderer);
         }
         if (texelAligned) source->setSmooth(true);
+        if (_remaining == 1) (next == 0 ? RenderCanvas::target() : _second)->keepDrawnPixels();
         _shown = next;
         sprite()->setTexture(textureAt(_shown));
     }

@@ -319,6 +319,6 @@ TEST_F(LevelBackdropTest, EveryGuideLiesWhollyOnOrOffTheScreenFromEveryBucket) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenLayoutTest, ::testing::Values("eng", "deu"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+                         [](const ::testing::TestParamInfo<const char*>& language) { return std::string(language.param); });
 
 }  // namespace

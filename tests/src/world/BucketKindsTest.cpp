@@ -231,10 +231,10 @@ TEST_F(BucketKindsTest, GoalHoldsAndShakesTheBallThenFiresTheFinalShot) {
     auto* goal = dynamic_cast<BucketViewGold*>(player_.view()->getBucketViews().front());
     ASSERT_NE(goal, nullptr);
     const auto journal = [this] {
-        std::vector<std::string> goal;
+        std::vector<std::string> lines;
         for (const std::string& line : player_.lines)
-            if (line == "finishGame" || line == "goldEffect" || line == "finishView") goal.push_back(line);
-        return goal;
+            if (line == "finishGame" || line == "goldEffect" || line == "finishView") lines.push_back(line);
+        return lines;
     };
     EXPECT_EQ(goal->getFlagSprite()->frame(), nullptr) << "no flag before the first catch";
     catchFirst();
