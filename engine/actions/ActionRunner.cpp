@@ -178,13 +178,8 @@ void ActionRunner::update(float dt) {
     // Records added during the tick are appended and wait; removed ones are only flagged. A step may
     // start actions on a new target and so move the records: they are indexed afresh after each step.
     for (std::size_t r = 0, count = records_.size(); r < count; ++r) {
-        // Targets and runs lie all over the heap: ask for those of the record a few steps ahead while
-        // this one steps.
-        if (r + kLookAhead < count) {
-            const TargetActions& ahead = records_[r + kLookAhead];
-            __builtin_prefetch(ahead.target);
-            if (ahead.first.steps == Steps::Tween) __builtin_prefetch(&tweens_[ahead.first.run]);
-        }
+        // Targets lie all over the heap: ask for the one a few records ahead while this one steps.
+        if (r + kLookAhead < count) __builtin_prefetch(records_[r + kLookAhead].target);
         const TargetActions& record = records_[r];
         if (record.dead || record.paused) continue;
         Node* target = record.target;
