@@ -287,25 +287,8 @@ ActionRunner::Slot ActionRunner::startRun(Action* action, Node* target) {
         run.elapsed = interval->elapsed_;
         run.duration = interval->duration();
         run.forever = forever;
-        if (typeid(*timed) == typeid(Tween)) {
-            const Tween* tween = static_cast<const Tween*>(timed);
-            run.writes = true;
-            run.from = tween->from_;
-            run.to = tween->to_;
-            run.value = tween->value_;
-            run.property = tween->property_;
-            run.mode = tween->mode_;
-        }
-        std::uint32_t place;
-        if (!freeTweens_.empty()) {
-            place = freeTweens_.back();
-            freeTweens_.pop_back();
-            tweens_[place] = run;
-        } else {
-            place = static_cast<std::uint32_t>(tweens_.size());
-            tweens_.push_back(run);
-        }
-        return Slot{action, place, Steps::Tween};
+        takeTweenValues(timed, run);
+        return Slot{action, placeRecord(tweens_, freeTweens_, run), Steps::Tween};
     }
 
     Run run;
@@ -338,26 +321,34 @@ ActionRunner::Slot ActionRunner::startRun(Action* action, Node* target) {
         part.action = static_cast<IntervalAction*>(members[k]);
         part.duration = members[k]->duration();
         part.begin = sequence != nullptr ? sequence->starts_[k] : 0.0f;
-        if (typeid(*members[k]) == typeid(Tween)) {
-            const Tween* tween = static_cast<const Tween*>(members[k]);
-            part.writes = true;
-            part.from = tween->from_;
-            part.to = tween->to_;
-            part.value = tween->value_;
-            part.property = tween->property_;
-            part.mode = tween->mode_;
-        }
+        takeTweenValues(members[k], part);
     }
-    std::uint32_t place;
-    if (!freeRuns_.empty()) {
-        place = freeRuns_.back();
-        freeRuns_.pop_back();
-        runs_[place] = run;
-    } else {
-        place = static_cast<std::uint32_t>(runs_.size());
-        runs_.push_back(run);
+    return Slot{action, placeRecord(runs_, freeRuns_, run), Steps::Composite};
+}
+
+template <typename Values>
+void ActionRunner::takeTweenValues(const Action* action, Values& values) {
+    if (typeid(*action) != typeid(Tween)) return;  // a delay: nothing to write
+    const Tween* tween = static_cast<const Tween*>(action);
+    values.writes = true;
+    values.from = tween->from_;
+    values.to = tween->to_;
+    values.value = tween->value_;
+    values.property = tween->property_;
+    values.mode = tween->mode_;
+}
+
+template <typename Record>
+std::uint32_t ActionRunner::placeRecord(std::vector<Record>& records, std::vector<std::uint32_t>& free,
+                                        const Record& record) {
+    if (free.empty()) {
+        records.push_back(record);
+        return static_cast<std::uint32_t>(records.size() - 1);
     }
-    return Slot{action, place, Steps::Composite};
+    const std::uint32_t place = free.back();
+    free.pop_back();
+    records[place] = record;
+    return place;
 }
 
 std::uint32_t ActionRunner::allocateParts(std::size_t count) {

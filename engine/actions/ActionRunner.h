@@ -135,6 +135,12 @@ private:
     // Where a started action steps: a run for the common actions (a plain tween or delay, a
     // sequence of them, a repeat of one of those, each perhaps repeated forever), else the object.
     Slot startRun(Action* action, Node* target);
+    // A plain tween's values into a run or part (a delay leaves it without writes).
+    template <typename Values>
+    static void takeTweenValues(const Action* action, Values& values);
+    // Puts the record in a free place of the array (or at its end); its index.
+    template <typename Record>
+    static std::uint32_t placeRecord(std::vector<Record>& records, std::vector<std::uint32_t>& free, const Record& record);
     // A step of the slot; true when the action ended.
     bool stepSlot(const Slot& slot, float dt);
     // The steps of the objects, on the runs' data. Composite runs are indexed afresh after each write:
