@@ -504,8 +504,8 @@ void ActionRunner::startPart(std::uint32_t index, std::uint32_t part) {
 }
 
 void ActionRunner::endRun(const Slot& slot) {
-    IntervalAction* timed = static_cast<IntervalAction*>(slot.action);
-    if (typeid(*slot.action) == typeid(RepeatForever)) timed = static_cast<RepeatForever*>(slot.action)->inner();
+    IntervalAction* timed = typeid(*slot.action) == typeid(RepeatForever) ? static_cast<RepeatForever*>(slot.action)->inner()
+                                                                          : static_cast<IntervalAction*>(slot.action);
     if (slot.steps == Steps::Tween) {
         TweenRun& run = tweens_[slot.run];
         timed->elapsed_ = run.elapsed;
