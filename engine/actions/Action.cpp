@@ -18,12 +18,10 @@ void IntervalAction::start(Node* target) {
 
 void IntervalAction::step(float dt) {
     elapsed_ += dt;
-    float t = 1.0f;
-    if (duration_ > 0.0f && elapsed_ + kTimeTolerance < duration_) t = elapsed_ > 0.0f ? elapsed_ / duration_ : 0.0f;
-    update(t);
+    update(progress(elapsed_, duration_));
 }
 
-bool IntervalAction::isDone() const { return elapsed_ + kTimeTolerance >= duration_; }
+bool IntervalAction::isDone() const { return isDoneAt(elapsed_, duration_); }
 
 void InstantAction::start(Node* target) {
     Action::start(target);

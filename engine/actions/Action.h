@@ -57,6 +57,15 @@ public:
     // How close to its duration the elapsed time counts as the end (float sums of frame times land a
     // hair short).
     static constexpr float kTimeTolerance = 1e-5f;
+    // The same for the parts of a sequence or the rounds of a repeat, measured inside its time.
+    static constexpr float kPartTolerance = 1e-6f;
+
+    // The progress `update` gets after `elapsed` seconds of `duration`: exactly 1 at the end.
+    static float progress(float elapsed, float duration) {
+        if (duration > 0.0f && elapsed + kTimeTolerance < duration) return elapsed > 0.0f ? elapsed / duration : 0.0f;
+        return 1.0f;
+    }
+    static bool isDoneAt(float elapsed, float duration) { return elapsed + kTimeTolerance >= duration; }
 
     void start(Node* target) override;
     void step(float dt) override;

@@ -4,7 +4,10 @@
 #include <typeinfo>
 
 #include "engine/actions/Action.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/Repeat.h"
 #include "engine/actions/RepeatForever.h"
+#include "engine/actions/Sequence.h"
 #include "engine/base/Assert.h"
 #include "engine/base/FrameQueue.h"
 #include "engine/base/Log.h"
@@ -44,15 +47,15 @@ void ActionRunner::addAction(Action* action, Node* target, bool paused) {
     TargetActions& record = records_[index];
     record.paused = paused;
     action->retain();
-    record.append(Slot{action, kNoRun});
+    record.append(Slot{action, 0, Steps::Object});
     const std::size_t slot = record.slots - 1;
     ++record.running;
     ++running_;
     ++slots_;
     action->start(target);
-    // Started, a plain tween hands its state to a run (unless the start already stopped it).
+    // Started, a common action hands its state to a run (unless the start already stopped it).
     if (slot < records_[index].slots && records_[index].at(slot).action == action) {
-        records_[index].at(slot).run = startRun(action, target);
+        records_[index].at(slot) = startRun(action, target);
     }
 }
 
@@ -140,6 +143,34 @@ bool ActionRunner::isTargetPaused(const Node* target) const {
     return record != kNoRecord && records_[record].paused;
 }
 
+// Forced inline: the walk runs it for nearly every action.
+[[gnu::always_inline]] inline bool ActionRunner::stepTween(std::uint32_t index, float dt) {
+    // IntervalAction::step and Tween::update, then RepeatForever's test for the end of a round.
+    TweenRun& run = tweens_[index];
+    const float elapsed = run.elapsed + dt;
+    const float duration = run.duration;
+    run.elapsed = elapsed;
+    const float t = IntervalAction::progress(elapsed, duration);
+    // Asked before the write, which cannot change the time; in the common case nothing is left to do
+    // after it.
+    if (!IntervalAction::isDoneAt(elapsed, duration)) {
+        if (run.writes) Tween::writeAt(run.target, run.property, run.from, run.to, t);
+        return false;
+    }
+    if (run.writes) Tween::writeAt(run.target, run.property, run.from, run.to, t);
+    return endOfTween(index);
+}
+
+[[gnu::always_inline]] inline bool ActionRunner::stepSlot(const Slot& slot, float dt) {
+    switch (slot.steps) {
+        case Steps::Tween: return stepTween(slot.run, dt);
+        case Steps::Composite: return stepComposite(slot.run, dt);
+        case Steps::Object: break;
+    }
+    slot.action->step(dt);
+    return slot.action->isDone();
+}
+
 void ActionRunner::update(float dt) {
     if (stepping_) return;
     sweep();
@@ -147,30 +178,39 @@ void ActionRunner::update(float dt) {
     // Records added during the tick are appended and wait; removed ones are only flagged. A step may
     // start actions on a new target and so move the records: they are indexed afresh after each step.
     for (std::size_t r = 0, count = records_.size(); r < count; ++r) {
-        prefetchAhead(r, count);
-        if (records_[r].dead || records_[r].paused) continue;
-        Node* target = records_[r].target;
+        // Targets lie all over the heap: ask for the one a few records ahead while this one steps.
+        if (r + kLookAhead < count) __builtin_prefetch(records_[r + kLookAhead].target);
+        const TargetActions& record = records_[r];
+        if (record.dead || record.paused) continue;
+        Node* target = record.target;
         target->retain();
-        for (std::size_t slot = 0, n = records_[r].slots; slot < n; ++slot) {
-            const Slot current = records_[r].at(slot);
-            if (current.action == nullptr) continue;
-            if (current.run != kNoRun) {
-                stepRun(current.run, dt);
-            } else {
-                current.action->step(dt);
+        if (record.slots == 1) {
+            // The common case: one action.
+            const Slot only = record.first;
+            if (stepSlot(only, dt)) {
+                // Unless the step stopped it already.
+                const TargetActions& after = records_[r];
+                if (!after.dead && after.first.action == only.action) removeAt(static_cast<std::uint32_t>(r), 0);
             }
-            // The step may have stopped it, or every action of the target, or paused the target.
-            if (records_[r].dead) break;
-            if (records_[r].at(slot).action == current.action &&
-                (current.run != kNoRun ? runIsDone(current.run) : current.action->isDone())) {
-                removeAt(static_cast<std::uint32_t>(r), slot);
-            }
-            if (records_[r].dead || records_[r].paused) break;
+        } else {
+            stepSlots(static_cast<std::uint32_t>(r), dt);
         }
         target->release();
     }
     stepping_ = false;
     compact();
+}
+
+void ActionRunner::stepSlots(std::uint32_t r, float dt) {
+    for (std::size_t slot = 0, n = records_[r].slots; slot < n; ++slot) {
+        const Slot current = records_[r].at(slot);
+        if (current.action == nullptr) continue;
+        const bool ended = stepSlot(current, dt);
+        // The step may have stopped it, or every action of the target, or paused the target.
+        if (records_[r].dead) break;
+        if (ended && records_[r].at(slot).action == current.action) removeAt(r, slot);
+        if (records_[r].dead || records_[r].paused) break;
+    }
 }
 
 void ActionRunner::TargetActions::append(Slot slot) {
@@ -191,19 +231,6 @@ void ActionRunner::TargetActions::dropEmptySlots() {
     more.resize(kept > 0 ? kept - 1 : 0);
 }
 
-void ActionRunner::prefetchAhead(std::size_t record, std::size_t count) const {
-    // Targets and actions lie all over the heap: ask for those of the record a few steps ahead while
-    // this one steps.
-    if (record + kLookAhead < count) {
-        const TargetActions& ahead = records_[record + kLookAhead];
-        __builtin_prefetch(ahead.target);
-        if (ahead.first.run != kNoRun) {
-            __builtin_prefetch(&runs_[ahead.first.run]);
-        } else if (ahead.first.action != nullptr) {
-            __builtin_prefetch(ahead.first.action);
-        }
-    }
-}
 
 std::uint32_t ActionRunner::recordFor(const Node* target) const {
     if (target == nullptr) return kNoRecord;
@@ -221,88 +248,316 @@ void ActionRunner::removeAt(std::uint32_t index, std::size_t slot) {
     // Released after the tick: it may be the action whose step is running.
     released_.push_back(removed.action);
     if (record.running == 0) retire(index);
-    if (removed.run != kNoRun) endRun(removed.run);
+    if (removed.steps != Steps::Object) endRun(removed);
     // Last: a stop may start actions elsewhere, and so move the records.
     removed.action->stop();
 }
 
-std::uint32_t ActionRunner::startRun(Action* action, Node* target) {
-    // Only the plain kinds themselves: a class of its own derived from them keeps its own steps.
-    Tween* tween = nullptr;
-    bool forever = false;
-    if (typeid(*action) == typeid(Tween)) {
-        tween = static_cast<Tween*>(action);
-    } else if (typeid(*action) == typeid(RepeatForever)) {
-        IntervalAction* inner = static_cast<RepeatForever*>(action)->inner();
-        if (inner != nullptr && typeid(*inner) == typeid(Tween)) tween = static_cast<Tween*>(inner);
-        forever = true;
-    }
-    if (tween == nullptr || tween->target() != target) return kNoRun;
-    TweenRun run;
-    run.target = target;
-    run.tween = tween;
-    run.elapsed = static_cast<IntervalAction*>(tween)->elapsed_;
-    run.duration = tween->duration();
-    run.from = tween->from_;
-    run.to = tween->to_;
-    run.value = tween->value_;
-    run.property = tween->property_;
-    run.mode = tween->mode_;
-    run.forever = forever;
-    if (!freeRuns_.empty()) {
-        const std::uint32_t place = freeRuns_.back();
-        freeRuns_.pop_back();
-        runs_[place] = run;
-        return place;
-    }
-    runs_.push_back(run);
-    return static_cast<std::uint32_t>(runs_.size() - 1);
-}
-
 namespace {
 
-// One step of a tween's time and state, as IntervalAction::step and Tween::update make it.
-template <typename Run>
-void stepTween(Run& run, float dt) {
-    run.elapsed += dt;
-    float t = 1.0f;
-    if (run.duration > 0.0f && run.elapsed + IntervalAction::kTimeTolerance < run.duration)
-        t = run.elapsed > 0.0f ? run.elapsed / run.duration : 0.0f;
-    // The end state is set exactly, not as a sum that rounding may miss.
-    Tween::write(run.target, run.property, t == 1.0f ? run.to : run.from + (run.to - run.from) * t);
-}
+bool isPart(const Action* action) { return typeid(*action) == typeid(Tween) || typeid(*action) == typeid(Delay); }
 
 }  // namespace
 
-void ActionRunner::stepRun(std::uint32_t index, float dt) {
-    stepTween(runs_[index], dt);
-    // The rest is RepeatForever's step. Indexed afresh: the node's setter may have started actions
-    // (and so grown the runs) or stopped this one.
-    TweenRun& run = runs_[index];
-    if (!run.forever || run.stopped || run.elapsed + IntervalAction::kTimeTolerance < run.duration) return;
+ActionRunner::Slot ActionRunner::startRun(Action* action, Node* target) {
+    // Only the plain kinds themselves: a class of its own derived from them keeps its own steps.
+    const Slot object{action, 0, Steps::Object};
+    Action* timed = action;
+    const bool forever = typeid(*action) == typeid(RepeatForever);
+    if (forever) timed = static_cast<RepeatForever*>(action)->inner();
+    if (timed == nullptr || timed->target() != target) return object;
+    Action* body = timed;
+    const Repeat* repeat = nullptr;
+    if (typeid(*timed) == typeid(Repeat)) {
+        repeat = static_cast<Repeat*>(timed);
+        body = repeat->inner();
+    }
+    const Sequence* sequence = nullptr;
+    if (typeid(*body) == typeid(Sequence)) {
+        sequence = static_cast<Sequence*>(body);
+        if (!std::all_of(sequence->actions_.begin(), sequence->actions_.end(), isPart)) return object;
+    } else if (!isPart(body)) {
+        return object;
+    }
+    const IntervalAction* interval = static_cast<IntervalAction*>(timed);
+
+    if (repeat == nullptr && sequence == nullptr) {
+        TweenRun run;
+        run.target = target;
+        run.elapsed = interval->elapsed_;
+        run.duration = interval->duration();
+        run.forever = forever;
+        takeTweenValues(timed, run);
+        return Slot{action, placeRecord(tweens_, freeTweens_, run), Steps::Tween};
+    }
+
+    Run run;
+    run.target = target;
+    run.timed = static_cast<IntervalAction*>(timed);
+    run.elapsed = interval->elapsed_;
+    run.duration = interval->duration();
+    run.forever = forever;
+    if (repeat != nullptr) {
+        run.times = repeat->times_;
+        run.done = repeat->done_;
+        run.bodyStarted = repeat->innerStarted_;
+    }
+    std::vector<TimedAction*> members;
+    if (sequence != nullptr) {
+        run.shape = repeat != nullptr ? Shape::RepeatedSequence : Shape::Sequence;
+        run.current = static_cast<std::uint32_t>(sequence->current_);
+        run.currentStarted = sequence->currentStarted_;
+        run.bodyDuration = sequence->duration();
+        members = sequence->actions_;
+    } else {
+        run.shape = Shape::RepeatedPart;
+        members.push_back(static_cast<TimedAction*>(body));
+    }
+    run.parts = static_cast<std::uint32_t>(members.size());
+    run.firstPart = allocateParts(members.size());
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        Part& part = parts_[run.firstPart + k];
+        part = Part{};
+        part.action = static_cast<IntervalAction*>(members[k]);
+        part.duration = members[k]->duration();
+        part.begin = sequence != nullptr ? sequence->starts_[k] : 0.0f;
+        takeTweenValues(members[k], part);
+    }
+    return Slot{action, placeRecord(runs_, freeRuns_, run), Steps::Composite};
+}
+
+template <typename Values>
+void ActionRunner::takeTweenValues(const Action* action, Values& values) {
+    if (typeid(*action) != typeid(Tween)) return;  // a delay: nothing to write
+    const Tween* tween = static_cast<const Tween*>(action);
+    values.writes = true;
+    values.from = tween->from_;
+    values.to = tween->to_;
+    values.value = tween->value_;
+    values.property = tween->property_;
+    values.mode = tween->mode_;
+}
+
+template <typename Record>
+std::uint32_t ActionRunner::placeRecord(std::vector<Record>& records, std::vector<std::uint32_t>& free,
+                                        const Record& record) {
+    if (free.empty()) {
+        records.push_back(record);
+        return static_cast<std::uint32_t>(records.size() - 1);
+    }
+    const std::uint32_t place = free.back();
+    free.pop_back();
+    records[place] = record;
+    return place;
+}
+
+std::uint32_t ActionRunner::allocateParts(std::size_t count) {
+    if (freeParts_.size() >= count && !freeParts_[count - 1].empty()) {
+        const std::uint32_t place = freeParts_[count - 1].back();
+        freeParts_[count - 1].pop_back();
+        return place;
+    }
+    const std::uint32_t place = static_cast<std::uint32_t>(parts_.size());
+    parts_.resize(parts_.size() + count);
+    return place;
+}
+
+bool ActionRunner::endOfTween(std::uint32_t index) {
+    // Indexed afresh: the node's setter may have started actions (and so grown the runs) or stopped
+    // this one.
+    const TweenRun& run = tweens_[index];
+    if (!run.forever) return true;
+    if (!run.stopped) restartTween(index);
+    return false;
+}
+
+void ActionRunner::restartTween(std::uint32_t index) {
+    // The rest of RepeatForever's step: started again from the node's present state, like the
+    // tween's own start, and given the time left over.
+    TweenRun& run = tweens_[index];
     const float overshoot = run.elapsed - run.duration;
-    // Started again from the node's present state, like the tween's own start.
     run.elapsed = 0.0f;
-    Tween::startAndEnd(run.target, run.property, run.mode, run.value, run.from, run.to);
+    if (run.writes) Tween::startAndEnd(run.target, run.property, run.mode, run.value, run.from, run.to);
     // One restart per step: a tween of no duration runs once per frame.
-    if (overshoot > 0.0f && run.duration > 0.0f) stepTween(run, overshoot);
+    if (overshoot > 0.0f && run.duration > 0.0f) {
+        run.elapsed += overshoot;
+        if (run.writes) Tween::writeAt(run.target, run.property, run.from, run.to, IntervalAction::progress(run.elapsed, run.duration));
+    }
 }
 
-bool ActionRunner::runIsDone(std::uint32_t index) const {
-    const TweenRun& run = runs_[index];
-    return !run.forever && run.elapsed + IntervalAction::kTimeTolerance >= run.duration;
+bool ActionRunner::stepComposite(std::uint32_t index, float dt) {
+    Run& run = runs_[index];
+    run.elapsed += dt;
+    updateTimed(index, IntervalAction::progress(run.elapsed, run.duration));
+    const Run& after = runs_[index];
+    if (!IntervalAction::isDoneAt(after.elapsed, after.duration)) return false;
+    if (!after.forever) return true;
+    if (after.stopped) return false;
+    // The rest of RepeatForever's step, as for a tween.
+    const float overshoot = after.elapsed - after.duration;
+    startTimed(index);
+    Run& again = runs_[index];
+    if (overshoot > 0.0f && again.duration > 0.0f) {
+        again.elapsed += overshoot;
+        updateTimed(index, IntervalAction::progress(again.elapsed, again.duration));
+    }
+    return false;
 }
 
-void ActionRunner::endRun(std::uint32_t index) {
-    TweenRun& run = runs_[index];
-    Tween* tween = run.tween;
-    static_cast<IntervalAction*>(tween)->elapsed_ = run.elapsed;
-    tween->from_ = run.from;
-    tween->to_ = run.to;
-    run = TweenRun{};
-    run.stopped = true;
+void ActionRunner::updateTimed(std::uint32_t index, float t) {
+    if (runs_[index].shape == Shape::Sequence) {
+        updateSequence(index, t);
+    } else {
+        updateRepeat(index, t);
+    }
+}
+
+void ActionRunner::updateRepeat(std::uint32_t index, float t) {
+    // Repeat::update on the run.
+    const float rounds = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(runs_[index].times);
+    const bool atEnd = t >= 1.0f;
+    while (!runs_[index].stopped && runs_[index].done < runs_[index].times) {
+        if (!runs_[index].bodyStarted) {
+            startBody(index);
+            runs_[index].bodyStarted = true;
+        }
+        const float within = rounds - static_cast<float>(runs_[index].done);
+        if (!atEnd && within + IntervalAction::kPartTolerance < 1.0f) {
+            updateBody(index, std::max(0.0f, within));
+            return;
+        }
+        updateBody(index, 1.0f);
+        if (runs_[index].stopped) return;
+        // The body's stop: a sequence forgets its current part.
+        runs_[index].bodyStarted = false;
+        runs_[index].currentStarted = false;
+        ++runs_[index].done;
+    }
+}
+
+void ActionRunner::updateBody(std::uint32_t index, float t) {
+    if (runs_[index].shape == Shape::RepeatedPart) {
+        updatePart(index, 0, t);
+    } else {
+        updateSequence(index, t);
+    }
+}
+
+void ActionRunner::updateSequence(std::uint32_t index, float t) {
+    // Sequence::update on the run.
+    const float time = std::clamp(t, 0.0f, 1.0f) * runs_[index].bodyDuration;
+    const bool atEnd = t >= 1.0f;
+    while (!runs_[index].stopped && runs_[index].current < runs_[index].parts) {
+        const std::uint32_t current = runs_[index].current;
+        if (!runs_[index].currentStarted) {
+            startPart(index, current);
+            runs_[index].currentStarted = true;
+        }
+        const Part& part = partOf(index, current);
+        const float begin = part.begin;
+        const float length = part.duration;
+        if (!atEnd && time + IntervalAction::kPartTolerance < begin + length) {
+            updatePart(index, current, length > 0.0f ? (time - begin) / length : 1.0f);
+            return;
+        }
+        updatePart(index, current, 1.0f);
+        if (runs_[index].stopped) return;
+        runs_[index].currentStarted = false;
+        ++runs_[index].current;
+    }
+}
+
+void ActionRunner::updatePart(std::uint32_t index, std::uint32_t part, float t) {
+    // Every value is read before the setter runs, so the reference need not outlive the runs' growth.
+    const Part& values = partOf(index, part);
+    if (values.writes) Tween::writeAt(runs_[index].target, values.property, values.from, values.to, t);
+}
+
+void ActionRunner::startTimed(std::uint32_t index) {
+    // The timed action's stop and start: a sequence (repeated or not) forgets its current part.
+    Run& run = runs_[index];
+    run.elapsed = 0.0f;
+    run.currentStarted = false;
+    if (run.shape == Shape::Sequence) {
+        run.current = 0;
+    } else {
+        run.done = 0;
+        run.bodyStarted = false;
+    }
+}
+
+void ActionRunner::startBody(std::uint32_t index) {
+    Run& run = runs_[index];
+    if (run.shape == Shape::RepeatedPart) {
+        startPart(index, 0);
+    } else {
+        run.current = 0;
+        run.currentStarted = false;
+    }
+}
+
+void ActionRunner::startPart(std::uint32_t index, std::uint32_t part) {
+    // A tween starts from the node's present state; a delay has nothing to start.
+    Part& values = partOf(index, part);
+    if (values.writes)
+        Tween::startAndEnd(runs_[index].target, values.property, values.mode, values.value, values.from, values.to);
+}
+
+void ActionRunner::endRun(const Slot& slot) {
+    IntervalAction* timed = typeid(*slot.action) == typeid(RepeatForever) ? static_cast<RepeatForever*>(slot.action)->inner()
+                                                                          : static_cast<IntervalAction*>(slot.action);
+    if (slot.steps == Steps::Tween) {
+        TweenRun& run = tweens_[slot.run];
+        timed->elapsed_ = run.elapsed;
+        if (run.writes) {
+            Tween* tween = static_cast<Tween*>(timed);
+            tween->from_ = run.from;
+            tween->to_ = run.to;
+        }
+        run.stopped = true;
+        run.target = nullptr;
+    } else {
+        Run& run = runs_[slot.run];
+        timed->elapsed_ = run.elapsed;
+        IntervalAction* body = timed;
+        if (run.shape != Shape::Sequence) {
+            Repeat* repeat = static_cast<Repeat*>(timed);
+            repeat->done_ = run.done;
+            repeat->innerStarted_ = run.bodyStarted;
+            body = static_cast<IntervalAction*>(repeat->inner());
+        }
+        if (run.shape != Shape::RepeatedPart) {
+            Sequence* sequence = static_cast<Sequence*>(body);
+            sequence->current_ = run.current;
+            sequence->currentStarted_ = run.currentStarted;
+        }
+        for (std::uint32_t part = 0; part < run.parts; ++part) {
+            const Part& values = partOf(slot.run, part);
+            if (!values.writes) continue;
+            Tween* tween = static_cast<Tween*>(values.action);
+            tween->from_ = values.from;
+            tween->to_ = values.to;
+        }
+        run.stopped = true;
+        run.target = nullptr;
+    }
     // Its place is reused only after the tick: the walk may still be inside its step.
-    (stepping_ ? endedRuns_ : freeRuns_).push_back(index);
+    if (stepping_) {
+        endedRuns_.push_back(slot);
+    } else {
+        freeRunPlace(slot);
+    }
+}
+
+void ActionRunner::freeRunPlace(const Slot& slot) {
+    if (slot.steps == Steps::Tween) {
+        freeTweens_.push_back(slot.run);
+        return;
+    }
+    const Run& run = runs_[slot.run];
+    if (freeParts_.size() < run.parts) freeParts_.resize(run.parts);
+    freeParts_[run.parts - 1].push_back(run.firstPart);
+    freeRuns_.push_back(slot.run);
 }
 
 void ActionRunner::retire(std::uint32_t index) {
@@ -316,7 +571,7 @@ void ActionRunner::retire(std::uint32_t index) {
 
 void ActionRunner::compact() {
     if (stepping_) return;
-    freeRuns_.insert(freeRuns_.end(), endedRuns_.begin(), endedRuns_.end());
+    for (const Slot& run : endedRuns_) freeRunPlace(run);
     endedRuns_.clear();
     if (garbage_ * 2 > records_.size() + slots_) sweep();
     // Releasing may destroy actions whose destructors release nodes that remove more actions.

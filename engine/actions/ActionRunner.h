@@ -19,10 +19,11 @@ class Node;
 // paused target (a node outside the running scene) stand still. Actions started during a tick first
 // step on the next tick.
 //
-// The common actions are stepped as data: a plain tween (move, scale, rotate, fade, tint), alone or
-// repeated forever, runs as a record in one contiguous array, stepped by its kind in the walk with
-// the same arithmetic as the objects' own steps and no virtual call of the action; the tween object
-// gets its state back when it stops. Every other action steps through its own `step`.
+// The common actions are stepped as data: a plain tween (move, scale, rotate, fade, tint) or delay, a
+// sequence of them, a repeat of either, and each of those repeated forever, runs as a record in one
+// contiguous array, stepped by its kind in the walk with the same arithmetic as the objects' own
+// steps and no virtual call of an action; the objects get their state back when it stops. Every
+// other action steps through its own `step`.
 class ActionRunner : public Counted {
 public:
     static ActionRunner* create();
@@ -50,12 +51,11 @@ public:
 
 private:
     static constexpr std::uint32_t kNoRecord = 0xffffffffu;
-    static constexpr std::uint32_t kNoRun = 0xffffffffu;
 
-    // A tween stepped as data: the state of a plain tween, or of the tween a RepeatForever repeats.
+    // A plain tween or delay stepped as data, alone or repeated forever: 64 bytes, the walk's common
+    // case.
     struct TweenRun {
         Node* target = nullptr;
-        Tween* tween = nullptr;
         float elapsed = 0.0f;
         float duration = 0.0f;
         Vec3 from;
@@ -63,13 +63,52 @@ private:
         Vec3 value;
         Tween::Property property = Tween::Property::Position;
         Tween::Mode mode = Tween::Mode::To;
-        bool forever = false;  // repeated: started again from the node's state at each end
+        bool writes = false;   // a tween; a delay only waits
+        bool forever = false;  // started again from the node's state at each end
         bool stopped = false;  // removed; its place is reused after the tick
     };
+    // One tween or pause of a composite run.
+    struct Part {
+        Vec3 from;
+        Vec3 to;
+        Vec3 value;
+        float duration = 0.0f;
+        float begin = 0.0f;  // its start inside its sequence
+        Tween::Property property = Tween::Property::Position;
+        Tween::Mode mode = Tween::Mode::To;
+        bool writes = false;
+        IntervalAction* action = nullptr;  // the Tween or Delay it stands for
+    };
+    // How a composite run is built: its body (one part, or a sequence of parts), repeated a number of
+    // times or not; the whole perhaps repeated forever.
+    enum class Shape : std::uint8_t { Sequence, RepeatedPart, RepeatedSequence };
+    // A sequence or repeat of tweens and delays stepped as data: the state of its timed action (the
+    // action itself, or what a RepeatForever repeats) and of everything inside it; its parts lie
+    // together in parts_.
+    struct Run {
+        Node* target = nullptr;
+        IntervalAction* timed = nullptr;
+        float elapsed = 0.0f;  // of the timed action
+        float duration = 0.0f;
+        float bodyDuration = 0.0f;  // of the sequence
+        std::uint32_t firstPart = 0;
+        std::uint32_t parts = 0;
+        std::uint32_t current = 0;  // the sequence's part running
+        std::uint32_t times = 0;    // rounds of a repeat
+        std::uint32_t done = 0;     // rounds done
+        Shape shape = Shape::Sequence;
+        bool forever = false;
+        bool stopped = false;
+        bool currentStarted = false;  // the sequence's current part
+        bool bodyStarted = false;     // the repeated body
+    };
+    // How an action slot steps: through the action's own `step`, or as one of the runs.
+    enum class Steps : std::uint8_t { Object, Tween, Composite };
     // An action slot: the action (retained; null once removed) and its run when it steps as data.
     struct Slot {
         Action* action = nullptr;
-        std::uint32_t run = kNoRun;
+        std::uint32_t run = 0;
+        Steps steps = Steps::Object;
     };
 
     // Records live by value, in the order their targets first got an action; a record whose actions
@@ -93,13 +132,40 @@ private:
     };
 
     std::uint32_t recordFor(const Node* target) const;
-    // A run for a started plain tween or forever-repeated plain tween; kNoRun for other actions.
-    std::uint32_t startRun(Action* action, Node* target);
-    void stepRun(std::uint32_t run, float dt);
-    bool runIsDone(std::uint32_t run) const;
-    // Hands the run's state back to its tween and frees the run's place (after the tick).
-    void endRun(std::uint32_t run);
-    void prefetchAhead(std::size_t record, std::size_t count) const;
+    // Where a started action steps: a run for the common actions (a plain tween or delay, a
+    // sequence of them, a repeat of one of those, each perhaps repeated forever), else the object.
+    Slot startRun(Action* action, Node* target);
+    // A plain tween's values into a run or part (a delay leaves it without writes).
+    template <typename Values>
+    static void takeTweenValues(const Action* action, Values& values);
+    // Puts the record in a free place of the array (or at its end); its index.
+    template <typename Record>
+    static std::uint32_t placeRecord(std::vector<Record>& records, std::vector<std::uint32_t>& free, const Record& record);
+    // A step of the slot; true when the action ended.
+    bool stepSlot(const Slot& slot, float dt);
+    // The steps of the objects, on the runs' data. Composite runs are indexed afresh after each write:
+    // a node's setter may start actions, so grow the runs, or stop this one.
+    bool stepTween(std::uint32_t run, float dt);
+    // After the step that ended the tween's time: true when it ended, or restarted when forever.
+    bool endOfTween(std::uint32_t run);
+    void restartTween(std::uint32_t run);
+    bool stepComposite(std::uint32_t run, float dt);
+    void updateTimed(std::uint32_t run, float t);
+    void updateRepeat(std::uint32_t run, float t);
+    void updateBody(std::uint32_t run, float t);
+    void updateSequence(std::uint32_t run, float t);
+    void updatePart(std::uint32_t run, std::uint32_t part, float t);
+    void startTimed(std::uint32_t run);
+    void startBody(std::uint32_t run);
+    void startPart(std::uint32_t run, std::uint32_t part);
+    Part& partOf(std::uint32_t run, std::uint32_t part) { return parts_[runs_[run].firstPart + part]; }
+    // The slots of a record with more than one action, or with one stepped through its object.
+    void stepSlots(std::uint32_t record, float dt);
+    // Hands the run's state back to its actions and frees the run's place (after the tick).
+    void endRun(const Slot& slot);
+    void freeRunPlace(const Slot& slot);
+    // A range of `count` parts in parts_ (a freed one of that length when there is one).
+    std::uint32_t allocateParts(std::size_t count);
     void removeAt(std::uint32_t record, std::size_t index);
     void removeByTag(int tag, Node* target, bool all);
     void retire(std::uint32_t record);
@@ -111,9 +177,13 @@ private:
     std::vector<TargetActions> records_;
     std::unordered_map<const Node*, std::uint32_t> byTarget_;  // live records only
     std::vector<Action*> released_;  // removed during a tick; released after it
-    std::vector<TweenRun> runs_;
-    std::vector<std::uint32_t> freeRuns_;     // places of ended runs, reusable
-    std::vector<std::uint32_t> endedRuns_;    // ended during a tick; reusable after it
+    std::vector<TweenRun> tweens_;
+    std::vector<Run> runs_;
+    std::vector<Part> parts_;
+    std::vector<std::uint32_t> freeTweens_;  // places of ended runs, reusable
+    std::vector<std::uint32_t> freeRuns_;
+    std::vector<std::vector<std::uint32_t>> freeParts_;  // by length less one: free ranges of parts_
+    std::vector<Slot> endedRuns_;  // ended during a tick; their places are reusable after it
     std::size_t slots_ = 0;    // action slots over all records, removed ones included
     std::size_t garbage_ = 0;  // removed slots and dead records not swept yet
     std::size_t running_ = 0;  // actions running over all records

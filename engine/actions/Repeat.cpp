@@ -6,10 +6,6 @@
 
 namespace brisk {
 
-namespace {
-constexpr float kTimeTolerance = 1e-6f;
-}
-
 Repeat* Repeat::create(TimedAction* action, std::uint32_t times) { return createInitialised<Repeat>(action, times); }
 
 Repeat::~Repeat() {
@@ -58,7 +54,7 @@ void Repeat::update(float t) {
             innerStarted_ = true;
         }
         float within = rounds - static_cast<float>(done_);
-        if (!atEnd && within + kTimeTolerance < 1.0f) {
+        if (!atEnd && within + kPartTolerance < 1.0f) {
             action_->update(std::max(0.0f, within));
             return;
         }

@@ -22,6 +22,8 @@ public:
     TimedAction* inner() const { return action_; }
 
 private:
+    // The action runner steps the common ones as data and hands their state back when they stop.
+    friend class ActionRunner;
     TimedAction* action_ = nullptr;  // retained
     std::uint32_t times_ = 1;
     std::uint32_t done_ = 0;

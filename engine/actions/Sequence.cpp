@@ -6,10 +6,6 @@
 
 namespace brisk {
 
-namespace {
-constexpr float kTimeTolerance = 1e-6f;
-}
-
 Sequence* Sequence::create(std::initializer_list<TimedAction*> actions) {
     return createInitialised<Sequence>(std::vector<TimedAction*>(actions));
 }
@@ -74,7 +70,7 @@ void Sequence::update(float t) {
         }
         float begin = starts_[current_];
         float length = action->duration();
-        if (!atEnd && time + kTimeTolerance < begin + length) {
+        if (!atEnd && time + kPartTolerance < begin + length) {
             action->update(length > 0.0f ? (time - begin) / length : 1.0f);
             return;
         }

@@ -27,6 +27,8 @@ public:
     void update(float t) override;
 
 private:
+    // The action runner steps the common ones as data and hands their state back when they stop.
+    friend class ActionRunner;
     std::vector<TimedAction*> actions_;  // retained
     std::vector<float> starts_;
     std::size_t current_ = 0;

@@ -17,10 +17,6 @@ float shortTurn(float from, float to) {
     return delta;
 }
 
-std::uint8_t toChannel(float value) {
-    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
-}
-
 Tween* make(float duration, Tween::Property property, Tween::Mode mode, const Vec3& value) {
     return createInitialised<Tween>(duration, property, mode, value);
 }
@@ -120,9 +116,11 @@ void Tween::startAndEnd(const Node* node, Property property, Mode mode, const Ve
 }
 
 void Tween::update(float t) {
-    if (target_ == nullptr) return;
-    // The end state is set exactly, not as a sum that rounding may miss.
-    write(target_, property_, t == 1.0f ? to_ : from_ + (to_ - from_) * t);
+    if (target_ != nullptr) writeAt(target_, property_, from_, to_, t);
+}
+
+std::uint8_t Tween::toChannel(float value) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
 }
 
 Vec3 Tween::read(const Node* node, Property property) {
@@ -139,24 +137,6 @@ Vec3 Tween::read(const Node* node, Property property) {
         }
     }
     return {};
-}
-
-void Tween::write(Node* node, Property property, const Vec3& value) {
-    switch (property) {
-        case Property::Position: node->setPosition(value.x, value.y); break;
-        case Property::Scale: node->setScale(value.x, value.y); break;
-        case Property::Rotation:
-            if (value.x == value.y) {
-                node->setRotation(value.x);
-            } else {
-                node->setRotationSkewX(value.x);
-                node->setRotationSkewY(value.y);
-            }
-            break;
-        case Property::Rotation3D: node->setRotation3D(value); break;
-        case Property::Opacity: node->setOpacity(toChannel(value.x)); break;
-        case Property::Color: node->setColor(Rgb8{toChannel(value.x), toChannel(value.y), toChannel(value.z)}); break;
-    }
 }
 
 }  // namespace brisk

@@ -5,6 +5,7 @@
 #include "engine/actions/Action.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
+#include "engine/scene/Node.h"
 
 namespace brisk {
 
@@ -13,8 +14,8 @@ namespace brisk {
 // offset ("by") or, for scale, as a factor. The named constructors make every kind.
 class Tween : public IntervalAction {
 public:
-    enum class Property { Position, Scale, Rotation, Rotation3D, Opacity, Color };
-    enum class Mode { To, By, Factor };
+    enum class Property : std::uint8_t { Position, Scale, Rotation, Rotation3D, Opacity, Color };
+    enum class Mode : std::uint8_t { To, By, Factor };
 
     static Tween* moveTo(float duration, const Vec2& position);
     static Tween* moveBy(float duration, const Vec2& offset);
@@ -49,11 +50,13 @@ public:
 
     // What a tween of that kind goes through from `node`'s present state: its start and end values.
     static void startAndEnd(const Node* node, Property property, Mode mode, const Vec3& value, Vec3& from, Vec3& to);
-    // Sets the property of `node` to `value`.
-    static void write(Node* node, Property property, const Vec3& value);
+    // Sets the property of `node` to its state at progress `t` from `from` to `to`; the end state (`t`
+    // 1) is set exactly, not as a sum that rounding may miss.
+    static void writeAt(Node* node, Property property, const Vec3& from, const Vec3& to, float t);
 
 private:
     static Vec3 read(const Node* node, Property property);
+    static std::uint8_t toChannel(float value);
     // The action runner steps plain tweens as data and hands their state back when they stop.
     friend class ActionRunner;
 
@@ -63,5 +66,33 @@ private:
     Vec3 from_;
     Vec3 to_;
 };
+
+// Forced inline (else a shared library calls it through its symbol table): the action runner's walk
+// runs it for every stepping tween.
+[[gnu::always_inline]] inline void Tween::writeAt(Node* node, Property property, const Vec3& from, const Vec3& to, float t) {
+    // Only the lanes the property uses, each as `from + (to - from) * t`.
+    const bool end = t == 1.0f;
+    auto at = [end, t](float a, float b) { return end ? b : a + (b - a) * t; };
+    switch (property) {
+        case Property::Position: node->setPosition(at(from.x, to.x), at(from.y, to.y)); break;
+        case Property::Scale: node->setScale(at(from.x, to.x), at(from.y, to.y)); break;
+        case Property::Rotation: {
+            const float x = at(from.x, to.x);
+            const float y = at(from.y, to.y);
+            if (x == y) {
+                node->setRotation(x);
+            } else {
+                node->setRotationSkewX(x);
+                node->setRotationSkewY(y);
+            }
+            break;
+        }
+        case Property::Rotation3D: node->setRotation3D({at(from.x, to.x), at(from.y, to.y), at(from.z, to.z)}); break;
+        case Property::Opacity: node->setOpacity(toChannel(at(from.x, to.x))); break;
+        case Property::Color:
+            node->setColor(Rgb8{toChannel(at(from.x, to.x)), toChannel(at(from.y, to.y)), toChannel(at(from.z, to.z))});
+            break;
+    }
+}
 
 }  // namespace brisk

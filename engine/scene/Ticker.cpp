@@ -35,11 +35,9 @@ void Ticker::update(float dt) {
         if (i + kLookAhead < n) {
             const UpdateEntry& ahead = updates_[i + kLookAhead];
             __builtin_prefetch(ahead.target);
-            __builtin_prefetch(&records_[ahead.record]);
         }
         const UpdateEntry& entry = updates_[i];
-        const TargetRecord& record = records_[entry.record];
-        if (record.updateSerial != entry.serial || record.paused) continue;
+        if (walkKeys_[entry.record] != entry.serial * 2) continue;
         Counted* target = entry.target;
         target->retain();
         if (entry.call == nullptr) {
@@ -107,6 +105,7 @@ void Ticker::addUpdate(Counted* target, int priority, bool paused, UpdateCall ca
     entry.record = index;
     entry.priority = priority;
     record.updateSerial = entry.serial;
+    noteWalkKey(index);
     if (ticking_) {
         pendingUpdates_.push_back(entry);
     } else {
@@ -122,6 +121,7 @@ void Ticker::unscheduleUpdate(Counted* target) {
     TargetRecord& record = records_[index];
     if (record.updateSerial == 0) return;
     record.updateSerial = 0;
+    noteWalkKey(index);
     --liveEntries_;
     noteDead();
     releaseRecordIfEmpty(index);
@@ -218,6 +218,7 @@ void Ticker::unscheduleAllFor(Counted* target) {
     record.updateSerial = 0;
     record.timerCount = 0;
     for (TimerSlot& timer : record.timers) timer.serial = 0;
+    noteWalkKey(index);
     releaseRecordIfEmpty(index);
     compactIfMostlyDead();
 }
@@ -230,6 +231,7 @@ void Ticker::unscheduleAll() {
         record.updateSerial = 0;
         record.timerCount = 0;
         for (TimerSlot& timer : record.timers) timer.serial = 0;
+        noteWalkKey(index);
         releaseRecordIfEmpty(index);
     }
     liveEntries_ = 0;
@@ -238,12 +240,16 @@ void Ticker::unscheduleAll() {
 
 void Ticker::pauseTarget(Counted* target) {
     auto it = recordIndex_.find(target);
-    if (it != recordIndex_.end()) records_[it->second].paused = true;
+    if (it == recordIndex_.end()) return;
+    records_[it->second].paused = true;
+    noteWalkKey(it->second);
 }
 
 void Ticker::resumeTarget(Counted* target) {
     auto it = recordIndex_.find(target);
-    if (it != recordIndex_.end()) records_[it->second].paused = false;
+    if (it == recordIndex_.end()) return;
+    records_[it->second].paused = false;
+    noteWalkKey(it->second);
 }
 
 bool Ticker::isTargetPaused(Counted* target) const {
@@ -311,6 +317,11 @@ void Ticker::compactIfMostlyDead() {
 
 void Ticker::noteDead() { ++deadEntries_; }
 
+void Ticker::noteWalkKey(std::uint32_t index) {
+    const TargetRecord& record = records_[index];
+    walkKeys_[index] = record.updateSerial * 2 + (record.paused ? 1u : 0u);
+}
+
 std::uint32_t Ticker::recordFor(Counted* target, bool paused) {
     auto inserted = recordIndex_.emplace(target, 0u);
     if (inserted.second) {
@@ -321,12 +332,14 @@ std::uint32_t Ticker::recordFor(Counted* target, bool paused) {
         } else {
             index = static_cast<std::uint32_t>(records_.size());
             records_.emplace_back();
+            walkKeys_.push_back(0);
         }
         records_[index].target = target;
         inserted.first->second = index;
     }
     TargetRecord& record = records_[inserted.first->second];
     record.paused = paused;
+    noteWalkKey(inserted.first->second);
     return inserted.first->second;
 }
 
@@ -351,6 +364,7 @@ void Ticker::releaseRecordIfEmpty(std::uint32_t index) {
     record.target = nullptr;
     record.timers.clear();
     record.paused = false;
+    noteWalkKey(index);
     freeRecords_.push_back(index);
 }
 

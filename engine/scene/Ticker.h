@@ -151,6 +151,8 @@ private:
     void removeTimer(std::uint32_t record, std::uint32_t slot);
     void releaseRecordIfEmpty(std::uint32_t record);
     void noteDead();
+    // Sets the record's walk key from its update serial and pause.
+    void noteWalkKey(std::uint32_t record);
     // Sweeps the dead entries out once they outnumber the live ones (outside a tick), so schedules
     // replaced or dropped between ticks cannot pile up.
     void compactIfMostlyDead();
@@ -160,6 +162,10 @@ private:
     std::vector<UpdateEntry> pendingUpdates_;  // scheduled during a tick
     std::vector<TimerEntry> pendingTimers_;
     std::vector<TargetRecord> records_;
+    // Per record, what the walk compares: its update serial times two, plus one while paused. An
+    // update entry runs when the key is its own serial times two (serials start at 1, so a record
+    // without an update never matches); 8 bytes a record, read in one load.
+    std::vector<std::uint64_t> walkKeys_;
     std::vector<std::uint32_t> freeRecords_;
     std::unordered_map<const Counted*, std::uint32_t> recordIndex_;
     std::uint64_t nextSerial_ = 1;

@@ -214,17 +214,27 @@ TEST_F(ActionRunnerTest, RepeatForeverCarriesLeftoverTimeIntoTheNextRound) {
 }
 
 TEST_F(ActionRunnerTest, TweensSteppedAsDataMatchTheirOwnStepsFrameByFrame) {
-    // Each common tween, alone and repeated forever, runs through the runner on one node and through
-    // its own virtual steps on a twin node; every frame, with uneven frame times, the two nodes hold
-    // the same bits. A second action on the node (a move under a scale, a call) keeps its order.
+    // Each common action (a tween, a sequence of tweens and delays, a repeat), alone and repeated
+    // forever, runs through the runner on one node and through its own virtual steps on a twin node;
+    // every frame, with uneven frame times, the two nodes hold the same bits. A second action on the
+    // node (a call) keeps its order.
     Scene* scene = runNewScene();
-    const std::vector<Retained<Tween>> kinds = {
-        Retained<Tween>(Tween::moveTo(0.7f, {30, -12})),  Retained<Tween>(Tween::moveBy(0.5f, {7.5f, 3})),
-        Retained<Tween>(Tween::scaleTo(0.3f, 2.5f, 0.5f)), Retained<Tween>(Tween::scaleBy(0.4f, 1.5f)),
-        Retained<Tween>(Tween::rotateTo(0.6f, -170)),     Retained<Tween>(Tween::rotateBy(0.25f, 45)),
-        Retained<Tween>(Tween::rotateTo(0.5f, Vec3{20, -40, 300})), Retained<Tween>(Tween::rotateBy(0.2f, Vec3{5, 6, 7})),
-        Retained<Tween>(Tween::fadeTo(0.45f, 40)),        Retained<Tween>(Tween::tintTo(0.35f, {10, 200, 90})),
-        Retained<Tween>(Tween::tintBy(0.3f, -20, 5, 60)), Retained<Tween>(Tween::moveBy(0, {1, 1})),
+    auto kept = [](IntervalAction* action) { return Retained<IntervalAction>(action); };
+    const std::vector<Retained<IntervalAction>> kinds = {
+        kept(Tween::moveTo(0.7f, {30, -12})),  kept(Tween::moveBy(0.5f, {7.5f, 3})),
+        kept(Tween::scaleTo(0.3f, 2.5f, 0.5f)), kept(Tween::scaleBy(0.4f, 1.5f)),
+        kept(Tween::rotateTo(0.6f, -170)),     kept(Tween::rotateBy(0.25f, 45)),
+        kept(Tween::rotateTo(0.5f, Vec3{20, -40, 300})), kept(Tween::rotateBy(0.2f, Vec3{5, 6, 7})),
+        kept(Tween::fadeTo(0.45f, 40)),        kept(Tween::tintTo(0.35f, {10, 200, 90})),
+        kept(Tween::tintBy(0.3f, -20, 5, 60)), kept(Tween::moveBy(0, {1, 1})),
+        kept(Sequence::create({Tween::moveBy(0.3f, {5, 0}), Delay::create(0.1f), Tween::fadeTo(0.2f, 10)})),
+        // A part of no duration in the middle, and parts shorter than a frame.
+        kept(Sequence::create({Tween::rotateTo(0.25f, 90), Tween::scaleBy(0, 2), Tween::tintTo(0.2f, {1, 2, 3})})),
+        kept(Sequence::create({Tween::fadeTo(0.01f, 0), Tween::fadeTo(0.02f, 255), Tween::moveBy(0.01f, {1, 0})})),
+        kept(Repeat::create(Tween::rotateBy(0.15f, 30), 3)),
+        kept(Repeat::create(Sequence::create({Tween::moveBy(0.1f, {2, 1}), Tween::scaleTo(0.15f, 1.2f)}), 2)),
+        kept(Repeat::create(Sequence::create({Delay::create(0.05f), Tween::moveBy(0.05f, {0, 3})}), 4)),
+        kept(Delay::create(0.2f)),
     };
     const float frameTimes[] = {kStep, kStep, 0.1f, 0.0f, 1.0f / 30.0f, 0.0137f, 0.5f, kStep};
     auto state = [](const Node* n) {
@@ -245,8 +255,8 @@ TEST_F(ActionRunnerTest, TweensSteppedAsDataMatchTheirOwnStepsFrameByFrame) {
                 n->setColor({100, 100, 100});
             }
             auto make = [&]() -> Action* {
-                Tween* tween = kinds[k]->clone();
-                return forever ? static_cast<Action*>(RepeatForever::create(tween)) : tween;
+                IntervalAction* action = kinds[k]->clone();
+                return forever ? static_cast<Action*>(RepeatForever::create(action)) : action;
             };
             // Held here too: the runner lets an ended action go.
             Retained<Action> run(node->runAction(make()));
@@ -263,7 +273,7 @@ TEST_F(ActionRunnerTest, TweensSteppedAsDataMatchTheirOwnStepsFrameByFrame) {
             }
             EXPECT_EQ(calls, 1);
             if (!forever) {
-                // Ended: the tween has its time back.
+                // Ended: the action has its time back.
                 EXPECT_EQ(static_cast<IntervalAction*>(run.get())->elapsed(), static_cast<IntervalAction*>(own.get())->elapsed());
                 EXPECT_EQ(run->target(), nullptr);
             } else {
@@ -271,6 +281,37 @@ TEST_F(ActionRunnerTest, TweensSteppedAsDataMatchTheirOwnStepsFrameByFrame) {
                 EXPECT_EQ(node->runningActionCount(), 0u);
             }
         }
+    }
+}
+
+TEST_F(ActionRunnerTest, ASetterThatStopsItsNodesActionsEndsASequenceAtOnce) {
+    // The node stops all its actions from inside the fade's write: the parts after it never run,
+    // however the sequence is wrapped.
+    class StopsWhenFaded : public Node {
+    public:
+        void setOpacity(std::uint8_t opacity) override {
+            Node::setOpacity(opacity);
+            if (opacity < 100) stopAllActions();
+        }
+    };
+    Scene* scene = runNewScene();
+    auto fadeThenMove = [] { return Sequence::create({Tween::fadeTo(0.2f, 0), Tween::moveBy(0.2f, {50, 0})}); };
+    const std::vector<Retained<Action>> shapes = {
+        Retained<Action>(fadeThenMove()),
+        Retained<Action>(Repeat::create(fadeThenMove(), 3)),
+        Retained<Action>(RepeatForever::create(fadeThenMove())),
+        Retained<Action>(RepeatForever::create(Tween::fadeTo(0.2f, 0))),
+    };
+    for (std::size_t k = 0; k < shapes.size(); ++k) {
+        SCOPED_TRACE("shape " + std::to_string(k));
+        Node* node = createInitialised<StopsWhenFaded>();
+        scene->addChild(node);
+        node->runAction(shapes[k].get());
+        runFrames(60, kStep);
+        EXPECT_EQ(node->runningActionCount(), 0u);
+        EXPECT_LT(node->opacity(), 100);
+        EXPECT_EQ(node->positionX(), 0.0f);
+        EXPECT_EQ(shapes[k]->target(), nullptr);
     }
 }
 
