@@ -24,6 +24,7 @@
 #include "engine/render/TextureStore.h"
 #include "engine/scene/Stage.h"
 #include "flow/GamePlayScene.h"
+#include "level/ResourceUnit.h"
 #include "menu/GameMenuBack.h"
 #include "menu/MenuPageOption.h"
 #include "menu/MenuPageSelectLevel.h"
@@ -93,6 +94,8 @@ inline void resetAll() {
     LevelSPool::destroyInstance();
     LevelPool::destroyInstance();
     LevelListPool::destroyInstance();
+    // A level document read ahead belongs to the run that asked for it.
+    ResourceUnit::dropJsonAhead();
 
     FrameResource::clearCachedAnimation();
     SpineResource::clearCachedResources();
