@@ -16,7 +16,7 @@
 #include "engine/platform/RenderView.h"
 #include "engine/render/StageRenderer.h"
 #include "engine/scene/Stage.h"
-#include "platform/ApplicationEntries.h"
+#include "ApplicationEntries.h"
 
 #ifndef RUNNER_DEFAULT_HOST_JAR
 #define RUNNER_DEFAULT_HOST_JAR ""

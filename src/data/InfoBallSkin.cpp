@@ -1,11 +1,11 @@
 #include "data/InfoBallSkin.h"
 
 #include "Animate/FrameResource.h"
+#include "data/BallSkinEntries.h"
 #include "data/JsonMembers.h"
 #include "data/LevelData.h"
 #include "data/UserPropertyData.h"
 #include "engine/render/FrameCatalog.h"
-#include "world/GamePlayCache.h"
 
 InfoBallSkin::InfoBallSkin(const rapidjson::Value& record) : DataUnit(record) {
     JsonMembers::readText(record, "tag", tag);
@@ -34,7 +34,8 @@ bool InfoBallSkin::isUnlocked() const {
 }
 
 void InfoBallSkin::loadSkinCache() const {
-    GamePlayCache* cache = GamePlayCache::getInstance();
+    BallSkinEntries* cache = BallSkinEntries::held();
+    if (cache == nullptr) return;
     cache->skinFly = FrameResource::getAnimationByName(getAnimNameFly());
     cache->skinFinish = FrameResource::getAnimationByName(getAnimNameFinish());
     cache->skinBoom = FrameResource::getAnimationByName(getAnimNameBoom());

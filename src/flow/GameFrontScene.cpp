@@ -24,7 +24,7 @@
 #include "engine/render/TextureStore.h"
 #include "engine/scene/Stage.h"
 #include "flow/GamePlayScene.h"
-#include "menu/GameMenuScene.h"
+#include "flow/MenuOpener.h"
 #include "platform/SdkStatistics.h"
 #include "ui/SmartLabel.h"
 #include "world/GamePlayCache.h"
@@ -210,5 +210,5 @@ void GameFrontScene::goStart() {
         }
         return;
     }
-    if (GameMenuScene* menu = GameMenuScene::create()) Stage::shared().replaceScene(menu);
+    if (Scene* menu = MenuOpener::menus().createHomeScene()) Stage::shared().replaceScene(menu);
 }

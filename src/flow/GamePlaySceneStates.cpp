@@ -15,9 +15,7 @@
 #include "flow/GamePlayPauseDead.h"
 #include "flow/GamePlayResult.h"
 #include "flow/GamePlayScene.h"
-#include "menu/ChestLayer.h"
-#include "menu/GameMenuScene.h"
-#include "menu/GamePlaySkin.h"
+#include "flow/MenuOpener.h"
 #include "platform/SdkScreenRecorder.h"
 #include "platform/SdkStatistics.h"
 #include "platform/SystemManager.h"
@@ -56,7 +54,7 @@ void GamePlayScene::pauseWithPage(Node* page) {
 void GamePlayScene::pauseGame() { pauseWithPage(GamePlayPause::create()); }
 
 void GamePlayScene::openSkinSwitch() {
-    if (GamePlaySkin* picker = GamePlaySkin::create()) pauseWithPage(picker);
+    if (Node* picker = MenuOpener::menus().createSkinPicker()) pauseWithPage(picker);
 }
 
 void GamePlayScene::cameraHideDelayStep(float) {
@@ -91,12 +89,7 @@ void GamePlayScene::resumeGameChest() {
 }
 
 bool GamePlayScene::openChestOverlay(int chestId, const Vec2& point) {
-    ChestLayer* overlay = ChestLayer::create();
-    if (overlay == nullptr) return false;
-    overlay->setChestID(chestId);
-    pauseUI->addChild(overlay);
-    overlay->setChsetPoint(point);
-    return true;
+    return MenuOpener::menus().openChestOverlay(pauseUI, chestId, point);
 }
 
 void GamePlayScene::pauseGameChestDelay(float) {
@@ -194,7 +187,7 @@ void GamePlayScene::exitGameToMenu() {
 
 void GamePlayScene::exitGameToMenuDelay(float) {
     SdkScreenRecorder::getInstance()->stopRecorder();
-    if (GameMenuScene* menu = GameMenuScene::create()) Stage::shared().replaceScene(menu);
+    if (Scene* menu = MenuOpener::menus().createHomeScene()) Stage::shared().replaceScene(menu);
     if (!gotDoubleReward) AudioMusic::resumeAllMusic();
     AudioMusic::rebuildInstance("home");
     if (AudioMusic* music = AudioMusic::getInstance()) music->playMusic(true);

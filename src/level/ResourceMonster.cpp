@@ -69,7 +69,7 @@ void ResourceMonster::init() {
         fixtureDef.shape = circle_.get();
     } else if (monsterType <= kLastPolygonType) {
         const std::string path = std::string(kPolygonFolder) + kAnimationPrefix + typeText + ".plist";
-        PhysicsPolygonBuilder::getInstance()->createPolygon(path, polygons, flipX, flipY);
+        PolygonOutlineSource::source().createPolygon(path, polygons, flipX, flipY);
     }
 }
 
@@ -82,7 +82,7 @@ int ResourceMonster::createBodyFixtures(b2Body& body) const {
     int made = 0;
     for (const PhysicsPolygon& polygon : polygons) {
         b2PolygonShape shape;
-        if (!PhysicsPolygonBuilder::makeShape(polygon, shape)) continue;
+        if (!PolygonOutlineSource::source().makeShape(polygon, shape)) continue;
         shape.m_radius = kPolygonRadius;
         b2FixtureDef definition = fixtureDef;
         definition.shape = &shape;

@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "engine/math/Vec2.h"
+#include "level/PolygonOutlineSource.h"
 #include "level/ResourceObjectMotion.h"
 #include "level/ResourceUnit.h"
 #include "level/ResourceVector.h"
 #include "physics/PhysicsFixture.h"
-#include "world/PhysicsPolygonBuilder.h"
 
 class EditorMonsterView;  // the level editor's view; no behaviour in the game
 class FrameResource;

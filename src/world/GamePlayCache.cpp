@@ -60,6 +60,10 @@ GamePlayCache::SoundSlot soundNamed(const std::string& name) {
     return GamePlayCache::SoundSlot(AudioEffect::getEffectByName(name));
 }
 
+// The skin records point the cache's skin entries at their skin (InfoBallSkin::loadSkinCache).
+BallSkinEntries* skinEntriesOfTheCache() { return GamePlayCache::getInstance(); }
+[[maybe_unused]] const bool g_skinEntriesEntered = (BallSkinEntries::enterHolder(&skinEntriesOfTheCache), true);
+
 }  // namespace
 
 ServiceInstance<GamePlayCache> GamePlayCache::_instance;

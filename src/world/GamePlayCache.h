@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ServiceInstance.h"
+#include "data/BallSkinEntries.h"
 #include "engine/base/Counted.h"
 #include "engine/math/Vec2.h"
 #include "world/BucketKinds.h"
@@ -29,8 +30,8 @@ class TextureRequest;
 //
 // Slots the package does not fill stay null: every user checks. The cache holds its own reference to
 // each frame, animation resource, sound and texture it keeps, so clearing the engine's caches never
-// leaves a slot dangling. GL thread.
-class GamePlayCache {
+// leaves a slot dangling. The selected skin's entries come from BallSkinEntries. GL thread.
+class GamePlayCache : public BallSkinEntries {
 public:
     static constexpr int kRotationSteps = 16;
     static constexpr int kTimerDigits = 10;
@@ -88,14 +89,6 @@ public:
     std::array<FrameSlot, kRotationSteps> bucketLightFrames;                              // "bucket/light/<n>.png"
     std::array<FrameSlot, kTimerDigits> bucketTimerFrames;                                // "bucket/timer/<d>.png"
     std::array<FrameSlot, kWindFrames> windFrames;                                        // "wind/<style>/<n>.png"
-
-    // The selected skin's entries, filled by InfoBallSkin::loadSkinCache (owned by the kit's animation
-    // cache and the engine's frame catalog).
-    FrameResource* skinFly = nullptr;     // played in a loop while the ball flies
-    FrameResource* skinFinish = nullptr;  // played when the ball reaches the goal
-    FrameResource* skinBoom = nullptr;    // played when the ball dies
-    // The death burst's frames in order; a frame the catalog does not hold is null at its place.
-    std::vector<brisk::ImageFrame*> skinBoomFrames;
 
     FrameSlot frameShield;          // "shield/shield.png"
     FrameSlot frameCheckPoint;      // "checkpoint/main.png"

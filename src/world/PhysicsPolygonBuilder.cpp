@@ -75,6 +75,20 @@ bool convexHull(const PhysicsPolygon& points, PhysicsPolygon& hull) {
     return hull.size() >= PhysicsPolygonBuilder::kMinPoints;
 }
 
+// The level records' way to the builder, entered when the library is loaded. It holds nothing: each
+// call goes to the builder of the moment.
+class BuilderOutlineSource : public PolygonOutlineSource {
+public:
+    BuilderOutlineSource() { PolygonOutlineSource::enter(this); }
+    void createPolygon(const std::string& path, PhysicsPolygonList& polygons, bool flipX, bool flipY) const override {
+        PhysicsPolygonBuilder::getInstance()->createPolygon(path, polygons, flipX, flipY);
+    }
+    bool makeShape(const PhysicsPolygon& points, b2PolygonShape& shape) const override {
+        return PhysicsPolygonBuilder::makeShape(points, shape);
+    }
+};
+const BuilderOutlineSource g_outlineSource;
+
 }  // namespace
 
 ServiceInstance<PhysicsPolygonBuilder, AtExit::Destroy> PhysicsPolygonBuilder::_instance;

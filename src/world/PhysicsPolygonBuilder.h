@@ -12,10 +12,7 @@
 
 #include "core/ServiceInstance.h"
 #include "engine/base/Value.h"
-
-// One convex outline in metres, in file order.
-using PhysicsPolygon = std::vector<b2Vec2>;
-using PhysicsPolygonList = std::vector<PhysicsPolygon>;
+#include "level/PolygonOutlineSource.h"
 
 // Reads body outlines from property-list files: a dictionary whose "polygons" member is an array of
 // polygons, each an array of point strings "{x,y}" in scene points. Points are mirrored as asked and
@@ -28,7 +25,7 @@ using PhysicsPolygonList = std::vector<PhysicsPolygon>;
 // Each file is read once: what it held (or that it was missing or unreadable) is kept under its path
 // for the builder's life, since the package and the outlines in the data root do not change while the
 // game runs, and a level of many monsters of one kind would otherwise read the same file for each.
-// GL thread.
+// The level records reach it through PolygonOutlineSource. GL thread.
 class PhysicsPolygonBuilder {
 public:
     static constexpr std::size_t kMinPoints = 3;

@@ -31,6 +31,8 @@ struct Params {
     double line = 3;
     // Clear space a panel leaves at its left and right, and at its top and bottom edges.
     double marginX = 0, marginY = 0;
+    // Solid ground a backdrop keeps under its hills, in pixels at its bottom edge.
+    double ground = 0;
     // Polygons in scene points, y up, around the centre.
     std::vector<std::vector<std::pair<double, double>>> polygons;
 };
@@ -419,16 +421,19 @@ void drawCloud(const Canvas& c) {
 }
 
 void drawBackdrop(const Canvas& c) {
-    // A background layer: a vertical gradient and a row of rounded hills along the bottom.
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, c.h);
+    // A background layer: a vertical gradient and a row of rounded hills along the bottom of its band,
+    // and under the band the ground in the gradient's lower colour down to the picture's bottom edge.
+    const double band = std::max(1.0, c.h - c.p.ground);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, band);
     cairo_pattern_add_color_stop_rgba(g, 0, c.p.color.r, c.p.color.g, c.p.color.b, c.p.color.a);
     cairo_pattern_add_color_stop_rgba(g, 1, c.p.color2.r, c.p.color2.g, c.p.color2.b, c.p.color2.a);
+    cairo_pattern_set_extend(g, CAIRO_EXTEND_PAD);
     cairo_set_source(c.cr, g);
     if (c.p.count > 0) {
         cairo_move_to(c.cr, 0, c.h);
         for (int i = 0; i <= c.p.count * 8; ++i) {
             double x = c.w * i / (c.p.count * 8.0);
-            double y = c.h * (0.45 + 0.25 * std::sin(x / c.w * c.p.count * kPi + c.p.phase * 2 * kPi));
+            double y = band * (0.45 + 0.25 * std::sin(x / c.w * c.p.count * kPi + c.p.phase * 2 * kPi));
             cairo_line_to(c.cr, x, y);
         }
         cairo_line_to(c.cr, c.w, c.h);
@@ -438,7 +443,7 @@ void drawBackdrop(const Canvas& c) {
     }
     cairo_fill(c.cr);
     cairo_pattern_destroy(g);
-    centredText(c, c.p.text, 0, c.h * 0.1, c.w, c.h * 0.25, {1, 1, 1, 0.9}, darker(c.p.color2, 0.5));
+    centredText(c, c.p.text, 0, band * 0.1, c.w, band * 0.25, {1, 1, 1, 0.9}, darker(c.p.color2, 0.5));
 }
 
 void drawChest(const Canvas& c) {
@@ -599,7 +604,7 @@ bool readParams(const rapidjson::Value& recipe, Params& p, std::string& error) {
                 error = "'points' must be an array of [x, y]";
                 return false;
             }
-        } else if (key == "angle" || key == "phase" || key == "count" || key == "line") {
+        } else if (key == "angle" || key == "phase" || key == "count" || key == "line" || key == "ground") {
             if (!evaluateNumber(v, number)) {
                 error = "'" + key + "' is not a number";
                 return false;
@@ -608,6 +613,7 @@ bool readParams(const rapidjson::Value& recipe, Params& p, std::string& error) {
             if (key == "phase") p.phase = number;
             if (key == "count") p.count = static_cast<int>(number);
             if (key == "line") p.line = number;
+            if (key == "ground") p.ground = std::max(0.0, number);
         } else {
             error = "unknown recipe key '" + key + "'";
             return false;

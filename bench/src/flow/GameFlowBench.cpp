@@ -25,7 +25,7 @@
 #include "flow/GamePlayScene.h"
 #include "level/ResourceLevel.h"
 #include "level/ResourceUnit.h"
-#include "platform/ApplicationEntries.h"
+#include "ApplicationEntries.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/platform/RenderView.h"
 #include "engine/scene/Stage.h"
 #include "flow/GameApplication.h"
-#include "platform/ApplicationEntries.h"
+#include "ApplicationEntries.h"
 
 namespace {
 

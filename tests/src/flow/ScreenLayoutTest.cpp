@@ -8,6 +8,9 @@
 
 #include "core/GameIOTools.h"
 #include "data/LevelData.h"
+#include "data/LevelPool.h"
+#include "data/LevelSPool.h"
+#include "level/ResourceLevel.h"
 #include "engine/platform/Settings.h"
 #include "flow/GameDebugScene.h"
 #include "flow/GameFrontScene.h"
@@ -201,6 +204,59 @@ TEST_P(ScreenLayoutTest, DeveloperLevelList) {
     brisk::Stage::shared().replaceScene(GameDebugScene::create());
     settle(0.5f);
     expectLegible("debug-list");
+}
+
+// A level's backdrop fills the screen wherever its camera goes: the ball may fly anywhere within the
+// level's borders and the camera follows it there. The view climbs from the lowest place to the highest
+// above the start bucket, and stands at the box's sides low, halfway and high.
+class LevelBackdropTest : public FlowSceneRoot {
+protected:
+    bool drawn() const override { return true; }
+};
+
+TEST_F(LevelBackdropTest, EveryLevelsBackdropFillsTheScreenAtEveryCameraPlace) {
+    if (!game().canDraw()) GTEST_SKIP() << "no GL context";
+    game().kit().setDrawingEveryFrame(false);
+    testsupport::ScreenLayoutCheck check(game());
+    returningPlayer();
+    std::vector<InfoLevel*> levels;
+    for (unsigned i = 0; i < LevelPool::getInstance()->unitCount(); ++i) levels.push_back(LevelPool::getInstance()->findRecordByIndex(i));
+    for (unsigned i = 0; i < LevelSPool::getInstance()->unitCount(); ++i) levels.push_back(LevelSPool::getInstance()->findRecordByIndex(i));
+    ASSERT_GE(levels.size(), 9u);
+    constexpr int kClimbSteps = 8;
+    for (InfoLevel* info : levels) {
+        GamePlayScene* scene = openLevel(info);
+        ASSERT_NE(scene, nullptr);
+        settle(0.5f);
+        GamePlayView* view = scene->getPlayView();
+        ASSERT_NE(view, nullptr);
+        view->pause();  // the camera stays where it is put
+        const ResourceLevel* level = view->getLevel();
+        const float left = static_cast<float>(-level->borderR), right = static_cast<float>(-level->borderL);
+        const float low = static_cast<float>(-level->borderB), high = static_cast<float>(-level->borderT);
+        std::vector<brisk::Vec2> places;
+        for (int step = 0; step <= kClimbSteps; ++step)
+            places.emplace_back(view->position().x, low + (high - low) * static_cast<float>(step) / kClimbSteps);
+        for (float x : {left, right})
+            for (float y : {low, 0.5f * (low + high), high}) places.emplace_back(x, y);
+        testsupport::ScreenLayoutCheck::ClearRun worst;
+        brisk::Vec2 worstPlace;
+        for (const brisk::Vec2& place : places) {
+            view->setPosition(place.x, place.y);
+            const testsupport::ScreenLayoutCheck::ClearRun run = check.longestClearRun();
+            if (run.rows > worst.rows) {
+                worst = run;
+                worstPlace = place;
+            }
+        }
+        EXPECT_LT(worst.rows, testsupport::ScreenLayoutCheck::kClearBand)
+            << info->name << ": the view at (" << worstPlace.x << ", " << worstPlace.y << ") shows " << worst.rows
+            << " rows of the clear colour in column " << worst.column << " from y " << worst.bottom;
+        if (worst.rows >= testsupport::ScreenLayoutCheck::kClearBand) {
+            view->setPosition(worstPlace.x, worstPlace.y);
+            game().screenshot("backdrop-" + info->name);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ScreenLayoutTest, ::testing::Values("eng", "deu"),

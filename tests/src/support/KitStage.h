@@ -71,6 +71,16 @@ public:
         if (frames_) frames_->captureFrame(frame);
         return frame;
     }
+    // The same frame on another clear colour: where it differs from draw(), no picture covers the frame.
+    brisk::Image drawOnClear(const brisk::RgbaF& clear) {
+        if (!frames_) return {};
+        brisk::Renderer& renderer = frames_->renderer();
+        const brisk::RgbaF before = renderer.clearColor();
+        renderer.setClearColor(clear);
+        brisk::Image frame = draw();
+        renderer.setClearColor(before);
+        return frame;
+    }
     static std::uint32_t at(const brisk::Image& frame, int x, int y) { return frame.rgbaAt(x, frame.height() - 1 - y); }
     // The colour of the frame's pixel under a scene point.
     static std::uint32_t atScene(const brisk::Image& frame, brisk::Vec2 scenePoint) {

@@ -150,6 +150,28 @@ float ScreenLayoutCheck::contrastRatio(std::uint32_t rgbA, std::uint32_t rgbB) {
     return static_cast<float>((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05));
 }
 
+ScreenLayoutCheck::ClearRun ScreenLayoutCheck::longestClearRun() {
+    ClearRun longest;
+    if (!game_.canDraw()) return longest;
+    const brisk::Image onBlack = game_.kit().drawOnClear({0.0f, 0.0f, 0.0f, 1.0f});
+    const brisk::Image onMagenta = game_.kit().drawOnClear({1.0f, 0.0f, 1.0f, 1.0f});
+    const int width = onBlack.width(), height = onBlack.height();
+    // Red of a pixel, y up; straight from the bytes when they are RGBA (a frame has 900 000 pixels).
+    const auto red = [height](const brisk::Image& frame, int x, int y) -> int {
+        if (frame.format() != brisk::PixelFormat::RGBA8888) return static_cast<int>(kittest::KitStage::at(frame, x, y) >> 24);
+        return frame.pixels()[(static_cast<std::size_t>(height - 1 - y) * frame.width() + x) * 4];
+    };
+    for (int x = 0; x < width; ++x) {
+        int run = 0;
+        for (int y = 0; y < height; ++y) {
+            // More than half the clear colour shows through: the red channel moves by over 127.
+            run = red(onMagenta, x, y) - red(onBlack, x, y) > 127 ? run + 1 : 0;
+            if (run > longest.rows) longest = {x, y + 1 - run, run};
+        }
+    }
+    return longest;
+}
+
 std::string ScreenLayoutCheck::keyOf(const std::string& text) {
     TextController* texts = TextController::getInstance();
     if (keysFolder_ != texts->textFolder()) {

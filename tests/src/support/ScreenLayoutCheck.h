@@ -43,6 +43,15 @@ public:
     // found, one line each.
     std::vector<std::string> check(const std::string& screen);
 
+    // Where the running scene shows the clear colour: the longest run of pixels, down one column, that
+    // no picture covers (found by drawing the frame on two clear colours). A scene that fills the screen
+    // (a level's world and its backdrop) shows none; `kClearBand` of them in a row is a fault.
+    struct ClearRun {
+        int column = 0, bottom = 0, rows = 0;  // pixels, y up from the bottom edge
+    };
+    static constexpr int kClearBand = 8;
+    ClearRun longestClearRun();
+
     // WCAG contrast ratio of two straight RGB colours (0xRRGGBB).
     static float contrastRatio(std::uint32_t rgbA, std::uint32_t rgbB);
 

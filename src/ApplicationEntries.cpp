@@ -1,4 +1,4 @@
-#include "platform/ApplicationEntries.h"
+#include "ApplicationEntries.h"
 
 #include <memory>
 
