@@ -32,6 +32,10 @@ std::string byTag(const std::string& text, const std::string& tag) {
     return tag.empty() ? text : text + " by " + tag;
 }
 
+// The platform services' mediation is the controller, made on their first question.
+AdsMediation* controllerMediation() { return AdsGroupController::getInstance(); }
+[[maybe_unused]] const bool g_mediationEntered = (AdsMediation::enterHolder(&controllerMediation), true);
+
 }  // namespace
 
 AdsGroupController* AdsGroupController::getInstance() {

@@ -14,6 +14,7 @@
 #include "ads/AdsSetting.h"
 #include "ads/AdsUnit.h"
 #include "core/ServiceInstance.h"
+#include "platform/AdsMediation.h"
 
 class NimbelValueMap;
 
@@ -29,8 +30,9 @@ struct AdsScene {
 // Threads: GL only. Java's reports and scene requests are moved to the GL thread by the bridge; the
 // queues' loading threads read only their own queue's and units' atomic state and post unit loads back
 // to the GL thread by instance id. The extra arguments alone are also read on Java's threads, under
-// their own lock (`copyAdsSettingExtraArgs`).
-class AdsGroupController {
+// their own lock (`copyAdsSettingExtraArgs`). The platform services reach its scene operations as their
+// AdsMediation.
+class AdsGroupController : public AdsMediation {
 public:
     using CloseCallback = AdsQueue::CloseCallback;
 
@@ -88,15 +90,16 @@ public:
     static constexpr const char* kNoAdsKey = "ads_noads";
 
     // ---- Scene operations -------------------------------------------------------------------------
-    bool isAdsSceneReady(const std::string& scene, int subQueues);
-    void loadAdsScene(const std::string& scene, bool force);
-    AdsUnit* showAdsScene(const std::string& scene, const std::string& sceneTag, const CloseCallback& callback);
-    void cancelAdsSceneLoading(const std::string& scene);
-    void countAdsSceneRequire(const std::string& scene, const std::string& sceneTag);
-    float getAdsSceneLoadingPercent(const std::string& scene, int* loaded, int* total, int* subQueues);
-    bool refreshAdsSceneReadyStatusSmartly(const std::string& scene, bool force);
+    bool isAdsSceneReady(const std::string& scene, int subQueues) override;
+    void loadAdsScene(const std::string& scene, bool force) override;
+    AdsUnit* showAdsScene(const std::string& scene, const std::string& sceneTag, const CloseCallback& callback) override;
+    void cancelAdsSceneLoading(const std::string& scene) override;
+    void countAdsSceneRequire(const std::string& scene, const std::string& sceneTag) override;
+    float getAdsSceneLoadingPercent(const std::string& scene, int* loaded, int* total, int* subQueues) override;
+    bool refreshAdsSceneReadyStatusSmartly(const std::string& scene, bool force) override;
     void destroyAdsScene(const std::string& scene);
     AdsScene* getAdsScene(const std::string& scene);
+    bool hasAdsScene(const std::string& scene) override { return getAdsScene(scene) != nullptr; }
     int getAdsSceneSubQueueMembersCount(const std::string& scene);
     int getAdsSceneSubQueueTimeout(const std::string& scene);
     int getAdsSubQueueCount(const std::string& scene);

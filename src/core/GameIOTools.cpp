@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/DataCoder.h"
+#include "core/DeviceAnswers.h"
 #include "core/SaveFileFormat.h"
 #include "core/SecretCodec.h"
 #include "engine/base/Random.h"
@@ -15,7 +16,6 @@
 #include "engine/render/FrameCatalog.h"
 #include "engine/render/ImageFrame.h"
 #include "engine/render/TextureStore.h"
-#include "platform/SystemManager.h"
 
 using brisk::Files;
 
@@ -64,7 +64,7 @@ void GameIOTools::initialise() {
     // Saves written together and cut off by a kill are settled before any save is read.
     static_cast<void>(brisk::FileCommit::recover(dataRoot_ + kSaveFolder));
     removeLeftoverTemporaries();
-    deviceCode_ = SystemManager::usableDeviceCode(SystemManager::getInstance()->getDeviceCode());
+    deviceCode_ = DeviceAnswers::usableDeviceCode(DeviceAnswers::device().getDeviceCode());
 }
 
 void GameIOTools::removeLeftoverTemporaries() const {

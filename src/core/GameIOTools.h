@@ -37,7 +37,7 @@ public:
 
     // Created on the first call: sets the data root, creates "Data" and "Data/UserData" (finishing or
     // rolling back saves written together that a crash cut off, and removing the temporary files of
-    // single saves cut off), and reads the device code from SystemManager. Null
+    // single saves cut off), and reads the device code from SystemManager (DeviceAnswers). Null
     // only when memory runs out.
     static GameIOTools* getInstance();
     // Destroys the instance; the next getInstance makes a fresh one.

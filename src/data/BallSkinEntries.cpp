@@ -1,9 +1,7 @@
 #include "data/BallSkinEntries.h"
 
-namespace {
-BallSkinEntries::Holder g_holder = nullptr;
-}  // namespace
+#include "core/HeldAbove.h"
 
-BallSkinEntries* BallSkinEntries::held() { return g_holder != nullptr ? g_holder() : nullptr; }
+BallSkinEntries* BallSkinEntries::held() { return HeldAbove<BallSkinEntries>::find(); }
 
-void BallSkinEntries::enterHolder(Holder holder) { g_holder = holder; }
+void BallSkinEntries::enterHolder(Holder holder) { HeldAbove<BallSkinEntries>::enter(holder); }

@@ -19,6 +19,10 @@ void appendOnce(std::vector<std::int32_t>& ids, int id) {
     if (!contains(ids, id)) ids.push_back(id);
 }
 
+// The ads wrapper reports video clicks to the document, loaded on its first report.
+VideoClickRecord* documentRecord() { return UserPropertyData::getInstance(); }
+[[maybe_unused]] const bool g_videoClicksEntered = (VideoClickRecord::enterHolder(&documentRecord), true);
+
 }  // namespace
 
 UserPropertyData::UserPropertyData() {

@@ -3,12 +3,13 @@
 #include "core/ServiceInstance.h"
 #include "data/SavingData.h"
 #include "data/UserPropertyState.h"
+#include "platform/VideoClickRecord.h"
 
 // The player's properties: the save document "Property" and a process-wide singleton, loaded once on
 // first use (the load resets unfinished skin videos, ends a finished ball-recovery wait and runs the
 // daily refill). Fields are changed directly or through the operations below; the operations that save
-// by themselves say so. GL thread.
-class UserPropertyData : public SavingData, public UserPropertyState {
+// by themselves say so. It is the ads wrapper's VideoClickRecord. GL thread.
+class UserPropertyData : public SavingData, public UserPropertyState, public VideoClickRecord {
 public:
     static constexpr const char* kName = "Property";
     static constexpr double kBallRecoverySeconds = 120.0;
@@ -51,7 +52,7 @@ public:
     // Counters behind the play-day and video milestones (their events go to logEventFB).
     void facebookLogDayCount();    // saves on a new day
     void facebookLogDailyVideo();  // saves
-    void facebookLogVideoClick();
+    void facebookLogVideoClick() override;
     void facebookLogReachLayer();
 
 private:

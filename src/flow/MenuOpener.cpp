@@ -1,12 +1,10 @@
 #include "flow/MenuOpener.h"
 
-namespace {
-MenuOpener* g_menus = nullptr;
-}  // namespace
+#include "core/HeldAbove.h"
 
 MenuOpener& MenuOpener::menus() {
     static MenuOpener nothing;
-    return g_menus != nullptr ? *g_menus : nothing;
+    return HeldAbove<MenuOpener>::held(nothing);
 }
 
-void MenuOpener::enter(MenuOpener* menus) { g_menus = menus; }
+void MenuOpener::enterHolder(Holder holder) { HeldAbove<MenuOpener>::enter(holder); }

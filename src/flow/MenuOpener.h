@@ -9,16 +9,17 @@ class Scene;
 
 // What the game flow opens that lives in the menus: the home scene (after the title, and on the way
 // out of a level), the in-level skin picker and the chest overlay. The menus sit above the flow and
-// include it; the flow reaches them only through this seam, which the menus fill in once, when the
-// library is loaded (MenuScenesOpener).
+// include it; the flow reaches them only through this seam: the menus' opener (MenuScenesOpener) is
+// entered as its holder when the library is loaded.
 class MenuOpener {
 public:
     virtual ~MenuOpener() = default;
 
-    // The menus' opener; until they enter theirs, one that opens nothing.
+    using Holder = MenuOpener* (*)();
+
+    // The menus' opener; until they have entered theirs, this base, which opens nothing.
     static MenuOpener& menus();
-    // Entered by the menus' opener when the library is loaded.
-    static void enter(MenuOpener* menus);
+    static void enterHolder(Holder holder);
 
     // A new home scene (autoreleased), or null when it cannot be made.
     virtual brisk::Scene* createHomeScene() { return nullptr; }

@@ -1,12 +1,10 @@
 #include "level/PolygonOutlineSource.h"
 
-namespace {
-const PolygonOutlineSource* g_source = nullptr;
-}  // namespace
+#include "core/HeldAbove.h"
 
-const PolygonOutlineSource& PolygonOutlineSource::source() {
-    static const PolygonOutlineSource nothing;
-    return g_source != nullptr ? *g_source : nothing;
+PolygonOutlineSource& PolygonOutlineSource::source() {
+    static PolygonOutlineSource nothing;
+    return HeldAbove<PolygonOutlineSource>::held(nothing);
 }
 
-void PolygonOutlineSource::enter(const PolygonOutlineSource* source) { g_source = source; }
+void PolygonOutlineSource::enterHolder(Holder holder) { HeldAbove<PolygonOutlineSource>::enter(holder); }

@@ -12,14 +12,16 @@ using PhysicsPolygonList = std::vector<PhysicsPolygon>;
 
 // What the level records need of the gameplay world's polygon builder: the body outlines read from a
 // property-list file, and the physics shape of one outline. The level definitions sit below the world,
-// so the builder's side enters itself here when the library is loaded (PhysicsPolygonBuilder.cpp);
-// until it has, no outline is read and no shape is made.
+// so the builder's side is entered as the holder when the library is loaded (PhysicsPolygonBuilder.cpp);
+// until it has been, no outline is read and no shape is made.
 class PolygonOutlineSource {
 public:
     virtual ~PolygonOutlineSource() = default;
 
-    static const PolygonOutlineSource& source();
-    static void enter(const PolygonOutlineSource* source);
+    using Holder = PolygonOutlineSource* (*)();
+
+    static PolygonOutlineSource& source();
+    static void enterHolder(Holder holder);
 
     // Empties `polygons`, then fills it from the file `path`, mirrored as asked.
     virtual void createPolygon(const std::string& /*path*/, PhysicsPolygonList& polygons, bool /*flipX*/,

@@ -129,6 +129,8 @@ void ResourceUnit::loadJsonAhead(const std::string& type, const std::string& nam
 
 void ResourceUnit::dropJsonAhead() { documentAhead().reset(); }
 
+bool ResourceUnit::hasJsonAhead() { return documentAhead() != nullptr; }
+
 bool ResourceUnit::saveData() const {
     if (!isSafeRecordName(name)) {
         BRISK_LOG_WARN("ResourceUnit: refused to save a record named \"%s\": not a plain file name", name.c_str());

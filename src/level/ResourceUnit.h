@@ -44,6 +44,8 @@ public:
     static void loadJsonAhead(const std::string& type, const std::string& name);
     // Forgets the read ahead (a fresh process has none).
     static void dropJsonAhead();
+    // Whether a read ahead waits for its loadJson (tests).
+    static bool hasJsonAhead();
     // The parsing half of loadJson, on a decoded text.
     [[nodiscard]] static bool parseLevelText(rapidjson::Document& document, const std::string& text);
 

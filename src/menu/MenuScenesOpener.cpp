@@ -5,11 +5,13 @@
 #include "menu/GamePlaySkin.h"
 
 namespace {
-// Holds no state, so it may live from the library's load to its unload.
-MenuScenesOpener g_opener;
+// Holds no state, so one instance serves from its first use to the process's end.
+MenuOpener* menuScenes() {
+    static MenuScenesOpener opener;
+    return &opener;
+}
+[[maybe_unused]] const bool g_menusEntered = (MenuOpener::enterHolder(&menuScenes), true);
 }  // namespace
-
-MenuScenesOpener::MenuScenesOpener() { MenuOpener::enter(this); }
 
 brisk::Scene* MenuScenesOpener::createHomeScene() { return GameMenuScene::create(); }
 

@@ -7,11 +7,19 @@
 #include "platform/NativeToastUnit.h"
 #include "platform/NimbelLabel.h"
 
-float NativeToast::m_maxLineLength = 640.0f;
-int NativeToast::m_maxLineCount = 5;
+float NativeToast::m_maxLineLength = kDefaultMaxLineLength;
+int NativeToast::m_maxLineCount = kDefaultMaxLineCount;
 bool NativeToast::m_showBackground = true;
-float NativeToast::m_showTime = 3.0f;
+float NativeToast::m_showTime = kDefaultShowTime;
 NativeToastMap* NativeToast::m_nowNativeToastMap = nullptr;
+
+void NativeToast::restoreDefaults() {
+    m_maxLineLength = kDefaultMaxLineLength;
+    m_maxLineCount = kDefaultMaxLineCount;
+    m_showBackground = true;
+    m_showTime = kDefaultShowTime;
+    m_nowNativeToastMap = nullptr;
+}
 
 NativeToastMap* NativeToast::currentMap() {
     brisk::Scene* scene = brisk::Stage::shared().runningScene();

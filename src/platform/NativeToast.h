@@ -14,6 +14,9 @@ public:
     static constexpr int kMapTag = 983163;
     static constexpr int kMapZOrder = 2147483647;
     static constexpr float kMapBottom = 0.16f;
+    static constexpr float kDefaultMaxLineLength = 640.0f;
+    static constexpr int kDefaultMaxLineCount = 5;
+    static constexpr float kDefaultShowTime = 3.0f;
 
     NativeToast() = delete;
 
@@ -32,6 +35,8 @@ public:
     static void showToastWithTextID(const std::string& id, const brisk::Rgba8& color);
     // The running scene's stack, or null.
     static NativeToastMap* currentMap();
+    // The settings as the process starts with them, and no stack remembered.
+    static void restoreDefaults();
 
     static float m_maxLineLength;
     static int m_maxLineCount;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "ads/AdsGroupController.h"
-#include "data/UserPropertyData.h"
 #include "engine/scene/Stage.h"
+#include "platform/AdsMediation.h"
 #include "platform/SdkStatistics.h"
 #include "platform/SystemManager.h"
+#include "platform/VideoClickRecord.h"
 #include "platform/WaitingNode.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr int kWaitingZOrder = 2147483647;
 void SdkAds::displayScreenAds(const std::string& scene, int* out) {
     if (videoPlaying) return;
     SdkStatistics::getInstance()->logEvent("ads_interstitial_ask", {{"Page", "ask"}}, 0);
-    AdsGroupController* ads = AdsGroupController::getInstance();
+    AdsMediation* ads = &AdsMediation::mediation();
     ads->countAdsSceneRequire(scene, "");
     if (ads->refreshAdsSceneReadyStatusSmartly(scene, true)) {
         if (out != nullptr) *out = 0;
@@ -32,7 +32,7 @@ bool SdkAds::isVideoReady() { return true; }
 bool SdkAds::isVideoPlaying() { return videoPlaying; }
 bool SdkAds::isVideoAward() { return videoAward; }
 void SdkAds::displayVideoAds(const std::string& scene) {
-    UserPropertyData::getInstance()->facebookLogVideoClick();
+    VideoClickRecord::record().facebookLogVideoClick();
     if (!SystemManager::getInstance()->isInternetOn()) {
         videoPlaying = false;
         videoAward = false;

@@ -16,8 +16,9 @@ public:
     // Drops the instance; the next getInstance makes a fresh one (tests; the process exit does it too).
     static void destroyInstance();
 
-    // The base shows ads through the in-house mediation (AdsGroupController): interstitials when a unit
-    // is ready (else it starts loading), rewarded videos through a WaitingNode over the running scene.
+    // The base shows ads through the in-house mediation (AdsMediation, the ad controller): interstitials
+    // when a unit is ready (else it starts loading), rewarded videos through a WaitingNode over the
+    // running scene.
     virtual void displayScreenAds(const std::string& scene, int* out);
     virtual bool isVideoReady();
     virtual bool isVideoPlaying();

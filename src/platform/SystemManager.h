@@ -2,26 +2,21 @@
 
 #include <string>
 
-// The device services the game asks of its host: the device's identity and language, its network
+#include "core/DeviceAnswers.h"
+
+// The device services the game asks of its host: the device's identity and language (DeviceAnswers,
+// whose defaults it keeps, with the fallback code and the usable code and language tag), its network
 // state, and the system pages (rating, e-mail, web) and toasts. This base answers every question with
 // a fixed default and opens nothing; on the phone (and under the Java stand-in host) the instance is a
-// SystemManagerAndroid, which asks the host's Java system tool.
-class SystemManager {
+// SystemManagerAndroid, which asks the host's Java system tool. The instance is the core's and the
+// kit's DeviceAnswers::device().
+class SystemManager : public DeviceAnswers {
 public:
-    // Stands for a device whose host cannot name itself. Save files carry the device code and are only
-    // taken back when it matches, so this text must stay the same in every build.
-    static constexpr const char* kFallbackDeviceCode = "VBK0NOHOSTCODE";
-    static constexpr const char* kDefaultLanguage = "eng";
-    // Longest language tag taken as a folder name.
-    static constexpr std::size_t kMaxLanguageTagLength = 16;
-
     // The process-wide instance, a SystemManagerAndroid; never null.
     static SystemManager* getInstance();
     // Drops the instance; the next getInstance makes a fresh one (tests; the process exit does it too).
     static void destroyInstance();
 
-    virtual std::string getDeviceCode();
-    virtual std::string getLanguage();
     virtual void pushToast(const std::string& message);
     virtual void pushRatePage();
     virtual void pushEmailPage(const std::string& address);
@@ -36,13 +31,6 @@ public:
     void pushInternetTip();
     // The notice for a rewarded video closed without its reward.
     void pushVideoCancelTip();
-
-    // The code itself, or the fallback when the host gave none: an empty code would be shared by every
-    // device whose host answers nothing, and would change when the host starts answering.
-    static std::string usableDeviceCode(const std::string& code);
-    // The tag itself when it is a plain name (letters, digits, '-' and '_', at most
-    // kMaxLanguageTagLength bytes), otherwise "eng": the tag becomes a folder name.
-    static std::string usableLanguageTag(const std::string& tag);
 
 protected:
     SystemManager() = default;

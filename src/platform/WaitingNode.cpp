@@ -1,11 +1,11 @@
 #include "platform/WaitingNode.h"
 
 #include "Animate/FrameAnimation.h"
-#include "ads/AdsGroupController.h"
 #include "engine/input/InputRouter.h"
 #include "engine/input/TouchListener.h"
 #include "engine/render/ColorLayer.h"
 #include "engine/scene/Stage.h"
+#include "platform/AdsMediation.h"
 #include "platform/SdkAds.h"
 #include "platform/SystemManager.h"
 
@@ -43,8 +43,8 @@ bool WaitingNode::init() {
 void WaitingNode::onExit() { Node::onExit(); }
 
 void WaitingNode::checkVideoToShowUp(const std::string& scene, const std::string& extra) {
-    AdsGroupController* ads = AdsGroupController::getInstance();
-    if (ads->getAdsScene(scene) == nullptr) {
+    AdsMediation* ads = &AdsMediation::mediation();
+    if (!ads->hasAdsScene(scene)) {
         brisk::Retained<WaitingNode> keep(this);
         removeFromParent();
         SdkAds::getInstance()->setVideoPlayingState(false);
@@ -66,7 +66,7 @@ void WaitingNode::checkVideoToShowUp(const std::string& scene, const std::string
 
 void WaitingNode::_CheckIsVideoID(float dt) {
     m_remainingWait -= dt;
-    AdsGroupController* ads = AdsGroupController::getInstance();
+    AdsMediation* ads = &AdsMediation::mediation();
     const bool ready = ads->isAdsSceneReady(m_scene, 0);
     const float loaded = ads->getAdsSceneLoadingPercent(m_scene, nullptr, nullptr, nullptr);
     if (ready) {
@@ -85,7 +85,7 @@ void WaitingNode::giveUp() {
     brisk::Retained<WaitingNode> keep(this);
     SystemManager::getInstance()->pushInternetTip();
     unschedule(kCheckKey);
-    AdsGroupController::getInstance()->loadAdsScene(m_scene, false);
+    AdsMediation::mediation().loadAdsScene(m_scene, false);
     SdkAds::getInstance()->setVideoAwardState(false);
     SdkAds::getInstance()->setVideoPlayingState(false);
     removeFromParent();
@@ -96,7 +96,7 @@ void WaitingNode::_CheckVideIDFinish() {
     // The close comes later (or at once, for a scene without a ready unit): the callback keeps the node
     // alive until then.
     brisk::Retained<WaitingNode> keep(this);
-    AdsGroupController::getInstance()->showAdsScene(m_scene, m_extra, [keep](AdsUnit*, bool rewarded) {
+    AdsMediation::mediation().showAdsScene(m_scene, m_extra, [keep](AdsUnit*, bool rewarded) {
         WaitingNode* self = keep.get();
         if (self->m_finished) {
             const FinishedCallback finished = self->m_finished;

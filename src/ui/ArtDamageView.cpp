@@ -26,6 +26,7 @@ void ArtDamageView::preloadFont() {
 void ArtDamageView::releaseFont() {
     if (_damage_font != nullptr) _damage_font->release();
     _damage_font = nullptr;
+    _damage_texture = nullptr;
 }
 
 ArtDamageView* ArtDamageView::create(int value) { return create(_damage_font, _damage_texture, value); }

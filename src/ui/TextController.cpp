@@ -7,10 +7,10 @@
 #include <new>
 #include <vector>
 
+#include "core/DeviceAnswers.h"
 #include "core/GameIOTools.h"
 #include "engine/base/JsonReader.h"
 #include "engine/platform/Files.h"
-#include "platform/SystemManager.h"
 
 using brisk::Files;
 
@@ -68,7 +68,7 @@ TextController* TextController::getInstance() {
     return _instance.get([] {
         TextController* created = new (std::nothrow) TextController();
         if (created == nullptr) return created;
-        created->setLanguageTag(SystemManager::getInstance()->getLanguage());
+        created->setLanguageTag(DeviceAnswers::device().getLanguage());
         created->insertText(kDefaultTextTag, Files::shared().readText(kDefaultTextFile));
         return created;
     });
@@ -77,7 +77,7 @@ TextController* TextController::getInstance() {
 void TextController::destroyInstance() { _instance.destroy(); }
 
 void TextController::setLanguageTag(const std::string& language) {
-    const std::string folder = SystemManager::usableLanguageTag(language);
+    const std::string folder = DeviceAnswers::usableLanguageTag(language);
     GameIOTools* io = GameIOTools::getInstance();
     if (io != nullptr) {
         io->createFolderInDataRoot(kTextFolder);

@@ -19,7 +19,7 @@ public:
     static constexpr const char* kDefaultTextFile = "default_text";
     static constexpr const char* kDefaultTextTag = "default";
 
-    // Created on the first call with the language of SystemManager; null only when memory runs out.
+    // Created on the first call with the language of SystemManager (DeviceAnswers); null only when memory runs out.
     static TextController* getInstance();
     // Frees the styles, the texts and the instance; the next getInstance makes a fresh one.
     static void destroyInstance();
@@ -28,7 +28,7 @@ public:
     static ServiceInstance<TextController> _instance;
 
     // Makes "Text" and "Text/<language>" under the data root, points the text folder there and reloads
-    // the styles. A language that is not a plain name (see SystemManager::usableLanguageTag) is "eng".
+    // the styles. A language that is not a plain name (see DeviceAnswers::usableLanguageTag) is "eng".
     void setLanguageTag(const std::string& language);
     // "Text/<language>/".
     const std::string& textFolder() const { return textFolder_; }

@@ -17,8 +17,13 @@
 #include "world/GamePlayElements.h"
 
 LevelView* LevelView::instance = nullptr;
-brisk::Vec2 LevelView::CloudSprite::maxSpeed{-32.0f, 0.0f};
+brisk::Vec2 LevelView::CloudSprite::maxSpeed = LevelView::CloudSprite::kStartSpeed;
 std::string LevelView::lastScenePath_;
+
+void LevelView::forgetLastLevel() {
+    CloudSprite::maxSpeed = CloudSprite::kStartSpeed;
+    lastScenePath_.clear();
+}
 
 namespace {
 

@@ -44,6 +44,7 @@ public:
     // A drifting cloud: a sprite with a velocity, fading in (unless initial), waiting and fading out.
     class CloudSprite : public brisk::Sprite {
     public:
+        static constexpr brisk::Vec2 kStartSpeed{-32.0f, 0.0f};
         static brisk::Vec2 maxSpeed;
         static CloudSprite* create(brisk::ImageFrame* frame, bool initial, bool scaled);
         CloudSprite();
@@ -100,6 +101,9 @@ public:
     const std::vector<brisk::ImageFrame*>& cloudFrames() const { return cloudFrames_; }
     // The scene atlas loaded last ("" before the first).
     static const std::string& loadedScenePath() { return lastScenePath_; }
+    // Forgets the cloud speed and the scene atlas of the level built last, as a new process has them
+    // (the atlas itself is not unloaded: whoever empties the frame catalog and texture store does that).
+    static void forgetLastLevel();
 
 private:
     LiveInstance<LevelView> live_{instance, this};

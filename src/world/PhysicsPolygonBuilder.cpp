@@ -79,7 +79,6 @@ bool convexHull(const PhysicsPolygon& points, PhysicsPolygon& hull) {
 // call goes to the builder of the moment.
 class BuilderOutlineSource : public PolygonOutlineSource {
 public:
-    BuilderOutlineSource() { PolygonOutlineSource::enter(this); }
     void createPolygon(const std::string& path, PhysicsPolygonList& polygons, bool flipX, bool flipY) const override {
         PhysicsPolygonBuilder::getInstance()->createPolygon(path, polygons, flipX, flipY);
     }
@@ -87,7 +86,11 @@ public:
         return PhysicsPolygonBuilder::makeShape(points, shape);
     }
 };
-const BuilderOutlineSource g_outlineSource;
+PolygonOutlineSource* builderOutlines() {
+    static BuilderOutlineSource source;
+    return &source;
+}
+[[maybe_unused]] const bool g_outlinesEntered = (PolygonOutlineSource::enterHolder(&builderOutlines), true);
 
 }  // namespace
 

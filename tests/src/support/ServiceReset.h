@@ -4,6 +4,8 @@
 #include "Animate/FrameResource.h"
 #include "Animate/SpineResource.h"
 #include "ads/AdsGroupController.h"
+#include "ads/AdsGroupPlatformTool.h"
+#include "ads/AdsQueue.h"
 #include "core/AudioEffect.h"
 #include "core/AudioMusic.h"
 #include "core/DataCoder.h"
@@ -17,28 +19,36 @@
 #include "data/LevelListPool.h"
 #include "data/LevelPool.h"
 #include "data/LevelSPool.h"
+#include "data/SaveClock.h"
 #include "data/ShopPool.h"
 #include "data/UserPropertyData.h"
 #include "engine/base/DrainPool.h"
 #include "engine/render/FrameCatalog.h"
 #include "engine/render/TextureStore.h"
 #include "engine/scene/Stage.h"
+#include "flow/GameDebugScene.h"
 #include "flow/GamePlayScene.h"
 #include "level/ResourceUnit.h"
 #include "menu/GameMenuBack.h"
+#include "menu/GamePlaySkin.h"
 #include "menu/MenuPageOption.h"
 #include "menu/MenuPageSelectLevel.h"
+#include "platform/NativeToast.h"
+#include "platform/NimbelLabel.h"
 #include "platform/SdkAds.h"
 #include "platform/SdkLeaderBoard.h"
 #include "platform/SdkScreenRecorder.h"
 #include "platform/SdkStatistics.h"
 #include "platform/SystemManager.h"
 #include "platform/SystemManagerAndroid.h"
+#include "ui/ArtDamageView.h"
 #include "ui/ArtFontCache.h"
 #include "ui/TextController.h"
 #include "world/CameraRenderNode.h"
+#include "world/ChestSceneLink.h"
 #include "world/GamePlayCache.h"
 #include "world/GamePlayTimer.h"
+#include "world/LevelView.h"
 #include "world/PhysicsPolygonBuilder.h"
 #include "world/WindView.h"
 
@@ -78,12 +88,20 @@ inline void resetAll() {
     GameMenuBack::EffectWave::offsetMultiple = 1.0f;
     GameMenuBack::EffectWave::offsetFinal = GameMenuBack::EffectWave::kBaseOffset;
     GameMenuBack::EffectWave::waterTime = {};
+    // The cloud speed and scene atlas of the last level, the debug scene's level names, the toasts'
+    // settings and the labels' shared default setting.
+    LevelView::forgetLastLevel();
+    GameDebugScene::_nameList.clear();
+    NativeToast::restoreDefaults();
+    NimbelLabel::getDefaultSetting()->init();
     // The continue flag is class-wide.
     GamePlayCache::continueNextLevel = false;
     // The menus' class-wide choices of the run: the selected level entry and the sound switches.
     MenuPageSelectLevel::forgetSelection();
     MenuPageOption::soundOn = true;
     MenuPageOption::musicOn = true;
+    MenuPageSelectLevel::SelecterUnit::infoIdsList.clear();
+    GamePlaySkin::_last_selected_skin = -1;
     GamePlayCache::destroyInstance();
     PhysicsPolygonBuilder::destroyInstance();
 
@@ -100,6 +118,7 @@ inline void resetAll() {
     FrameResource::clearCachedAnimation();
     SpineResource::clearCachedResources();
     AtlasResource::clearCachedAtalas();
+    ArtDamageView::releaseFont();
     ArtFontCache::destroyInstance();
     TextController::destroyInstance();
     LanguageManager::destroyInstance();
@@ -115,6 +134,14 @@ inline void resetAll() {
     SdkScreenRecorder::destroyInstance();
     SystemManager::destroyInstance();
     SystemManagerAndroid::resetToastStampForTesting();
+    SystemManagerAndroid::setDevicePowerfulForTesting(true);
+
+    // What tests put in place of the clocks, the Java calls and the running chest scene.
+    SaveClock::setForTesting(nullptr);
+    AdsGroupController::setNowSecondsForTesting(-1);
+    AdsQueue::setPassPauseForTesting(nullptr);
+    AdsGroupPlatformTool::setJavaCallsForTesting(nullptr);
+    ChestSceneLink::setRunningForTesting(nullptr);
 
     GameIOTools::destroyInstance();
     brisk::FrameCatalog::shared().removeAll();
