@@ -79,6 +79,7 @@ void RenderCanvas::end() {
 }
 
 void RenderCanvas::clear(const RgbaF& color) { target_->clear(color); }
+void RenderCanvas::setKeepsContent(bool keeps) { target_->setKeepsContent(keeps); }
 
 bool RenderCanvas::readPixels(Image& out) const { return target_->readPixels(out); }
 

@@ -36,6 +36,9 @@ public:
     bool isDrawing() const;
     // Clears the texture now.
     void clear(const RgbaF& color);
+    // A canvas drawn once and then only shown (a snapshot) keeps what it drew across GL contexts, read
+    // back each time it is drawn (RenderTarget::setKeepsContent); one drawn every frame need not.
+    void setKeepsContent(bool keeps);
 
     Sprite* sprite() const { return sprite_; }
     Texture* texture() const;

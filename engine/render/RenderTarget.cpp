@@ -1,5 +1,9 @@
 #include "engine/render/RenderTarget.h"
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -11,6 +15,28 @@ namespace brisk {
 namespace {
 constexpr int kMaxTargetSide = 8192;
 constexpr float kDepthRange = 1024.0f;
+
+// The framebuffer's pixels as RGBA8888, rows from the bottom (as GL reads them).
+bool readRows(GLuint framebuffer, int width, int height, std::vector<std::uint8_t>& pixels) {
+    if (width <= 0 || height <= 0) {
+        BRISK_LOG_ERROR("frame capture: bad size %dx%d", width, height);
+        return false;
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    GLenum error = glGetError();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (error != GL_NO_ERROR) {
+        BRISK_LOG_ERROR("frame capture: reading %dx%d pixels failed (GL error 0x%x)", width, height, error);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool RenderTarget::isRenderable(PixelFormat format) {
@@ -44,12 +70,17 @@ bool RenderTarget::init(int pixelWidth, int pixelHeight, PixelFormat format) {
     width_ = pixelWidth;
     height_ = pixelHeight;
     format_ = format;
-    if (makeFramebuffer()) return true;
+    if (makeFramebuffer(true)) return true;
     width_ = height_ = 0;
     return false;
 }
 
-bool RenderTarget::makeFramebuffer() {
+bool RenderTarget::remakeInContext() {
+    // A texture uploaded from kept pixels already holds the content; any other is cleared.
+    return texture_ == nullptr || width_ == 0 || makeFramebuffer(!texture_->keepsPixels());
+}
+
+bool RenderTarget::makeFramebuffer(bool clearTexture) {
     const int pixelWidth = width_;
     const int pixelHeight = height_;
     GLint previous = 0;
@@ -63,7 +94,7 @@ bool RenderTarget::makeFramebuffer() {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    if (status == GL_FRAMEBUFFER_COMPLETE) {
+    if (status == GL_FRAMEBUFFER_COMPLETE && clearTexture) {
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
     }
@@ -111,6 +142,25 @@ void RenderTarget::end(Renderer& renderer) {
     if (!BRISK_ASSERT(depth_ > 0, "render target: end without begin")) return;
     --depth_;
     renderer.endSurface();
+    if (keepsContent_) keepDrawnPixels();
+}
+
+void RenderTarget::setKeepsContent(bool keeps) {
+    keepsContent_ = keeps;
+    if (!keeps && texture_ != nullptr) texture_->keepPixels({});
+}
+
+void RenderTarget::keepDrawnPixels() {
+    std::vector<std::uint8_t> rgba;
+    std::vector<std::uint8_t> own;
+    // Framebuffer rows are the texture's rows in upload order: the copy goes back as it came.
+    if (!readRows(framebuffer_, width_, height_, rgba) ||
+        !convertPixels(rgba.data(), PixelFormat::RGBA8888, rgba.size() / 4, format_, own)) {
+        BRISK_LOG_ERROR("render target: %dx%d content cannot be kept for a new GL context", width_, height_);
+        texture_->keepPixels({});  // an older picture is not brought back instead
+        return;
+    }
+    texture_->keepPixels(std::move(own));
 }
 
 void RenderTarget::clear(RgbaF color) {
@@ -120,27 +170,14 @@ void RenderTarget::clear(RgbaF color) {
     glClearColor(color.r, color.g, color.b, color.a);
     glClear(GL_COLOR_BUFFER_BIT);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (keepsContent_) keepDrawnPixels();
 }
 
 bool RenderTarget::readPixels(Image& out) const { return readFramebuffer(framebuffer_, width_, height_, out); }
 
 bool readFramebuffer(GLuint framebuffer, int width, int height, Image& out) {
-    if (width <= 0 || height <= 0) {
-        BRISK_LOG_ERROR("frame capture: bad size %dx%d", width, height);
-        return false;
-    }
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    GLenum error = glGetError();
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    if (error != GL_NO_ERROR) {
-        BRISK_LOG_ERROR("frame capture: reading %dx%d pixels failed (GL error 0x%x)", width, height, error);
-        return false;
-    }
+    std::vector<std::uint8_t> pixels;
+    if (!readRows(framebuffer, width, height, pixels)) return false;
     if (!out.setPixels(width, height, PixelFormat::RGBA8888, std::move(pixels), true)) return false;
     out.flipVertically();
     return true;

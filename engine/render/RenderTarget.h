@@ -16,8 +16,8 @@ class Texture;
 // A framebuffer object drawing into a texture, with a depth and stencil buffer so clipping works inside.
 // Between begin and end, everything the renderer is given goes to the target; end draws it there at once.
 // Targets nest: a target begun inside another draws first and its texture is ready for the outer one.
-// In a new GL context the framebuffer is made again on the texture (whose content is then undefined
-// until the target is drawn again).
+// In a new GL context the framebuffer is made again on the texture, whose content is then undefined
+// until the target is drawn again, unless the target keeps its content (setKeepsContent).
 class RenderTarget : public Counted, public ContextObject {
 public:
     // Colour formats the target can draw into.
@@ -40,6 +40,13 @@ public:
     // Clears the texture right away.
     void clear(RgbaF color);
 
+    // A target drawn once and then only shown (a snapshot) keeps its content across GL contexts: each
+    // time it is drawn (end) or cleared its pixels are read back into its texture's copy, which a new
+    // context uploads. A readback waits for the GPU, so targets drawn again every frame do not keep.
+    // Set it before the drawing to keep; turned off, the copy is dropped.
+    void setKeepsContent(bool keeps);
+    bool keepsContent() const { return keepsContent_; }
+
     Texture* texture() const { return texture_; }
     GLuint framebuffer() const { return framebuffer_; }
     int pixelsWide() const { return width_; }
@@ -54,9 +61,11 @@ public:
 
 private:
     void forgetContext() override { framebuffer_ = depthStencil_ = 0; }
-    bool remakeInContext() override { return texture_ == nullptr || width_ == 0 || makeFramebuffer(); }
-    // The framebuffer and depth-stencil buffer on the texture, cleared to transparent.
-    bool makeFramebuffer();
+    bool remakeInContext() override;
+    // The framebuffer and depth-stencil buffer on the texture, cleared to transparent when asked.
+    bool makeFramebuffer(bool clearTexture);
+    // Reads the drawn pixels back into the texture's copy (keepsContent).
+    void keepDrawnPixels();
     void open(Renderer& renderer, const Mat4& projection, bool clear, RgbaF color);
 
     Texture* texture_ = nullptr;
@@ -66,6 +75,7 @@ private:
     int height_ = 0;
     PixelFormat format_ = PixelFormat::RGBA8888;
     int depth_ = 0;
+    bool keepsContent_ = false;
 };
 
 // Reads a framebuffer (0: the view's) into an RGBA8888 image, rows from the top. The pixels are what

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
+#include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 
@@ -151,6 +153,15 @@ void Texture::applySampling() const {
 void Texture::setSourcePath(std::string path) {
     sourcePath_ = std::move(path);
     if (!sourcePath_.empty()) std::vector<std::uint8_t>().swap(kept_);
+}
+
+void Texture::keepPixels(std::vector<std::uint8_t> pixels) {
+    const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * bytesPerPixel(format_);
+    if (!BRISK_ASSERT(pixels.empty() || (pixels.size() == size && sourcePath_.empty()),
+                      "texture: kept pixels must fill a texture without a source file")) {
+        return;
+    }
+    kept_ = std::move(pixels);
 }
 
 bool Texture::remakeInContext() {

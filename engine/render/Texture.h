@@ -21,7 +21,8 @@ class Image;
 // A texture follows the GL context (ContextObject): in a new one it is uploaded again, from its file
 // when it has a source path, else from the pixels it keeps of its data (region updates included; glyph
 // atlases). A texture made without data (a render target's) comes back with undefined texels, for its
-// owner to draw again. Sampling and edge settings are kept too.
+// owner to draw again, unless its owner handed it the pixels it drew (keepPixels). Sampling and edge
+// settings are kept too.
 class Texture : public Counted, public ContextObject {
 public:
     // Uploads an image. Images with alpha are converted to the default pixel format (RGBA8888 unless set
@@ -53,6 +54,12 @@ public:
     void setSmooth(bool smooth);
     // Repeat instead of clamping at the edges (normal maps that scroll).
     void setRepeat(bool repeat);
+
+    // Pixels read back from the GPU by the texture's owner (a render target keeping what it drew), in the
+    // texture's own format and row order (as glTexImage2D takes them): a new GL context uploads them.
+    // Empty drops the copy. Not for a texture with a source path, which is loaded from its file again.
+    void keepPixels(std::vector<std::uint8_t> pixels);
+    bool keepsPixels() const { return !kept_.empty(); }
 
     // Where the texture came from (a full path), or empty. A texture with a source path is loaded from
     // it again in a new GL context and keeps no copy of its pixels.

@@ -143,6 +143,8 @@ brisk::RenderCanvas* GameUtils::screenShot(brisk::Node* node, brisk::PixelFormat
     const brisk::Size visible = brisk::Stage::shared().visibleSize();
     brisk::RenderCanvas* canvas = brisk::RenderCanvas::create(std::trunc(visible.width), std::trunc(visible.height), format);
     if (canvas == nullptr || target == nullptr) return canvas;
+    // A snapshot for its caller to show: it keeps its picture for a new GL context.
+    canvas->setKeepsContent(true);
     drawInto(canvas, target);
     return canvas;
 }

@@ -58,6 +58,8 @@ GamePlayResult::GamePlayResult() {
         const Size visible = Stage::shared().visibleSize();
         _catch_self_render =
             RenderCanvas::create(std::trunc(visible.width), std::trunc(visible.height), PixelFormat::RGBA4444);
+        // Drawn once when the start is tapped and shown while the level starts.
+        if (_catch_self_render != nullptr) _catch_self_render->setKeepsContent(true);
     }
     // Every page takes a reference and none gives it back: the snapshot canvas lives for the process.
     if (_catch_self_render != nullptr) _catch_self_render->retain();

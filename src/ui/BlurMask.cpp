@@ -49,6 +49,8 @@ brisk::Sprite* BlurMask::capture(brisk::Node* subject) {
     brisk::RenderCanvas* canvas = brisk::RenderCanvas::create(std::trunc(_size.width), std::trunc(_size.height),
                                                               brisk::PixelFormat::RGB888);
     if (canvas == nullptr) return nullptr;
+    // The picture outlives its canvas in the sprite showing it, never drawn again.
+    canvas->setKeepsContent(true);
     canvas->beginWithClear(brisk::RgbaF(0, 0, 0, 0));
     if (brisk::Renderer* renderer = brisk::Renderer::current()) subject->visit(renderer, brisk::Mat4::identity(), 0);
     canvas->end();

@@ -55,6 +55,10 @@ bool BlurScreenMask::init(brisk::Node* target, int passes) {
     _second = brisk::RenderTarget::create(RenderCanvas::target()->pixelsWide(), RenderCanvas::target()->pixelsHigh(), brisk::PixelFormat::RGB888);
     if (_second == nullptr) return false;
     _second->retain();
+    // The picture stays up as long as a page is open, the game in the background meanwhile: both textures
+    // keep what they drew for a new GL context.
+    setKeepsContent(true);
+    _second->setKeepsContent(true);
 
     const char* source = SystemManager::getInstance()->isDevicePowerful() ? GLProgramFree::_GL_TextureBlurStep
                                                                           : kLightBlurSource;

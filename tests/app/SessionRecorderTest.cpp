@@ -18,7 +18,6 @@
 #include "app/InputScript.h"
 #include "core/GameIOTools.h"
 #include "engine/platform/Files.h"
-#include "engine/render/FontFace.h"
 #include "engine/platform/RenderView.h"
 #include "engine/scene/Stage.h"
 #include "flow/GamePlayScene.h"
@@ -58,8 +57,6 @@ protected:
     // Runs the game frame by frame; `hand` may touch the view before each frame.
     Outcome play(const RunnerOptions& o, const std::function<void(long frame)>& hand = nullptr) {
         testsupport::resetAll();
-        // Faces a launch before this one left behind hold glyph pages of its view's context.
-        brisk::FontFace::removeUnused();
         Outcome outcome;
         {
             GameRunner runner;

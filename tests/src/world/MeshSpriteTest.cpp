@@ -54,7 +54,7 @@ TEST_F(MeshSpriteTest, GridsWithoutTrianglesOrBeyondSixteenBitIndicesAreRefused)
     EXPECT_EQ(MeshSprite::create(2, 2, nullptr), nullptr);
 }
 
-TEST_F(MeshSpriteTest, DrawsItsTexturedGridAndUploadsChangedVerticesAtTheNextDraw) {
+TEST_F(MeshSpriteTest, DrawsItsTexturedGridUploadsChangedVerticesAtTheNextDrawAndFollowsANewContext) {
     MeshSprite* mesh = MeshSprite::create(2, 2, texture());
     ASSERT_NE(mesh, nullptr);
     // A square of 64 points from (100, 100) showing the red half of the atlas (u 0 to 0.5).
@@ -75,6 +75,14 @@ TEST_F(MeshSpriteTest, DrawsItsTexturedGridAndUploadsChangedVerticesAtTheNextDra
     frame = stage().draw();
     EXPECT_EQ(KitStage::at(frame, 190, 185), rgba(255, 0, 0));
     EXPECT_FALSE(mesh->isDirty());
+
+    // A lost context: the buffers are made again from the kept vertices, the same picture is drawn.
+    ASSERT_TRUE(brisk::OffscreenRenderView::sharedForTests(KitStage::kDrawnSize, KitStage::kDrawnSize)->recreateContext());
+    const brisk::Image again = stage().draw();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(KitStage::at(again, 190, 185), rgba(255, 0, 0));
+    EXPECT_EQ(KitStage::at(again, 130, 130), rgba(255, 0, 0));
+    EXPECT_EQ(KitStage::at(again, 90, 130), rgba(0, 0, 0));
 }
 
 TEST_F(MeshSpriteTest, SoftBodyMeshLinksEveryVertexToAParticleTopRowOnTop) {
