@@ -34,5 +34,5 @@ public:
 
 protected:
     DeviceAnswers() = default;
-    ~DeviceAnswers() = default;
+    virtual ~DeviceAnswers() = default;
 };

@@ -36,5 +36,5 @@ public:
 
 protected:
     AdsMediation() = default;
-    ~AdsMediation() = default;
+    virtual ~AdsMediation() = default;
 };

@@ -15,5 +15,5 @@ public:
 
 protected:
     VideoClickRecord() = default;
-    ~VideoClickRecord() = default;
+    virtual ~VideoClickRecord() = default;
 };

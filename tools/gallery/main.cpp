@@ -1,9 +1,13 @@
 // gallery: plays the game through its screens with the `game` executable, headless and by touch
 // scripts, as one player would (a new player's first launch, which is the demonstration road, then the
 // same player's later launches), and writes a half-size picture of each screen into <docs>/screens/
-// with <docs>/screens.md listing them. Run it again when a screen changes:
+// with <docs>/screens.md listing them. The screens a few touches do not reach (a page that a random
+// draw offers, a player without balls, a chest, the developers' list) come from the layout check,
+// which stages them in the game's own scenes on the same package (tests/src/flow/ScreenLayoutTest).
+// Run it again when a screen changes:
 //
-//   gallery <game executable> <docs folder>        (or: cmake --build --preset default --target screens)
+//   gallery <game executable> <game_tests executable> <docs folder>
+//                                                  (or: cmake --build --preset default --target screens)
 //
 // Exit status 0 when every screen was written, 1 otherwise (each problem on stderr), 2 for bad usage.
 #include <sys/wait.h>
@@ -56,6 +60,17 @@ constexpr const char* kSelectedCard = "360 708";
 constexpr const char* kStartButton = "360 130";
 constexpr const char* kPauseButton = "672 1232";
 constexpr const char* kSkinButton = "648 72";
+constexpr const char* kDeathPageClose = "615 900";
+constexpr const char* kPreviousLevel = "40 492";
+
+// The second level, from its level page's Start, shot as the touch script that clears it shoots until
+// its turning bucket: the ball is let go at once, flies wide and is lost; the player is revived at
+// the checkpoint and lets go at once again.
+std::string loseTheSecondLevel() {
+    std::string text = tap(30, kTitle) + tap(110, kSelectedCard) + tap(170, kStartButton);
+    for (long frame : {320L, 348L, 380L, 760L}) text += tap(frame, "360 640");
+    return text;
+}
 
 std::vector<Session> sessions() {
     return {
@@ -81,7 +96,37 @@ std::vector<Session> sessions() {
         {"the same player into the next level, choosing a ball",
          tap(30, kTitle) + tap(110, kSelectedCard) + tap(170, kStartButton) + tap(300, kSkinButton), 381,
          {{380, "skin-picker.png", "Ball skin picker", "the HUD's ball button"}}},
+        {"the same player loses the next level", loseTheSecondLevel() + tap(1120, kDeathPageClose), 1301,
+         {{1100, "death.png", "Death page", "the ball lost twice, the second time past the checkpoint"},
+          {1300, "result-fail.png", "Result page, failed", "the death page's close button"}}},
+        // The first level's two shots, as its touch script has them, from its level page's Start.
+        {"the same player replays the first level",
+         tap(30, kTitle) + tap(110, kSelectedCard) + tap(160, kPreviousLevel) + tap(220, kStartButton) +
+             tap(370, "360 640") + tap(398, "360 640"),
+         901,
+         {{900, "result-clear.png", "Result page, clear", "the level page's previous level, played and won again"}}},
     };
+}
+
+struct StagedScreen {
+    const char* shot;  // the layout check's picture: layout-eng-<shot>.png
+    const char* file;
+    const char* title;
+    const char* staged;
+};
+
+// The layout check's scenes, in English, that no session above reaches.
+const std::vector<StagedScreen>& stagedScreens() {
+    static const std::vector<StagedScreen> screens = {
+        {"consent", "consent.png", "Title with the consent box open", "a player who has not ticked the consent box"},
+        {"level-start", "level-start.png", "Level start", "the first level before its start"},
+        {"shield-offer", "shield-offer.png", "Shield offer", "offered by chance at a level's start to a player who got partway through it before"},
+        {"result-poor", "result-poor.png", "Result page, out of balls", "a player with no ball left, waiting for the next one"},
+        {"chest", "chest.png", "Chest", "a chest the ball touched in its level"},
+        {"store-tomorrow", "home-shop-tomorrow.png", "Home: the shop, free items used", "the day's free heart and shield taken"},
+        {"debug-list", "debug-list.png", "Developers' level list", "the developers' scene"},
+    };
+    return screens;
 }
 
 int shell(const std::string& command) {
@@ -118,15 +163,28 @@ bool writeHalfSize(const std::string& from, const std::string& to) {
     return static_cast<bool>(out);
 }
 
+// Writes the half-size picture of `shot` as <docs>/screens/<file> and lists it in `list`; false (and
+// the reason on stderr) when there is no picture.
+bool addPicture(const fs::path& shot, const fs::path& docs, const char* file, const char* title, const char* how,
+                std::string& list) {
+    if (!writeHalfSize(shot.string(), (docs / "screens" / file).string())) {
+        std::fprintf(stderr, "gallery: no picture of '%s' (%s)\n", title, shot.c_str());
+        return false;
+    }
+    list += "| " + std::string(title) + " | " + how + " | ![" + title + "](screens/" + file + ") |\n";
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: gallery <game executable> <docs folder>\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: gallery <game executable> <game_tests executable> <docs folder>\n");
         return 2;
     }
     const std::string game = argv[1];
-    const fs::path docs = argv[2];
+    const std::string layoutTests = argv[2];
+    const fs::path docs = argv[3];
     std::error_code ec;
     const fs::path work = fs::temp_directory_path() / ("gallery-" + std::to_string(::getpid()));
     fs::remove_all(work, ec);
@@ -167,20 +225,32 @@ int main(int argc, char** argv) {
             char name[32];
             std::snprintf(name, sizeof name, "frame-%05ld.png", screen.frame);
             const fs::path shot = shots / (session.script.empty() ? demoShots[screen.frame] : name);
-            if (!writeHalfSize(shot.string(), (docs / "screens" / screen.file).string())) {
-                std::fprintf(stderr, "gallery: no picture of '%s' (%s)\n", screen.title, shot.c_str());
-                ok = false;
-                continue;
-            }
-            list += "| " + std::string(screen.title) + " | " + screen.reached + " | ![" + screen.title + "](screens/" +
-                    screen.file + ") |\n";
+            ok = addPicture(shot, docs, screen.file, screen.title, screen.reached, list) && ok;
         }
     }
+    // The layout check's scenes, drawn by the check itself into a folder of the gallery's.
+    const fs::path staged = work / "staged";
+    std::printf("gallery: the layout check's scenes\n");
+    std::fflush(stdout);
+    const std::string check = "GAME_SCENE_SHOTS=\"" + staged.string() + "\" \"" + layoutTests +
+                              "\" --gtest_filter='Languages/ScreenLayoutTest.*/eng' > \"" +
+                              (work / "staged.log").string() + "\" 2>&1";
+    if (shell(check) != 0) {
+        std::fprintf(stderr, "gallery: the layout check failed; see %s\n", (work / "staged.log").c_str());
+        ok = false;
+    }
+    list += "\n## staged by the layout check in the game's scenes\n\n| screen | what is staged | picture |\n|---|---|---|\n";
+    for (const StagedScreen& screen : stagedScreens()) {
+        const fs::path shot = staged / ("layout-eng-" + std::string(screen.shot) + ".png");
+        ok = addPicture(shot, docs, screen.file, screen.title, screen.staged, list) && ok;
+    }
+
     std::ofstream(docs / "screens.md")
         << "# The game's screens\n\n"
            "What a player sees, played through the `game` executable headless on the built package (half size).\n"
            "Written by `tools/gallery` (`cmake --build --preset default --target screens`); run it again when a\n"
-           "screen changes. Each section is one launch of the game, by the same player, in this order.\n"
+           "screen changes. Each section is one launch of the game, by the same player, in this order; the last\n"
+           "one holds the screens the layout check stages in the game's scenes (tests/src/flow/ScreenLayoutTest).\n"
         << list;
     if (ok) fs::remove_all(work, ec);
     return ok ? 0 : 1;

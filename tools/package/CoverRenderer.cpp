@@ -13,6 +13,7 @@
 #include "engine/platform/RenderView.h"
 #include "engine/render/Image.h"
 #include "engine/render/StageRenderer.h"
+#include "engine/render/TextLabel.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "world/BallView.h"
@@ -94,6 +95,9 @@ bool CoverRenderer::render(const std::string& levelName, Picture& cover, std::st
         return false;
     }
     camera->addChild(level);
+    // The level's guides are sentences placed for the whole screen; a square of it would cut them.
+    for (brisk::Node* child : level->children())
+        if (dynamic_cast<brisk::TextLabel*>(child) != nullptr) child->setVisible(false);
     level->scheduleUpdate();
     // Only the last frame is drawn; the ones before only move the world.
     stage.setFrameRenderer(nullptr);

@@ -10,6 +10,8 @@
 #include "data/LevelData.h"
 #include "data/LevelPool.h"
 #include "data/LevelSPool.h"
+#include "engine/render/TextLabel.h"
+#include "level/ResourceBucket.h"
 #include "level/ResourceLevel.h"
 #include "engine/platform/Settings.h"
 #include "flow/GameDebugScene.h"
@@ -22,6 +24,7 @@
 #include "menu/MenuPageSelectLevel.h"
 #include "tests/src/flow/FlowSceneRoot.h"
 #include "tests/src/support/ScreenLayoutCheck.h"
+#include "ui/SmartLabel.h"
 #include "ui/TextController.h"
 
 namespace {
@@ -200,6 +203,26 @@ TEST_P(ScreenLayoutTest, StoreAndOptionsTabs) {
     expectLegible("store-tomorrow");
 }
 
+// A tab's label says whether its tab is the open one: the tabs not open show one colour, whether or not
+// they were ever open, and the open one another.
+TEST_P(ScreenLayoutTest, TabLabelsTellTheOpenTabFromTheOthers) {
+    GameMenuScene* home = openHome(0);
+    ASSERT_NE(home, nullptr);
+    using Bar = GameMenuScene::BottomBar;
+    for (int open : {Bar::kLevel, Bar::kStore, Bar::kOption}) {
+        if (open != Bar::kLevel) tapTab(open);
+        const auto colourOf = [home](int tab) {
+            const brisk::RgbaF colour = home->bottomBar()->button(tab)->label()->getBaseTextColor();
+            return std::vector<float>{colour.r, colour.g, colour.b};
+        };
+        std::vector<std::vector<float>> closed;
+        for (int tab = Bar::kStore; tab <= Bar::kOption; ++tab)
+            if (tab != open) closed.push_back(colourOf(tab));
+        EXPECT_EQ(closed[0], closed[1]) << "the closed tabs' labels, tab " << open << " open";
+        EXPECT_NE(closed[0], colourOf(open)) << "tab " << open << " open";
+    }
+}
+
 TEST_P(ScreenLayoutTest, DeveloperLevelList) {
     brisk::Stage::shared().replaceScene(GameDebugScene::create());
     settle(0.5f);
@@ -255,6 +278,42 @@ TEST_F(LevelBackdropTest, EveryLevelsBackdropFillsTheScreenAtEveryCameraPlace) {
         if (worst.rows >= testsupport::ScreenLayoutCheck::kClearBand) {
             view->setPosition(worstPlace.x, worstPlace.y);
             game().screenshot("backdrop-" + info->name);
+        }
+    }
+}
+
+// A level's guide sentences are read while the ball rests in a bucket: seen from every bucket's camera,
+// each lies wholly on the screen or wholly off it, in every shipped language.
+TEST_F(LevelBackdropTest, EveryGuideLiesWhollyOnOrOffTheScreenFromEveryBucket) {
+    returningPlayer();
+    std::vector<InfoLevel*> levels;
+    for (unsigned i = 0; i < LevelPool::getInstance()->unitCount(); ++i) levels.push_back(LevelPool::getInstance()->findRecordByIndex(i));
+    for (unsigned i = 0; i < LevelSPool::getInstance()->unitCount(); ++i) levels.push_back(LevelSPool::getInstance()->findRecordByIndex(i));
+    const brisk::Rect screen(0.0f, 0.0f, 720.0f, 1280.0f);
+    for (const char* language : {"eng", "deu"}) {
+        TextController::getInstance()->setLanguageTag(language);
+        for (InfoLevel* info : levels) {
+            GamePlayScene* scene = openLevel(info);
+            ASSERT_NE(scene, nullptr);
+            GamePlayView* view = scene->getPlayView();
+            ASSERT_NE(view, nullptr);
+            view->pause();
+            for (const ResourceBucket* bucket : view->getLevel()->buckets) {
+                const brisk::Vec2 camera = bucket->cameraFollow ? (bucket->position + bucket->camera) * -1.0f : bucket->camera * -1.0f;
+                view->setPosition(camera.x, camera.y);
+                for (brisk::Node* child : view->children()) {
+                    auto* guide = dynamic_cast<brisk::TextLabel*>(child);
+                    if (guide == nullptr) continue;
+                    const brisk::Rect glyphs = guide->glyphBounds();
+                    const brisk::Vec2 low = guide->nodeToWorldSpace(glyphs.origin);
+                    const brisk::Vec2 high = guide->nodeToWorldSpace({glyphs.origin.x + glyphs.size.width, glyphs.origin.y + glyphs.size.height});
+                    const brisk::Rect ink(low.x, low.y, high.x - low.x, high.y - low.y);
+                    const bool on = ink.origin.x >= 0.0f && ink.origin.y >= 0.0f && high.x <= screen.size.width && high.y <= screen.size.height;
+                    const bool off = high.x <= 0.0f || high.y <= 0.0f || low.x >= screen.size.width || low.y >= screen.size.height;
+                    EXPECT_TRUE(on || off) << language << " " << info->name << ": \"" << guide->string() << "\" seen from the bucket "
+                                           << bucket->name << " spans x " << low.x << ".." << high.x << ", y " << low.y << ".." << high.y;
+                }
+            }
         }
     }
 }
