@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace brisk {
 
@@ -19,6 +20,7 @@ struct Transfer {
     curl_slist* headers = nullptr;
     std::vector<std::uint8_t> received;
     bool tooLarge = false;
+    bool headersEnded = false;  // the empty line that closes the last answer's headers came
     char error[CURL_ERROR_SIZE] = {};
 
     ~Transfer() {
@@ -37,6 +39,19 @@ size_t receive(char* data, size_t size, size_t count, void* user) {
         return 0;  // makes curl stop with a write error
     }
     transfer->received.insert(transfer->received.end(), data, data + bytes);
+    return bytes;
+}
+
+// Notes whether the headers of the answer came to their closing empty line. A header line with a zero
+// byte is where curl stops reading an answer, and it then takes what came so far (no length, no body)
+// for a whole answer: such an answer never closes its headers. A status line (an interim answer before
+// the last) opens a new set.
+size_t receiveHeader(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    const std::string line(data, bytes);
+    if (line.rfind("HTTP/", 0) == 0) transfer->headersEnded = false;
+    if (line == "\r\n" || line == "\n") transfer->headersEnded = true;
     return bytes;
 }
 
@@ -116,8 +131,9 @@ void WebClient::answer(WebRequest& request, WebReply reply) {
     reply.tag = request.tag;
     reply.url = request.url;
     auto shared = std::make_shared<WebReply>(std::move(reply));
-    auto callback = std::move(request.onReply);
-    FrameQueue::shared().post([this, shared, callback] {
+    // The job becomes the callback's only owner: a copy kept here could be the last one (when the
+    // frame thread has run the job by then) and free what the callback holds on this thread.
+    FrameQueue::shared().post([this, shared, callback = std::move(request.onReply)] {
         --pending_;
         if (callback) callback(*shared);
     });
@@ -157,6 +173,8 @@ void WebClient::run() {
             curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(readTimeout_.load()));
             curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &receive);
             curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+            curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &receiveHeader);
+            curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
             curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
             switch (r.method) {
                 case WebMethod::Get: curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); break;
@@ -190,12 +208,14 @@ void WebClient::run() {
                 reply.errorText = "answer larger than " + std::to_string(kMaxBodyBytes) + " bytes";
             } else if (result != CURLE_OK) {
                 reply.errorText = transfer->error[0] != '\0' ? transfer->error : curl_easy_strerror(result);
+            } else if (!transfer->headersEnded) {
+                reply.errorText = "answer whose headers never ended";
             } else if (reply.statusCode < 200 || reply.statusCode > 299) {
                 reply.errorText = "HTTP status " + std::to_string(reply.statusCode);
             }
-            // A transfer that broke after the status line (a time-out, a reset, an answer over the cap)
-            // brought no answer, only the start of one: its status does not stand.
-            if (transfer->tooLarge || result != CURLE_OK) reply.statusCode = 0;
+            // A transfer that broke after the status line (a time-out, a reset, an answer over the cap,
+            // headers that never ended) brought no answer, only the start of one: its status does not stand.
+            if (transfer->tooLarge || result != CURLE_OK || !transfer->headersEnded) reply.statusCode = 0;
             reply.succeeded = reply.errorText.empty();
             curl_multi_remove_handle(multi, transfer->easy);
             answer(transfer->request, std::move(reply));

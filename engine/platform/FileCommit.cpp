@@ -100,8 +100,14 @@ bool FileCommit::commit() {
         if (!stepAllowed()) return false;
         const std::string staged = inFolder(folder_, file.first + kStagedSuffix);
         if (::rename(staged.c_str(), inFolder(folder_, file.first).c_str()) != 0) {
-            BRISK_LOG_ERROR("FileCommit: cannot put %s in place: %s", staged.c_str(), std::strerror(errno));
-            return recover(folder_);
+            // The change is decided: the record and the files still staged stay, and the next recover
+            // (at the next start or before the next commit here) puts the rest in place. Trying the
+            // same rename again at once would only fail again, or turn this failure into a success.
+            BRISK_LOG_ERROR("FileCommit: cannot put %s in place (%s); the commit in %s is left for the next "
+                            "start to finish",
+                            staged.c_str(), std::strerror(errno), folder_.c_str());
+            Files::syncFolder(folder_);
+            return false;
         }
     }
     Files::syncFolder(folder_);

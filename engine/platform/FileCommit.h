@@ -33,7 +33,8 @@ public:
     void add(const std::string& name, std::vector<std::uint8_t> bytes);
 
     // Writes every file added. False (logged) when the change could not be made: before the record is
-    // written the old files stay, after it the change is finished by the next `recover`.
+    // written the old files stay, after it (a rename that fails) the record stays and the change is
+    // finished by the next `recover`.
     [[nodiscard]] bool commit();
 
     // Completes or rolls back a commit a crash cut short in `folder`. False when a file could not be

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/base/Log.h"
 
@@ -108,14 +109,42 @@ bool liesInside(const std::string& path, const std::string& root) {
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0;
 }
 
+// Where the system puts `path`: the folders it passes through, symbolic links and their ".." steps
+// followed as far as they exist, then the last component folded onto that. The last component itself
+// is not followed: the writers replace it by a rename or refuse to open it through a link. "" when the
+// folders cannot be resolved.
+std::string placeOnDisk(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path given(path);
+    const fs::path folder = fs::weakly_canonical(given.parent_path(), error);
+    if (error) return {};
+    return Files::normalize((folder / given.filename()).string());
+}
+
+// The root as the system resolves it, so a root reached through a link still holds its own files.
+std::string rootOnDisk(const std::string& root) {
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(root, error);
+    return error ? std::string() : resolved.string();
+}
+
 }  // namespace
 
 bool Files::insideWritableRoot(const std::string& path) const {
-    if (!isAbsolute(path)) return false;
+    // The system reads a path only up to a zero byte, so the rest of such a name could fold it back
+    // into a root it does not reach.
+    if (!isAbsolute(path) || path.find('\0') != std::string::npos) return false;
+    // Both the name as written and the place it reaches must lie inside one root: the folded name alone
+    // takes "root/link/x" for a file of the root even when "link" leads elsewhere.
     const std::string full = normalize(path);
-    if (liesInside(full, writablePath_)) return true;
+    const std::string onDisk = placeOnDisk(path);
+    const auto inside = [&](const std::string& root) {
+        return liesInside(full, root) && !onDisk.empty() && liesInside(onDisk, rootOnDisk(root));
+    };
+    if (inside(writablePath_)) return true;
     for (const std::string& root : outputRoots_) {
-        if (liesInside(full, root)) return true;
+        if (inside(root)) return true;
     }
     return false;
 }
@@ -285,7 +314,8 @@ bool Files::writeSynced(const std::string& path, const void* data, std::size_t s
         BRISK_LOG_WARN("Files: refused write outside the writable folder: %s", path.c_str());
         return false;
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // A link in the file's place is never followed: it could lead out of the writable folder.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         BRISK_LOG_WARN("Files: cannot create %s: %s", path.c_str(), std::strerror(errno));
         return false;

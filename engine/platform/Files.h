@@ -51,8 +51,9 @@ public:
     // "" when missing or unreadable.
     std::string readText(const std::string& nameOrPath) const;
 
-    // Whether `path` (absolute, after folding "." and "..") lies inside the writable folder or one of
-    // the output folders. Every write of the file layer checks it, as do the callers that write by
+    // Whether `path` (absolute, after folding "." and "..", and where the system puts it: through the
+    // links of its folders) lies inside the writable folder or one of the output folders; never for a
+    // name with a zero byte. Every write of the file layer checks it, as do the callers that write by
     // other means (zip extraction, downloads), so no name from outside can reach other files.
     bool insideWritableRoot(const std::string& path) const;
     // Folders outside the writable one that the process itself writes into: the runner's screenshot

@@ -21,13 +21,17 @@ std::string DeviceAnswers::getDeviceCode() { return kFallbackDeviceCode; }
 
 std::string DeviceAnswers::getLanguage() { return kDefaultLanguage; }
 
+bool DeviceAnswers::isPlainName(const std::string& text, std::size_t maxLength) {
+    if (text.empty() || text.size() > maxLength) return false;
+    for (char c : text)
+        if (!isPlainNameByte(c)) return false;
+    return true;
+}
+
 std::string DeviceAnswers::usableDeviceCode(const std::string& code) {
-    return code.empty() ? std::string(kFallbackDeviceCode) : code;
+    return isPlainName(code, kMaxDeviceCodeLength) ? code : std::string(kFallbackDeviceCode);
 }
 
 std::string DeviceAnswers::usableLanguageTag(const std::string& tag) {
-    if (tag.empty() || tag.size() > kMaxLanguageTagLength) return kDefaultLanguage;
-    for (char c : tag)
-        if (!isPlainNameByte(c)) return kDefaultLanguage;
-    return tag;
+    return isPlainName(tag, kMaxLanguageTagLength) ? tag : std::string(kDefaultLanguage);
 }

@@ -16,6 +16,8 @@ public:
     static constexpr const char* kDefaultLanguage = "eng";
     // Longest language tag taken as a folder name.
     static constexpr std::size_t kMaxLanguageTagLength = 16;
+    // Longest device code taken; it is stamped into every save file.
+    static constexpr std::size_t kMaxDeviceCodeLength = 64;
 
     using Holder = DeviceAnswers* (*)();
     // The holder's instance, made on first use; before a holder has entered (or when it has none), a base with the defaults.
@@ -25,12 +27,17 @@ public:
     virtual std::string getDeviceCode();
     virtual std::string getLanguage();
 
-    // The code itself, or the fallback when the host gave none: an empty code would be shared by every
-    // device whose host answers nothing, and would change when the host starts answering.
+    // The code itself when it is a plain name (see isPlainName) of at most kMaxDeviceCodeLength bytes,
+    // otherwise the fallback: an empty code would be shared by every device whose host answers nothing,
+    // and would change when the host starts answering; any other code could carry a path or control
+    // bytes into every save.
     static std::string usableDeviceCode(const std::string& code);
-    // The tag itself when it is a plain name (letters, digits, '-' and '_', at most
-    // kMaxLanguageTagLength bytes), otherwise "eng": the tag becomes a folder name.
+    // The tag itself when it is a plain name of at most kMaxLanguageTagLength bytes, otherwise "eng":
+    // the tag becomes a folder name.
     static std::string usableLanguageTag(const std::string& tag);
+    // Whether `text` is 1 to `maxLength` bytes of letters, digits, '-' and '_' only: a text from the host
+    // that can stand as one file-name component and can never name another folder.
+    static bool isPlainName(const std::string& text, std::size_t maxLength);
 
 protected:
     DeviceAnswers() = default;

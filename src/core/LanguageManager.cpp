@@ -3,6 +3,8 @@
 #include <memory>
 #include <new>
 
+#include "core/DeviceAnswers.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 
 ServiceInstance<LanguageManager, AtExit::Destroy> LanguageManager::_instance;
@@ -38,7 +40,7 @@ bool LanguageManager::packageFolderExists(const std::string& folder) {
 }
 
 void LanguageManager::setLanguageSmartly(std::string language) {
-    if (language.empty()) {
+    if (language.empty() || !takesLanguage(language)) {
         setLanguage(std::string());
         return;
     }
@@ -51,7 +53,17 @@ void LanguageManager::setLanguageSmartly(std::string language) {
     setLanguage(!language.empty() && packageFolderExists(kTextFolder + language) ? language : std::string());
 }
 
+bool LanguageManager::takesLanguage(const std::string& language) {
+    if (DeviceAnswers::isPlainName(language, DeviceAnswers::kMaxLanguageTagLength)) return true;
+    BRISK_LOG_WARN("LanguageManager: '%s' is not a plain language tag; the empty language is used", language.c_str());
+    return false;
+}
+
 void LanguageManager::setLanguage(const std::string& language) {
+    if (!language.empty() && !takesLanguage(language)) {
+        setLanguage(std::string());
+        return;
+    }
     m_language = language;
     m_textFolder = language.empty() ? std::string(kTextFolder) : kTextFolder + language + "/";
 }

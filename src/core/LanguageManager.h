@@ -26,6 +26,9 @@ public:
     // The language itself when "text/<language>" exists in the package, else its part before the first
     // '_' when that folder exists, else the empty language.
     void setLanguageSmartly(std::string language);
+    // A language that is not a plain tag (DeviceAnswers::isPlainName, at most
+    // DeviceAnswers::kMaxLanguageTagLength bytes) is the empty language, with a log line: the language
+    // becomes part of every text and resource path.
     void setLanguage(const std::string& language);
 
     const std::string& getNowUseLanuage() const { return m_language; }
@@ -43,6 +46,8 @@ private:
     LanguageManager() = default;
     static ServiceInstance<LanguageManager, AtExit::Destroy> _instance;
     static bool packageFolderExists(const std::string& folder);
+    // False (logged) for a language that is not a plain tag.
+    static bool takesLanguage(const std::string& language);
     const std::string& foundWithoutExtension(const std::string& extension);
 
     std::string m_language;

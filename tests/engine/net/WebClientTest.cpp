@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <string>
 #include <thread>
 
 namespace brisk {
@@ -104,6 +105,47 @@ int closedPort() {
     ::close(fd);
     return ntohs(address.sin_port);
 }
+
+// A loopback server that answers one request with the bytes given, as they stand, and closes.
+class RawAnswerServer {
+public:
+    explicit RawAnswerServer(std::string answer) : answer_(std::move(answer)) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(listener_, 1);
+        socklen_t length = sizeof(address);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            const int client = ::accept(listener_, nullptr, nullptr);
+            if (client < 0) return;
+            std::string request;
+            char buffer[1024];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t got = ::recv(client, buffer, sizeof(buffer), 0);
+                if (got <= 0) break;
+                request.append(buffer, static_cast<std::size_t>(got));
+            }
+            ::send(client, answer_.data(), answer_.size(), MSG_NOSIGNAL);
+            ::close(client);
+        });
+    }
+    ~RawAnswerServer() {
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/raw"; }
+
+private:
+    std::string answer_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
 
 class WebClientTest : public ::testing::Test {
 protected:
@@ -210,6 +252,20 @@ TEST_F(WebClientTest, AnAnswerCutOffAfterItsStatusLineIsNoAnswer) {
     EXPECT_FALSE(replies[0].succeeded);
     EXPECT_EQ(replies[0].statusCode, 0);
     EXPECT_NE(replies[0].errorText, "");
+}
+
+// A zero byte in a header is where curl stops reading, taking the answer for whole without its length
+// or body: such an answer is broken, not an empty success.
+TEST_F(WebClientTest, AnAnswerWithAZeroByteInItsHeadersIsNoAnswer) {
+    const std::string zero(1, '\0');
+    for (const std::string& header : {zero + "X-A: 1", "X-A: 1" + zero + "2", "X-A" + zero + ": 1"}) {
+        RawAnswerServer server("HTTP/1.1 200 OK\r\n" + header + "\r\nContent-Length: 64\r\n\r\nonly this");
+        const auto replies = sendAll({get(server.url())});
+        ASSERT_EQ(replies.size(), 1u);
+        EXPECT_FALSE(replies[0].succeeded) << replies[0].bodyText();
+        EXPECT_EQ(replies[0].statusCode, 0);
+        EXPECT_NE(replies[0].errorText, "");
+    }
 }
 
 TEST_F(WebClientTest, RefusedConnectionFailsWithoutAStatus) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 #include "tests/support/TempFolder.h"
 
@@ -106,6 +107,24 @@ TEST_F(FileCommitTest, ACommitThatCannotStageAFileLeavesTheOldFiles) {
     EXPECT_EQ(read("A"), "old A");
     EXPECT_EQ(read("B"), "old B");
     EXPECT_EQ(entries(), (std::vector<std::string>{"A", "B", "B.next"})) << "the staged A is gone, no record";
+}
+
+TEST_F(FileCommitTest, ARenameThatFailsLeavesTheDecidedCommitForTheNextStart) {
+    write("A", "old A");
+    // B is a folder with a file in it: the staged B cannot be renamed over it.
+    ASSERT_TRUE(Files::shared().createDirectory(folder_ + "/B"));
+    write("B/inside", "x");
+    LogCapture log;
+    EXPECT_FALSE(commitNew(-1));
+    EXPECT_TRUE(log.contains("cannot put " + folder_ + "/B.next in place (Is a directory)"));
+    EXPECT_EQ(read("A"), "new A");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"A", "B", "B.next", FileCommit::kRecordName}));
+
+    ASSERT_TRUE(Files::shared().removeDirectory(folder_ + "/B"));
+    ASSERT_TRUE(FileCommit::recover(folder_));
+    EXPECT_EQ(read("A"), "new A");
+    EXPECT_EQ(read("B"), "new B");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"A", "B"}));
 }
 
 }  // namespace

@@ -103,6 +103,8 @@ TEST_F(FilesTest, WritesOutsideTheWritableFolderAreRefused) {
         {sibling, false},
         {outside_.file("x.txt"), false},
         {writable_.path(), false},  // the folder itself is no file
+        // Folded, the name lies in the writable folder; the system stops reading it at the zero byte.
+        {outside_.file("cut") + std::string(1, '\0') + "/../../" + std::filesystem::path(writable_.file("z")).parent_path().filename().string() + "/z", false},
         {"relative.txt", false},
         {"", false},
     };
@@ -114,6 +116,7 @@ TEST_F(FilesTest, WritesOutsideTheWritableFolderAreRefused) {
         }
     }
     EXPECT_FALSE(files().exists(outside_.file("x.txt")));
+    EXPECT_FALSE(files().exists(outside_.file("cut")));
     EXPECT_FALSE(files().exists(sibling));
     files().addOutputRoot(outside_.path());
     EXPECT_TRUE(files().writeText(outside_.file("x.txt"), "data")) << "an output folder takes writes";

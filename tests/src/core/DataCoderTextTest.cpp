@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -147,6 +151,43 @@ TEST_F(DataCoderText, BatchConversionsFollowTheListFile) {
     coder->startEncode();
     coder->startDecode();
     EXPECT_FALSE(brisk::Files::shared().exists(folder + "a.enc"));
+}
+
+TEST_F(DataCoderText, BatchTargetsCannotLeaveTheWritableFolder) {
+    namespace fs = std::filesystem;
+    // A folder of no root, which links inside the user data folder lead to.
+    char pattern[] = "/tmp/game_tests_outside_XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string outside = std::string(pattern) + "/";
+    fs::create_directories(outside + "sub");
+    std::ofstream(outside + "kept.txt") << "kept";
+    fs::create_symlink(outside, folder + "out");
+    fs::create_symlink(outside + "sub", folder + "deep");
+    fs::create_symlink(outside + "kept.txt", folder + "kept-link");
+    writeRaw(folder + "a.txt", {'a', 'b', 'c'});
+
+    const std::vector<std::string> targets = {
+        folder + "out/through-link",
+        folder + "deep/../up-from-link",
+        folder + "../../" + fs::path(pattern).filename().string() + "/climbed",
+        outside + "absolute",
+        folder + "kept-link",
+    };
+    std::string list;
+    for (const std::string& target : targets) list += folder + "a.txt\n" + target + "\n";
+    writeRaw(package + DataCoder::kBatchListFile, {list.begin(), list.end()});
+    coder->startEncode();
+    coder->startDecode();
+
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(outside)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"kept.txt", "sub"}));
+    EXPECT_TRUE(fs::is_empty(outside + "sub"));
+    EXPECT_EQ(text(outside + "kept.txt"), "kept");
+    // The link in the target's place is replaced, not written through.
+    EXPECT_FALSE(fs::is_symlink(folder + "kept-link"));
+    fs::remove_all(outside);
 }
 
 }  // namespace

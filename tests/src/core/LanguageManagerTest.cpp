@@ -64,4 +64,21 @@ TEST_F(LanguageManagerTest, ResourceVariantsPreferTheLanguageThenTheCommonFolder
               (std::vector<std::string>{"lang_pt/title", "lang/logo", "none"}));
 }
 
+TEST_F(LanguageManagerTest, ALanguageThatIsNotAPlainTagNeverReachesAPath) {
+    package_.write("text/hello.atx", "Hello");
+    package_.write("text/pt/hello.atx", "Ola");
+    package_.write("secret/hello.atx", "secret");
+    package_.write("lang_pt/x/secret.png", "secret");
+    for (const std::string language : {"../secret", "pt/..", "pt/../../secret", "..", "/secret", "pt/x"}) {
+        manager().setLanguage("pt");
+        manager().setLanguageSmartly(language);
+        EXPECT_EQ(manager().getNowUseLanuage(), "") << language;
+        EXPECT_EQ(manager().getStringByTextID("hello"), "Hello") << language;
+        manager().setLanguage("pt");
+        manager().setLanguage(language);
+        EXPECT_EQ(manager().getNowUseTextDir(), "text/") << language;
+        EXPECT_EQ(manager().getLanguageResource("secret", ".png"), "secret") << language;
+    }
+}
+
 }  // namespace
