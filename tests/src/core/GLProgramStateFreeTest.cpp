@@ -36,8 +36,8 @@ TEST_F(GLProgramStateFreeTest, TheWaterNormalMapBindsAsRgbOnUnitOneAndLeavesTheD
     EXPECT_FALSE(state->bindWaterNormalMap());
     EXPECT_EQ(state->uniform("u_normalMap"), nullptr);
 
-    std::filesystem::create_directories(package_.file("Shader"));
-    brisk::testing::writeAtlasPng(package_, GLProgramFree::kWaterNormalMap, 4, 4,
+    std::filesystem::create_directories(package().file("Shader"));
+    brisk::testing::writeAtlasPng(package(), GLProgramFree::kWaterNormalMap, 4, 4,
                                   std::vector<std::uint32_t>(16, brisk::testing::rgba(128, 128, 255)));
     EXPECT_TRUE(state->bindWaterNormalMap());
     const brisk::UniformValue* bound = state->uniform("u_normalMap");

@@ -162,7 +162,7 @@ TEST_F(GameUtilsEffects, FileCaptureScalesTheNodeOnlyWhileItDraws) {
 
 TEST_F(GameUtilsEffects, SheetsAreAddedAndRemovedWithTheirTextures) {
     addAtlas("sheet", 8, 8, {0xffffffffu});
-    brisk::FrameCatalog::shared().removeAtlas(package_.file("sheet.plist"));
+    brisk::FrameCatalog::shared().removeAtlas(package().file("sheet.plist"));
     ASSERT_EQ(kit::frameByName("sheet_0.png"), nullptr);
     utils->addImageToTextureCache("sheet.plist", "sheet.png");
     EXPECT_NE(kit::frameByName("sheet_0.png"), nullptr);

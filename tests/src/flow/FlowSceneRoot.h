@@ -15,7 +15,7 @@
 #include "flow/GamePlayPauseShield.h"
 #include "flow/GamePlayResult.h"
 #include "flow/GamePlayScene.h"
-#include "tests/src/support/GameScene.h"
+#include "tests/src/support/GameSceneTest.h"
 #include "world/GamePlayCache.h"
 #include "world/GamePlayView.h"
 
@@ -29,7 +29,7 @@ protected:
     testsupport::GameSceneOptions options() const override {
         testsupport::GameSceneOptions options;
         options.drawn = drawn();
-        options.javaHost = true;
+        options.startHost = testsupport::startTestHost;
         options.shippedPackage = true;
         return options;
     }
@@ -109,10 +109,7 @@ protected:
         return nullptr;
     }
 
-    void tap(const brisk::Vec2& scenePoint) {
-        stage().touchBegin(1, scenePoint);
-        stage().touchEnd(1, scenePoint);
-    }
+    void tap(const brisk::Vec2& scenePoint) { game().touch(scenePoint); }
     // Taps the centre of a node as the player would.
     void tapNode(brisk::Node* node) {
         ASSERT_NE(node, nullptr);

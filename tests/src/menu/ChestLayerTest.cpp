@@ -47,7 +47,7 @@ protected:
     static std::string saved() {
         rapidjson::Document document;
         if (!GameIOTools::getInstance()->readSavingData(UserPropertyData::kName, document)) return "";
-        return menutest::jsonText(document);
+        return testsupport::compactJson(document);
     }
     GamePlayScene* scene_ = nullptr;
     ChestLayer* layer_ = nullptr;

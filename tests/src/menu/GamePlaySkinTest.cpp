@@ -139,7 +139,7 @@ TEST_F(GamePlaySkinTest, ChoosingSavesAppliesToTheBallAndResumes) {
     EXPECT_EQ(UserPropertyData::getInstance()->selectedSkin, 5003);
     rapidjson::Document saved;
     ASSERT_TRUE(GameIOTools::getInstance()->readSavingData(UserPropertyData::kName, saved));
-    EXPECT_NE(menutest::jsonText(saved).find("\"selectedSkin\":5003"), std::string::npos);
+    EXPECT_NE(testsupport::compactJson(saved).find("\"selectedSkin\":5003"), std::string::npos);
     EXPECT_EQ(bottomRow().back(), text("chosen_skin"));
     EXPECT_TRUE(picker_->getTouchBlocker()->isEnabled());
     seconds(0.6f);

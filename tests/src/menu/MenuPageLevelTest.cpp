@@ -177,7 +177,7 @@ TEST_F(MenuPageLevelTest, AnAwardedVideoOpensTheSkinLevelAndACancelledOneChanges
     // Saved at once.
     rapidjson::Document saved;
     ASSERT_TRUE(GameIOTools::getInstance()->readSavingData(LevelData::kName, saved));
-    EXPECT_NE(menutest::jsonText(saved).find("\"lookAdsNumber\":1"), std::string::npos);
+    EXPECT_NE(testsupport::compactJson(saved).find("\"lookAdsNumber\":1"), std::string::npos);
 }
 
 TEST_F(MenuPageLevelTest, StartingSpendsAVideoUnlockUntilTheFifthVideo) {

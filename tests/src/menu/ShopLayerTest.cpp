@@ -198,7 +198,7 @@ TEST_F(ShopLayerTest, AnAwardedShieldVideoGrantsAndSavesAndACancelledOneChangesN
     // Saved at once.
     rapidjson::Document saved;
     ASSERT_TRUE(GameIOTools::getInstance()->readSavingData(UserPropertyData::kName, saved));
-    const std::string stored = menutest::jsonText(saved);
+    const std::string stored = testsupport::compactJson(saved);
     EXPECT_NE(stored.find("\"shield\":3"), std::string::npos) << stored;
     EXPECT_NE(stored.find("\"freeShield\":4"), std::string::npos) << stored;
 }

@@ -17,8 +17,8 @@ class NativeToastTest : public kittest::KitWorld {
 protected:
     void SetUp() override {
         KitWorld::SetUp();
-        std::filesystem::create_directories(package_.file("ui"));
-        std::filesystem::copy_file(kFontSource, package_.file("ui/cfont_light.ttf"));
+        std::filesystem::create_directories(package().file("ui"));
+        std::filesystem::copy_file(kFontSource, package().file("ui/cfont_light.ttf"));
         LanguageManager::getInstance()->setLanguage("");
         NativeToast::setMaxLineCount(5);
         NativeToast::setMaxLineLength(640.0f);
@@ -102,7 +102,7 @@ TEST_F(NativeToastTest, BackgroundSwitch) {
 }
 
 TEST_F(NativeToastTest, TextIdsWithoutAFileShowAnEmptyToast) {
-    package_.write("text/hello.atx", "Hello there");
+    package().write("text/hello.atx", "Hello there");
     NativeToast::showToastWithTextID("hello", brisk::Rgba8::white());
     NativeToast::showToastWithTextID("nothing", brisk::Rgba8::white());
     ASSERT_EQ(map()->toasts().size(), 2u);

@@ -114,8 +114,8 @@ TEST_F(NimbelLabelTest, TemplateFormatter) {
 }
 
 TEST_F(NimbelLabelTest, TextsByIdAndFormattedTexts) {
-    package_.write("text/score.atx", "Score %d of %d");
-    package_.write("text/title.atx", "Title");
+    package().write("text/score.atx", "Score %d of %d");
+    package().write("text/title.atx", "Title");
     NimbelLabel* label = shown();
     label->setStringWithID("title");
     EXPECT_EQ(label->string(), "Title");

@@ -30,9 +30,9 @@ constexpr int kIconSize = 48;
 class SystemManagerNoticesTest : public kittest::KitWorld {
 protected:
     bool drawn() const override { return true; }
+    bool javaHost() const override { return true; }
 
     void SetUp() override {
-        brisk::hosttest::startTestHost();
         KitWorld::SetUp();
         // The game's canvas shown whole in the 256 x 256 test frame.
         stage().stage().setDesignResolution({720.0f, 1280.0f}, brisk::ResolutionPolicy::ShowAll);
@@ -75,11 +75,11 @@ protected:
             entry(icon.first, x, kIconSize, kIconSize);
             x += kIconSize;
         }
-        brisk::testing::writeAtlasPng(package_, "notices.png", width, kIconSize, pixels);
-        package_.write("notices.plist", brisk::testing::atlasPlist(body, 2, "notices.png"));
-        ASSERT_TRUE(brisk::FrameCatalog::shared().addAtlas(package_.file("notices.plist")));
+        brisk::testing::writeAtlasPng(package(), "notices.png", width, kIconSize, pixels);
+        package().write("notices.plist", brisk::testing::atlasPlist(body, 2, "notices.png"));
+        ASSERT_TRUE(brisk::FrameCatalog::shared().addAtlas(package().file("notices.plist")));
 
-        package_.write(language_ + "config.json", R"({"ui_btn_result_4": {"fontFile": "almonte.ttf", "fontSize": 40,
+        package().write(language_ + "config.json", R"({"ui_btn_result_4": {"fontFile": "almonte.ttf", "fontSize": 40,
             "colorText": {"r": 255, "g": 255, "b": 255, "a": 255}}})");
         writeText("ads_fail_weak", "Weak network");
         writeText("ads_fail_off", "No network");
@@ -248,7 +248,7 @@ TEST_F(SystemManagerNoticesTest, TwoNoticesHalfASecondApartEachKeepTheirOwnTime)
 // Without the game's art (no frames, no label style) the notice still shades the screen and goes away,
 // leaving out the parts that could not be made.
 TEST_F(SystemManagerNoticesTest, MissingArtIsLeftOut) {
-    package_.write(language_ + "config.json", R"({"ui_btn_result_4": {"fontFile": "no-such-font.ttf"}})");
+    package().write(language_ + "config.json", R"({"ui_btn_result_4": {"fontFile": "no-such-font.ttf"}})");
     TextController::destoryInstance();
     SystemManager::getInstance()->pushInternetTip();
     ASSERT_EQ(shades().size(), 1u);

@@ -11,30 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "Animate/FrameResource.h"
 #include "app/InputScript.h"
-#include "core/AudioEffect.h"
 #include "core/GameIOTools.h"
-#include "data/BallSkinPool.h"
-#include "data/UserPropertyData.h"
-#include "engine/base/DrainPool.h"
-#include "engine/base/Random.h"
-#include "engine/input/InputRouter.h"
-#include "engine/platform/Files.h"
-#include "engine/platform/OffscreenRenderView.h"
-#include "engine/render/FrameCatalog.h"
 #include "engine/render/Image.h"
-#include "engine/render/StageRenderer.h"
-#include "engine/render/TextureStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Stage.h"
 #include "level/ResourceLevel.h"
 #include "physics/ParticleSystem.h"
 #include "physics/PhysicsWorld.h"
 #include "tests/src/support/EventJournal.h"
-#include "tests/src/support/ServiceReset.h"
+#include "tests/src/support/GameScene.h"
 #include "tests/src/support/WorldHash.h"
-#include "tests/support/TempFolder.h"
 #include "world/BallView.h"
 #include "world/BucketView.h"
 #include "world/GamePlayCache.h"
@@ -47,50 +34,24 @@ namespace testsupport {
 // fixed frame time, timed touches in the runner's script format ("<frame> down <finger> <x> <y>", ...),
 // and pictures of given frames. Shared by the tests and the benchmarks; no test framework needed.
 //
-// It owns the process-wide state: every service is reset (resetAll) when it starts and ends; in between
-// the file layer stands on a fresh writable folder in front of the generated package, the gameplay
-// cache is preloaded, the view's reports are recorded here (it is the view's listener, passing the
-// shield requests to the view's ball), and the random engine is seeded.
+// It stands on the game's test world (GameScene): every service is reset when it starts and ends; in
+// between the file layer stands on a fresh writable folder in front of the generated package (no game
+// data loaded up front, the real clock), the random engine is seeded, the gameplay cache is preloaded
+// and the view's reports are recorded here (it is the view's listener, passing the shield requests to
+// the view's ball).
 class GamePlayPlayer : public EventJournal {
 public:
-    static constexpr float kStep = 1.0f / 60.0f;
+    static constexpr float kStep = GameScene::kStep;
+    static constexpr brisk::Size kPictureSize{256.0f, 256.0f};
 
     // `drawn` renders every frame through the GL renderer on the offscreen test view (256 x 256 pixels,
     // the canvas fitted in: 0.2 pixels per point).
-    explicit GamePlayPlayer(bool drawn = false, std::uint32_t seed = 17) {
-        savedSearch_ = brisk::Files::shared().searchPaths();
-        savedWritable_ = brisk::Files::shared().writablePath();
-        resetAll();
-        brisk::Files::shared().setSearchPaths({std::string(PACKAGE_DIR) + "/"});
-        brisk::Files::shared().setWritablePath(writable_.path());
-        GameIOTools::getInstance();
-        brisk::Random::seed(seed);
-
-        brisk::Stage& stage = brisk::Stage::shared();
-        // The GL context is made current also for undrawn runs: textures and programs load as in play.
-        brisk::OffscreenRenderView* view = brisk::OffscreenRenderView::sharedForTests();
-        if (drawn) {
-            if (view != nullptr) frames_ = brisk::StageRenderer::create(*view);
-            stage.setFrameSize({256.0f, 256.0f});
-        } else {
-            stage.setFrameSize({720.0f, 1280.0f});
-        }
-        stage.setDesignResolution({720.0f, 1280.0f}, brisk::ResolutionPolicy::ShowAll);
-        stage.setFrameRenderer(frames_.get());
-        stage.setFixedStep(kStep);
-        scene_ = brisk::Scene::create();
-        stage.runScene(scene_);
-        stage.runFrame(0.0f);
+    explicit GamePlayPlayer(bool drawn = false, std::uint32_t seed = 17) : game_(options(drawn, seed)) {
         GamePlayCache::getInstance()->preload();
         // As the gameplay scene does: the shared animations of monsters and foods run in a hidden holder.
         brisk::Node* holder = brisk::Node::create();
-        scene_->addChild(holder, -1);
+        scene()->addChild(holder, -1);
         GamePlayCache::getInstance()->clearAnimationCopy(holder);
-    }
-    ~GamePlayPlayer() {
-        resetAll();
-        brisk::Files::shared().setSearchPaths(savedSearch_);
-        brisk::Files::shared().setWritablePath(savedWritable_);
     }
     GamePlayPlayer(const GamePlayPlayer&) = delete;
     GamePlayPlayer& operator=(const GamePlayPlayer&) = delete;
@@ -126,7 +87,7 @@ public:
     void run(long count) {
         for (long i = 0; i < count; ++i) {
             for (const ScriptEvent& event : script_.eventsAt(frame_)) deliver(event);
-            brisk::Stage::shared().runFrame(kStep);
+            game_.frames(1);
             ++frame_;
         }
     }
@@ -134,30 +95,18 @@ public:
     void runUntilOver(long limit) {
         while (frame_ < limit && !goalReached() && deaths == 0) run(1);
     }
-    void touch(brisk::Vec2 scenePoint, int finger = 0) {
-        auto& router = brisk::Stage::shared().inputRouter();
-        const brisk::Vec2 at = brisk::Stage::shared().sceneToView(scenePoint);
-        router.handleTouchesBegin({finger}, {at});
-        router.handleTouchesEnd({finger}, {at});
-    }
+    void touch(brisk::Vec2 scenePoint, int finger = 0) { game_.touch(scenePoint, finger); }
 
     // Draws one frame without advancing time and returns it (empty when not drawn).
-    brisk::Image picture() {
-        brisk::Stage::shared().runFrame(0.0f);
-        brisk::Image image;
-        if (frames_) frames_->captureFrame(image);
-        return image;
-    }
-    bool canDraw() const { return frames_ != nullptr; }
+    brisk::Image picture() { return game_.draw(); }
+    bool canDraw() const { return game_.canDraw(); }
     // Where a scene point shows in a picture (rows from the top).
-    static brisk::Vec2 pixelOf(brisk::Vec2 scenePoint) {
-        const brisk::Vec2 view = brisk::Stage::shared().sceneToView(scenePoint);
-        return view;
-    }
+    static brisk::Vec2 pixelOf(brisk::Vec2 scenePoint) { return GameScene::toView(scenePoint); }
 
     GamePlayView* view() const { return view_; }
     BallView* ball() const { return view_ != nullptr ? view_->getBallView() : nullptr; }
-    brisk::Scene* scene() const { return scene_; }
+    brisk::Scene* scene() const { return game_.scene(); }
+    GameScene& game() { return game_; }
     long frame() const { return frame_; }
     bool goalReached() const { return goalCaught || finished; }
 
@@ -193,29 +142,33 @@ private:
         if (view == nullptr) return false;
         camera_ = brisk::Node::create();
         camera_->setPosition(360.0f, 640.0f);
-        scene_->addChild(camera_);
+        scene()->addChild(camera_);
         view_ = view;
         view_->setEvents(this);
         camera_->addChild(view_);
         view_->scheduleUpdate();
         return true;
     }
+    static GameSceneOptions options(bool drawn, std::uint32_t seed) {
+        GameSceneOptions options;
+        options.drawn = drawn;
+        options.shippedPackage = true;
+        options.gameData = false;
+        if (drawn) options.pixels = kPictureSize;
+        options.seed = seed;
+        return options;
+    }
     void deliver(const ScriptEvent& event) {
-        auto& router = brisk::Stage::shared().inputRouter();
-        const brisk::Vec2 at = brisk::Stage::shared().sceneToView({event.x, event.y});
+        const brisk::Vec2 at{event.x, event.y};
         switch (event.kind) {
-            case ScriptEvent::Kind::TouchDown: router.handleTouchesBegin({event.finger}, {at}); break;
-            case ScriptEvent::Kind::TouchMove: router.handleTouchesMove({event.finger}, {at}); break;
-            case ScriptEvent::Kind::TouchUp: router.handleTouchesEnd({event.finger}, {at}); break;
-            case ScriptEvent::Kind::TouchCancel: router.handleTouchesCancel({event.finger}, {at}); break;
+            case ScriptEvent::Kind::TouchDown: game_.touchBegin(event.finger, at); break;
+            case ScriptEvent::Kind::TouchMove: game_.touchMove(event.finger, at); break;
+            case ScriptEvent::Kind::TouchUp: game_.touchEnd(event.finger, at); break;
+            case ScriptEvent::Kind::TouchCancel: game_.touchCancel(event.finger, at); break;
             default: break;
         }
     }
-    TempFolder writable_;
-    std::vector<std::string> savedSearch_;
-    std::string savedWritable_;
-    std::unique_ptr<brisk::StageRenderer> frames_;
-    brisk::Scene* scene_ = nullptr;
+    GameScene game_;
     brisk::Node* camera_ = nullptr;
     GamePlayView* view_ = nullptr;
     InputScript script_;

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "data/BallSkinPool.h"
@@ -16,11 +14,11 @@
 #include "data/SaveClock.h"
 #include "data/ShopPool.h"
 #include "data/UserPropertyData.h"
-#include "engine/base/Counted.h"
+#include "engine/base/Random.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/OffscreenRenderView.h"
 #include "engine/render/Image.h"
-#include "tests/host/HostTestSupport.h"
-#include "tests/src/support/GameDataRoot.h"
+#include "tests/src/support/GameDataFolders.h"
 #include "tests/src/support/KitStage.h"
 #include "tests/src/support/ServiceReset.h"
 #include "tests/src/support/Shots.h"
@@ -32,31 +30,42 @@ struct GameSceneOptions {
     // Frames go through the real GL renderer on the offscreen test context: draw(), atScene() and
     // screenshot() read them. Off, frames still run (schedules, actions, touches) but draw nothing.
     bool drawn = false;
-    // The embedded JVM with the stand-in host (started once per process, see tests/host); the calling
-    // thread is the frame thread. Off, every host call answers its fallback.
-    bool javaHost = false;
+    // Starts the embedded JVM with the stand-in host (brisk::hosttest::startTestHost, once per process)
+    // once the files stand and before the data loads; the calling thread is the frame thread. Empty,
+    // every host call answers its fallback.
+    std::function<void()> startHost;
     // The generated game package (build/<preset>/package) is searched after the test's own package
     // folder, so real levels, pools, sheets and fonts load; files the test writes still win.
     bool shippedPackage = false;
+    // The save clock at noon of GameScene::kDay and the five pools and both save documents loaded, as
+    // the game has them after start-up. Off, the real clock, and each loads when first asked for.
+    bool gameData = true;
+    // The design canvas, in points, and the size in pixels a drawn stage draws it at (ShowAll); an empty
+    // size draws it one point per pixel.
+    brisk::Size canvas = kittest::KitStage::kDesignSize;
+    brisk::Size pixels{};
+    // Seeds the engine's random numbers before the stage is made.
+    std::optional<std::uint32_t> seed;
 };
 
-// The world of a gameplay scene, as the game has it once it has started, in a temp dir:
+// The one test world of the game's tests, as the game has it once it has started, in a temp dir:
 // - every service reset (resetAll) at the start and the end, so nothing leaks between tests;
 // - the engine's files on a fresh package folder (`package_`) and writable folder (`writable_`), the
-//   file layer made on them;
-// - the save clock fixed at noon of day kDay (setSeconds / setMilliseconds move it);
-// - the five static pools and both save documents ("Level", "UserProperty") loaded; after writing pool
-//   or save files, reloadData() loads them again, as a new process would;
-// - the 720 x 1280 design canvas on a fresh stage running one empty `scene()`, frames of a fixed 1/60 s
-//   step (frames(n), runFor(seconds)) and touches in scene points through the real input router.
+//   file layer made on them; the tests' one GL context current (textures and programs load as in
+//   play, drawn or not);
+// - with `gameData`, the save clock fixed at noon of day kDay (setSeconds / setMilliseconds move it)
+//   and the five static pools and both save documents ("Level", "UserProperty") loaded; after writing
+//   pool or save files, reloadData() loads them again, as a new process would;
+// - a fresh stage on the design canvas running one empty `scene()`, frames of a fixed 1/60 s step
+//   (frames(n), runFor(seconds)) and touches in scene points through the real input router.
 //
-// Drawn scenes draw the design canvas one point per pixel on a 720 x 1280 offscreen view (on the one GL
-// context of the tests, so the caches' textures and programs stay valid): atScene(frame, point) reads a
-// pixel by scene point, screenshot(name) saves the next frame as "<name>.png" in the screenshot folder
-// ($GAME_SCENE_SHOTS, else "screenshots/" under the test's working folder, the build tree) and returns
-// its path.
+// Drawn scenes draw the canvas on an offscreen view of the tests' one GL context (so the caches'
+// textures and programs stay valid): draw() returns a frame, at(frame, x, y) and atScene(frame, point)
+// read a pixel, screenshot(name) saves the next frame as "<name>.png" in the tests' one shots folder
+// (Shots.h) and returns its path.
 //
-// Use it as a member or through the fixture GameSceneTest:
+// The kit, world, menu and flow fixtures and the headless level player are built on it. Use it as a
+// member or through the fixture GameSceneTest (GameSceneTest.h):
 //
 //   class BallFlightTest : public testsupport::GameSceneTest {
 //       testsupport::GameSceneOptions options() const override { return {/*drawn*/ true}; }
@@ -68,22 +77,24 @@ public:
     static constexpr std::int64_t kDay = 20000;
     static constexpr std::int64_t kNoon = kDay * SaveClock::kSecondsPerDay + 43200;
 
-    explicit GameScene(GameSceneOptions options = {}) : options_(options) {
-        SaveClock::setSecondsForTesting(kNoon);
-        if (options_.javaHost) {
-            brisk::hosttest::startTestHost();
+    explicit GameScene(GameSceneOptions options = {}) : options_(std::move(options)) {
+        brisk::OffscreenRenderView::sharedForTests();
+        if (options_.gameData) SaveClock::setSecondsForTesting(kNoon);
+        if (options_.startHost) {
+            options_.startHost();
             remakeFileLayer();  // the device code of the host
         }
         if (options_.shippedPackage) {
             brisk::Files::shared().setSearchPaths({package_.path(), std::string(PACKAGE_DIR) + "/"});
         }
-        loadData();
-        stage_ = std::make_unique<kittest::KitStage>(options_.drawn, kittest::KitStage::kDesignSize);
+        if (options_.gameData) loadData();
+        if (options_.seed) brisk::Random::seed(*options_.seed);
+        const brisk::Size pixels = options_.pixels.width > 0.0f ? options_.pixels : options_.canvas;
+        stage_ = std::make_unique<kittest::KitStage>(options_.drawn, options_.canvas, pixels);
     }
     ~GameScene() {
         stage_.reset();
         resetAll();
-        SaveClock::setForTesting(nullptr);
     }
 
     const GameSceneOptions& options() const { return options_; }
@@ -92,13 +103,7 @@ public:
     // Drops the pools and documents (and the file layer, which reads the device code) and loads them
     // again from the files as they are now.
     void reloadData() {
-        LevelData::destroyInstance();
-        UserPropertyData::destroyInstance();
-        BallSkinPool::destroyInstance();
-        ShopPool::destroyInstance();
-        LevelSPool::destroyInstance();
-        LevelPool::destroyInstance();
-        LevelListPool::destroyInstance();
+        destroyGameData();
         remakeFileLayer();
         loadData();
     }
@@ -130,6 +135,12 @@ public:
     void touchBegin(int id, brisk::Vec2 point) { stage_->touchBegin(id, point); }
     void touchMove(int id, brisk::Vec2 point) { stage_->touchMove(id, point); }
     void touchEnd(int id, brisk::Vec2 point) { stage_->touchEnd(id, point); }
+    void touchCancel(int id, brisk::Vec2 point) { stage_->touchCancel(id, point); }
+    // A touch down and up at one point within one frame.
+    void touch(brisk::Vec2 point, int id = 1) {
+        touchBegin(id, point);
+        touchEnd(id, point);
+    }
     // A touch down and up at one point with one frame between, as a quick tap.
     void tap(brisk::Vec2 point, int id = 1) {
         touchBegin(id, point);
@@ -149,14 +160,19 @@ public:
         touchEnd(id, to);
         frames(1);
     }
+    // Where a scene point lies in the view's pixels (rows from the top).
+    static brisk::Vec2 toView(brisk::Vec2 point) { return kittest::KitStage::toView(point); }
 
     // ---- Pictures (drawn scenes) ------------------------------------------------------------------
-    // Draws one frame (dt 0) and returns it.
+    // Draws one frame (dt 0) and returns it (empty when the stage does not draw).
     brisk::Image draw() { return stage_->draw(); }
+    // The colour of pixel (x, y) of a frame, rows from the bottom, as scene points run.
+    static std::uint32_t at(const brisk::Image& frame, int x, int y) { return kittest::KitStage::at(frame, x, y); }
+    // The colour of the frame's pixel under a scene point.
     static std::uint32_t atScene(const brisk::Image& frame, brisk::Vec2 point) {
         return kittest::KitStage::atScene(frame, point);
     }
-    // Saves the next frame as "<name>.png" in the screenshot folder; the path, or "" when it failed.
+    // Saves the next frame as "<name>.png" in the shots folder; the path, or "" when it failed.
     std::string screenshot(const std::string& name) {
         const std::string path = shotPath(name);
         return stage_->saveFrame(path) ? path : std::string();
@@ -175,19 +191,6 @@ private:
 
     GameSceneOptions options_;
     std::unique_ptr<kittest::KitStage> stage_;
-};
-
-// The fixture form: a GameScene per test, with the options the subclass asks for.
-class GameSceneTest : public ::testing::Test {
-protected:
-    virtual GameSceneOptions options() const { return {}; }
-    void SetUp() override { game_ = std::make_unique<GameScene>(options()); }
-    void TearDown() override { game_.reset(); }
-
-    GameScene& game() { return *game_; }
-
-private:
-    std::unique_ptr<GameScene> game_;
 };
 
 }  // namespace testsupport

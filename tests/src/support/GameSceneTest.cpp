@@ -1,5 +1,5 @@
 // The shared gameplay-scene world: what it sets up is what later game tests stand on.
-#include "tests/src/support/GameScene.h"
+#include "tests/src/support/GameSceneTest.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,9 @@ TEST(GameSceneTest, TouchesArriveInScenePointsThroughTheRouter) {
 }
 
 TEST(GameSceneTest, ShippedPackageLoadsRealPoolsAndSavesGoToTheTempFolder) {
-    GameScene game(GameSceneOptions{false, false, /*shippedPackage*/ true});
+    GameSceneOptions options;
+    options.shippedPackage = true;
+    GameScene game(options);
     EXPECT_GT(LevelPool::getInstance()->unitCount(), 0u);
     EXPECT_GT(LevelListPool::getInstance()->unitCount(), 0u);
 
@@ -96,7 +98,9 @@ TEST(GameSceneTest, EachSceneStartsOnFreshServicesAndItsOwnFolders) {
 }
 
 TEST(GameSceneTest, JavaHostAnswersTheDeviceQuestions) {
-    GameScene game(GameSceneOptions{false, /*javaHost*/ true});
+    GameSceneOptions options;
+    options.startHost = testsupport::startTestHost;
+    GameScene game(options);
     // The test host's settings ask for German.
     EXPECT_EQ(SystemManager::getInstance()->getLanguage(), "deu");
     EXPECT_EQ(GameIOTools::getInstance()->getDeviceCode(), SystemManager::getInstance()->getDeviceCode());

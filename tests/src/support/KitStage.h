@@ -15,11 +15,12 @@
 
 namespace kittest {
 
-// A fresh stage running one empty scene, with frames of a fixed step and touches given in scene points
-// through the real input router. By default the 720 x 1280 design canvas with no drawing; `drawn`
-// stages draw through the GL renderer on the 256 x 256 offscreen test view, one point per pixel. A
-// drawn stage with a design size of its own draws on a test view of that size (the same GL context),
-// also one point per pixel.
+// The stage of the game's test world (GameScene): a fresh stage running one empty scene, with frames of
+// a fixed step, pictures, and touches given in scene points through the real input router. By default
+// the 720 x 1280 design canvas with no drawing; `drawn` stages draw through the GL renderer on the
+// 256 x 256 offscreen test view, one point per pixel. A drawn stage with a design size of its own draws
+// on a test view of that size (the same GL context), also one point per pixel, or of the `pixels` size
+// given, the canvas fitted in (ShowAll).
 class KitStage {
 public:
     static constexpr float kStep = 1.0f / 60.0f;
@@ -27,16 +28,17 @@ public:
     static constexpr brisk::Size kDesignSize{720.0f, 1280.0f};
 
     explicit KitStage(bool drawn = false) : KitStage(drawn, drawn ? brisk::Size{kDrawnSize, kDrawnSize} : kDesignSize) {}
-    KitStage(bool drawn, brisk::Size design) {
+    KitStage(bool drawn, brisk::Size design) : KitStage(drawn, design, design) {}
+    KitStage(bool drawn, brisk::Size design, brisk::Size pixels) {
         brisk::Stage::resetShared();
         brisk::Stage& stage = brisk::Stage::shared();
         if (drawn) {
             brisk::OffscreenRenderView* view = brisk::OffscreenRenderView::sharedForTests(
-                static_cast<int>(design.width), static_cast<int>(design.height));
+                static_cast<int>(pixels.width), static_cast<int>(pixels.height));
             if (view != nullptr) frames_ = brisk::StageRenderer::create(*view);
             stage.setFrameRenderer(frames_.get());
         }
-        stage.setFrameSize(design);
+        stage.setFrameSize(drawn ? pixels : design);
         stage.setDesignResolution(design, brisk::ResolutionPolicy::ShowAll);
         stage.setFixedStep(kStep);
         scene_ = brisk::Scene::create();

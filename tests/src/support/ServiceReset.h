@@ -54,6 +54,17 @@
 
 namespace testsupport {
 
+// Ends the save documents and the pools they read, documents first.
+inline void destroyGameData() {
+    LevelData::destroyInstance();
+    UserPropertyData::destroyInstance();
+    BallSkinPool::destroyInstance();
+    ShopPool::destroyInstance();
+    LevelSPool::destroyInstance();
+    LevelPool::destroyInstance();
+    LevelListPool::destroyInstance();
+}
+
 // Ends every process-wide service of the game and the engine's stage and caches, as a fresh process
 // would have them: the next getInstance of each makes a new one on the engine's current files. Users
 // before what they use: the stage's scenes first (their nodes may still call any service), then the
@@ -105,13 +116,7 @@ inline void resetAll() {
     GamePlayCache::destroyInstance();
     PhysicsPolygonBuilder::destroyInstance();
 
-    LevelData::destroyInstance();
-    UserPropertyData::destroyInstance();
-    BallSkinPool::destroyInstance();
-    ShopPool::destroyInstance();
-    LevelSPool::destroyInstance();
-    LevelPool::destroyInstance();
-    LevelListPool::destroyInstance();
+    destroyGameData();
     // A level document read ahead belongs to the run that asked for it.
     ResourceUnit::dropJsonAhead();
 

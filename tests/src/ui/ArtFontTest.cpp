@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(ArtFontTest, FontFilesMapFirstBytesToCatalogFrames) {
-    package_.write("fonts/art.json",
+    package().write("fonts/art.json",
                    R"({"ab": "narrow_0.png", "": "wide_0.png", "c": "missing.png", "d": 5, "e": "narrow_0.png", "e": "wide_0.png"})");
     ArtFont* font = ArtFont::create("fonts/art.json");
     ASSERT_NE(font, nullptr);
@@ -59,15 +59,15 @@ TEST_F(ArtFontTest, FontFilesMapFirstBytesToCatalogFrames) {
     EXPECT_EQ(font->getFrame('e'), kit::frameByName("wide_0.png"));  // the later member wins
     EXPECT_EQ(font->charCount(), 2u);
     EXPECT_EQ(ArtFont::create("fonts/none.json"), nullptr);
-    package_.write("fonts/broken.json", "not json");
+    package().write("fonts/broken.json", "not json");
     ArtFont* broken = ArtFont::create("fonts/broken.json");
     ASSERT_NE(broken, nullptr);
     EXPECT_EQ(broken->charCount(), 0u);
 }
 
 TEST_F(ArtFontTest, CacheLoadsListsRelativeToTheirFolder) {
-    package_.write("fonts/list/art.json", R"({"x": "narrow_0.png"})");
-    package_.write("fonts/list/fonts.json", R"({"main": "art.json", "gone": "none.json", "": "art.json", "empty": ""})");
+    package().write("fonts/list/art.json", R"({"x": "narrow_0.png"})");
+    package().write("fonts/list/fonts.json", R"({"main": "art.json", "gone": "none.json", "": "art.json", "empty": ""})");
     ArtFontCache* cache = ArtFontCache::getInstance();
     cache->preloadFontsByFile("fonts/list/fonts.json");
     ASSERT_NE(cache->getFont("main"), nullptr);

@@ -48,7 +48,7 @@ TEST_F(EffectSpritesTest, AlphaSpriteShowsNothingUntilItsAlphaRises) {
 
 TEST_F(EffectSpritesTest, BloodSpriteNeedsItsShaderFile) {
     EXPECT_EQ(BloodSprite::create("red_0.png", 0, 0), nullptr);  // no "Shaders/Blood.fsh" in the package
-    package_.write("Shaders/Blood.fsh", R"(
+    package().write("Shaders/Blood.fsh", R"(
         #ifdef GL_ES
         precision mediump float;
         #endif

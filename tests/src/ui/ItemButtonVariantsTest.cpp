@@ -151,7 +151,7 @@ TEST_F(ItemButtonVariantsTest, LightButtonHitsInsideItsPictureOnly) {
 }
 
 TEST_F(ItemButtonVariantsTest, CreatorsFromPicturesAndInsets) {
-    brisk::testing::writeAtlasPng(package_, "plate.png", 60, 30, std::vector<std::uint32_t>(1800, rgba(1, 2, 3)));
+    brisk::testing::writeAtlasPng(package(), "plate.png", 60, 30, std::vector<std::uint32_t>(1800, rgba(1, 2, 3)));
     EXPECT_EQ(ItemButtonLight::createWithPicture("missing.png"), nullptr);
     EXPECT_NE(ItemButtonLight::createWithPicture("plate.png"), nullptr);
     EXPECT_EQ(ItemButtonLightScale::createWithPicture("missing.png", {100, 40}, "caption", "play"), nullptr);
@@ -175,7 +175,7 @@ protected:
         brisk::hosttest::startTestHost();
         ItemButtonVariantsTest::SetUp();
         AudioEffect::clearEffects();
-        package_.write("Audio/Effect/button.ogg", "");
+        package().write("Audio/Effect/button.ogg", "");
     }
     void TearDown() override {
         ItemButtonVariantsTest::TearDown();

@@ -29,15 +29,15 @@ protected:
         // A 40 x 10 sheet whose frame "middle" covers x 10..30 (0.25..0.75 of the texture), and one stored
         // turned: 20 wide and 10 high upright, 10 x 20 in the sheet.
         std::vector<std::uint32_t> red(40 * 20, rgba(255, 0, 0));
-        brisk::testing::writeAtlasPng(package_, "parts.png", 40, 20, red);
-        package_.write("parts.plist", brisk::testing::atlasPlist(
+        brisk::testing::writeAtlasPng(package(), "parts.png", 40, 20, red);
+        package().write("parts.plist", brisk::testing::atlasPlist(
                                           "<key>middle</key><dict><key>frame</key><string>{{10,0},{20,10}}</string>"
                                           "<key>offset</key><string>{0,0}</string><key>sourceSize</key><string>{20,10}</string></dict>"
                                           "<key>turned</key><dict><key>frame</key><string>{{0,0},{20,10}}</string>"
                                           "<key>offset</key><string>{0,0}</string><key>rotated</key><true/>"
                                           "<key>sourceSize</key><string>{20,10}</string></dict>",
                                           2, "parts.png"));
-        ASSERT_TRUE(brisk::FrameCatalog::shared().addAtlas(package_.file("parts.plist")));
+        ASSERT_TRUE(brisk::FrameCatalog::shared().addAtlas(package().file("parts.plist")));
     }
     template <typename T>
     T* placed(T* bar, float x, float y) {

@@ -269,7 +269,7 @@ TEST_F(ItemScrollSwitcherPixels, CellsShowOnlyInsideTheClippingAreaOverTheInnerB
     EXPECT_EQ(kittest::KitStage::at(frame, 20, 128), rgba(0, 0, 0)) << "outside the switcher";
     EXPECT_EQ(kittest::KitStage::at(frame, 128, 160), rgba(0, 90, 0)) << "above the cell: the inner background";
 
-    EXPECT_NE(ItemScrollSwitcher::createWithPicture({120, 100}, {0, 0}, 40, 1.0f, package_.file("plate.png"), 0, ""),
+    EXPECT_NE(ItemScrollSwitcher::createWithPicture({120, 100}, {0, 0}, 40, 1.0f, package().file("plate.png"), 0, ""),
               nullptr);
     EXPECT_NE(ItemScrollSwitcher::createWithPicture({120, 100}, {0, 0}, 40, 1.0f, "missing.png", 0, "missing.png"),
               nullptr) << "pictures that do not load give no frames, not a failure";

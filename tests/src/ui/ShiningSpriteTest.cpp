@@ -108,7 +108,7 @@ TEST_F(ShiningSpriteTest, ViewPictureShowsTheWholePictureOrLeavesTheSprite) {
     brisk::ImageFrame* before = sprite->frame();
     sprite->viewPicture("missing.png", brisk::PixelFormat::RGB888);
     EXPECT_EQ(sprite->frame(), before);
-    brisk::testing::writeAtlasPng(package_, "cover.png", 12, 6, std::vector<std::uint32_t>(72, rgba(9, 9, 9)));
+    brisk::testing::writeAtlasPng(package(), "cover.png", 12, 6, std::vector<std::uint32_t>(72, rgba(9, 9, 9)));
     sprite->viewPicture("cover.png", brisk::PixelFormat::RGB888);
     ASSERT_NE(sprite->texture(), nullptr);
     EXPECT_EQ(sprite->contentSize(), brisk::Size(12, 6));

@@ -73,7 +73,7 @@ TEST_F(BlurScreenMaskTest, PassesBlurTheCapturedEdgeOnePerFrame) {
     EXPECT_LT(after[1], after[2]);
     EXPECT_LT(after[3], after[4]) << "a ramp from black to white";
     EXPECT_EQ(mask->getShownTexture(), mask->sprite()->texture());
-    EXPECT_TRUE(blurred.savePng(writable_.path() + "blurred-edge.png", false));
+    EXPECT_TRUE(blurred.savePng(writable().path() + "blurred-edge.png", false));
 }
 
 TEST_F(BlurScreenMaskTest, TheFirstPassShowsTheKernelReachOfTheDevice) {
@@ -137,8 +137,8 @@ TEST_F(BlurScreenMaskTest, TouchBlockerSwallowsEveryTouchWhileEnabled) {
 }
 
 TEST_F(BlurScreenMaskTest, CapturingACameraInAnEffectTakesItsLastPicture) {
-    std::filesystem::create_directories(package_.file("Shader"));
-    brisk::testing::writeAtlasPng(package_, "Shader/water0.pvr.ccz", 4, 4, std::vector<std::uint32_t>(16, rgba(128, 128, 255)));
+    std::filesystem::create_directories(package().file("Shader"));
+    brisk::testing::writeAtlasPng(package(), "Shader/water0.pvr.ccz", 4, 4, std::vector<std::uint32_t>(16, rgba(128, 128, 255)));
     CameraRenderNode* camera = CameraRenderNode::create();
     camera->setPosition(128, 128);
     brisk::ColorLayer* world = brisk::ColorLayer::create(brisk::Rgba8(255, 255, 255, 255), 256, 256);

@@ -31,8 +31,8 @@ protected:
         // A flat normal map (every normal straight out of the screen) displaces nothing, so the
         // effects' colours can be read off the pixels exactly.
         std::vector<std::uint32_t> flat(16 * 16, rgba(128, 128, 255));
-        std::filesystem::create_directories(package_.file("Shader"));
-        brisk::testing::writeAtlasPng(package_, "Shader/water0.pvr.ccz", 16, 16, flat);
+        std::filesystem::create_directories(package().file("Shader"));
+        brisk::testing::writeAtlasPng(package(), "Shader/water0.pvr.ccz", 16, 16, flat);
     }
     void TearDown() override {
         SystemManagerAndroid::setDevicePowerfulForTesting(true);
@@ -149,7 +149,7 @@ TEST_F(CameraRenderNodeTest, DeathShakeTurnsTheWorldRedThroughTheTextureAndFades
     const std::uint32_t pixel = KitStage::at(midway, 60, 60);
     EXPECT_NEAR(red(pixel), tint.r, 2);
     EXPECT_NEAR(green(pixel), tint.g, 2);
-    EXPECT_TRUE(midway.savePng(writable_.path() + "death-shake-midway.png", false));
+    EXPECT_TRUE(midway.savePng(writable().path() + "death-shake-midway.png", false));
     stage().frames(60);
     EXPECT_EQ(KitStage::at(stage().draw(), 60, 60), rgba(255, 255, 255));
 }

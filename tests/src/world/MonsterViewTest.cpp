@@ -49,8 +49,8 @@ TEST_F(MonsterViewTest, BodyShapeByTypeAndNoFixtureWithoutOne) {
 }
 
 TEST_F(MonsterViewTest, PolygonMonsterUsesTheMirroredOutlineForItsBodyAndPicture) {
-    std::filesystem::create_directories(package_.file("Physics/Polygon"));
-    package_.write("Physics/Polygon/monster_6.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+    std::filesystem::create_directories(package().file("Physics/Polygon"));
+    package().write("Physics/Polygon/monster_6.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict><key>polygons</key><array>
   <array><string>{0,0}</string><string>{96,0}</string><string>{96,48}</string></array>
   <array><string>{0,0}</string><string>{0,-96}</string><string>{-48,-96}</string><string>{-48,0}</string></array>
