@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -12,7 +13,8 @@ namespace brisk {
 
 namespace {
 
-bool premultiplyOnLoadFlag = true;
+// Read by decodes on worker threads too.
+std::atomic<bool> premultiplyOnLoadFlag{true};
 
 constexpr std::size_t kCczHeaderSize = 16;
 constexpr std::size_t kPvr2HeaderSize = 52;
@@ -172,10 +174,10 @@ bool Image::loadPng(const std::uint8_t* data, std::size_t size, const std::strin
         png_image_free(&image);
         return false;
     }
-    if (alpha && premultiplyOnLoadFlag) premultiply(pixels);
+    const bool premultiplied = alpha && premultiplyOnLoadFlag.load();
+    if (premultiplied) premultiply(pixels);
     return setPixels(static_cast<int>(image.width), static_cast<int>(image.height),
-                     alpha ? PixelFormat::RGBA8888 : PixelFormat::RGB888, std::move(pixels),
-                     alpha && premultiplyOnLoadFlag);
+                     alpha ? PixelFormat::RGBA8888 : PixelFormat::RGB888, std::move(pixels), premultiplied);
 }
 
 bool Image::loadCcz(const std::uint8_t* data, std::size_t size, const std::string& name) {

@@ -29,6 +29,8 @@ public:
     // otherwise); opaque images stay RGB888 unless the default has fewer bits (RGB565, RGBA4444) or is
     // explicitly RGB888.
     static Texture* createFromImage(const Image& image);
+    // The same, for a picture of a file: the texture keeps the path (and no copy of its pixels).
+    static Texture* createFromImage(const Image& image, const std::string& sourcePath);
     static Texture* createFromFile(const std::string& nameOrPath);
     // Tightly packed pixels in `format`, rows from the top (null data leaves the texels undefined).
     static Texture* createFromData(const void* data, PixelFormat format, int width, int height, bool premultiplied);
@@ -74,7 +76,6 @@ public:
     Texture() = default;
 
 private:
-    static Texture* createFromImage(const Image& image, const std::string& sourcePath);
     void forgetContext() override { id_ = 0; }
     bool remakeInContext() override;
     // A new GL texture of the current format and size holding `data` (null: undefined texels).

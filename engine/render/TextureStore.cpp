@@ -1,5 +1,8 @@
 #include "engine/render/TextureStore.h"
 
+#include <algorithm>
+
+#include "engine/base/FrameQueue.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
 
@@ -19,11 +22,66 @@ Texture* TextureStore::addImage(const std::string& nameOrPath) {
     std::string key = keyFor(nameOrPath);
     auto found = textures_.find(key);
     if (found != textures_.end()) return found->second.get();
+    auto waiting = std::find_if(waiting_.begin(), waiting_.end(), [&key](const Waiting& w) { return w.request->path() == key; });
+    if (waiting != waiting_.end()) return finish(waiting);
     Texture* texture = Texture::createFromFile(key);
     if (texture == nullptr) return nullptr;
     texture->setSourcePath(key);
     textures_[key].reset(texture);
     return texture;
+}
+
+Retained<TextureRequest> TextureStore::requestImage(const std::string& nameOrPath) {
+    const std::string key = keyFor(nameOrPath);
+    auto found = textures_.find(key);
+    if (found != textures_.end()) {
+        Retained<TextureRequest> finished;
+        finished.reset(TextureRequest::makeFinished(key, found->second.get()));
+        finished->release();  // the Retained holds the one reference
+        return finished;
+    }
+    for (const Waiting& waiting : waiting_) {
+        if (waiting.request->path() == key) return waiting.request;
+    }
+    Waiting waiting;
+    waiting.request.reset(TextureRequest::makeDecoding(key));
+    waiting.request->release();
+    waiting.dueStep = steps_ + kUploadLeadFrames;
+    waiting_.push_back(waiting);
+    postUploadStep();
+    return waiting.request;
+}
+
+Texture* TextureStore::finish(std::deque<Waiting>::iterator waiting) {
+    const Retained<TextureRequest> request = waiting->request;
+    waiting_.erase(waiting);
+    if (!request->upload()) return nullptr;
+    textures_[request->path()].reset(request->texture());
+    return request->texture();
+}
+
+void TextureStore::postUploadStep() {
+    if (stepPosted_ || waiting_.empty()) return;
+    stepPosted_ = true;
+    FrameQueue::shared().post([] { TextureStore::shared().uploadStep(); });
+}
+
+void TextureStore::uploadStep() {
+    stepPosted_ = false;
+    ++steps_;
+    std::int64_t pixels = 0;
+    bool first = true;
+    while (!waiting_.empty() && waiting_.front().dueStep <= steps_) {
+        // The size is known only once decoded: a picture that would overrun the budget waits a frame.
+        const TextureRequest& next = *waiting_.front().request.get();
+        next.wait();
+        const std::int64_t size = next.decodedPixels();
+        if (!first && pixels + size > kUploadPixelsPerFrame) break;
+        finish(waiting_.begin());
+        pixels += size;
+        first = false;
+    }
+    postUploadStep();
 }
 
 void TextureStore::addTexture(const std::string& key, Texture* texture) {
@@ -66,6 +124,9 @@ std::size_t TextureStore::removeUnusedTextures() {
     return removed;
 }
 
-void TextureStore::removeAll() { textures_.clear(); }
+void TextureStore::removeAll() {
+    textures_.clear();
+    waiting_.clear();
+}
 
 }  // namespace brisk

@@ -30,16 +30,29 @@ brisk::ImageFrame* FrameResource::randomFrame() const {
     return frameAt(brisk::Random::integer(0, _frameCount - 1));
 }
 
-FrameResource* FrameResource::getAnimationByName(const std::string& name) {
-    if (name.empty()) return nullptr;
-    auto cached = _cached_animation.find(name);
-    if (cached != _cached_animation.end()) return cached->second;
-
+FrameDescription FrameResource::readDescription(const std::string& name) {
     std::string text;
     GameIOTools::getInstance()->readJsonBuffer(text, std::string(kFolder) + name);
     FrameDescription description;
     // A bad document is simply empty: the resource then has no atlases and no frames.
     static_cast<void>(FrameDescription::parse(text, description));
+    return description;
+}
+
+void FrameResource::requestPictures(const std::string& name, std::vector<brisk::Retained<brisk::TextureRequest>>& requests) {
+    if (name.empty() || _cached_animation.count(name) != 0) return;
+    for (const std::string& atlas : readDescription(name).atlases) {
+        if (brisk::Retained<brisk::TextureRequest> request = GameIOTools::getInstance()->requestFrameRes(std::string(kFolder) + atlas))
+            requests.push_back(std::move(request));
+    }
+}
+
+FrameResource* FrameResource::getAnimationByName(const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto cached = _cached_animation.find(name);
+    if (cached != _cached_animation.end()) return cached->second;
+
+    const FrameDescription description = readDescription(name);
     for (const std::string& atlas : description.atlases) {
         GameIOTools::getInstance()->loadFrameRes(std::string(kFolder) + atlas);
     }

@@ -6,10 +6,13 @@
 
 #include "engine/base/Counted.h"
 #include "engine/render/ImageFrame.h"
+#include "engine/render/TextureRequest.h"
 
 // A frame animation's description, parsed once per name and shared: its frames in play order and the
 // seconds each is shown. Descriptions live in the package under "Animation/Frame/<name>" (".xson"
 // encoded, else ".json"), their atlases beside them.
+struct FrameDescription;
+
 class FrameResource : public brisk::Counted {
 public:
     static constexpr const char* kFolder = "Animation/Frame/";
@@ -18,6 +21,9 @@ public:
     // missing: it then has no frames). Null for an empty name. The cache owns it; callers that keep it
     // beyond the frame retain it.
     static FrameResource* getAnimationByName(const std::string& name);
+    // Asks ahead for the pictures of the atlases the named animation's description lists (nothing for a
+    // name already cached), adding the requests to `requests`.
+    static void requestPictures(const std::string& name, std::vector<brisk::Retained<brisk::TextureRequest>>& requests);
     // Releases every cached resource.
     static void clearCachedAnimation();
     // Number of cached names (tests).
@@ -38,6 +44,9 @@ public:
     static std::map<std::string, FrameResource*>& _cached_animation;
 
 private:
+    // The description of the named animation; empty when it is missing or bad.
+    static FrameDescription readDescription(const std::string& name);
+
     std::vector<brisk::ImageFrame*> _frames;  // one reference each
     int _frameCount = 0;
     float _delay = 0.0f;

@@ -107,6 +107,14 @@ brisk::Texture* GameIOTools::loadFrameRes(const std::string& name) const {
     return texture;
 }
 
+brisk::Retained<brisk::TextureRequest> GameIOTools::requestFrameRes(const std::string& name) const {
+    for (const char* extension : {kCompressedPictureExtension, kPictureExtension}) {
+        const std::string path = getCorrectFilePath(name + extension);
+        if (!path.empty()) return brisk::TextureStore::shared().requestImage(path);
+    }
+    return {};
+}
+
 void GameIOTools::releaseFrameRes(const std::string& name) const {
     const std::string frames = getCorrectFilePath(name + kFrameListExtension);
     if (!frames.empty()) brisk::FrameCatalog::shared().removeAtlas(frames);

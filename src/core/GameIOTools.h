@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ServiceInstance.h"
+#include "engine/base/Counted.h"
 
 namespace brisk {
 class Node;
@@ -15,6 +16,7 @@ class Node;
 namespace brisk {
 class ImageFrame;
 class Texture;
+class TextureRequest;
 }  // namespace brisk
 
 // The game's file layer: one process-wide object that knows the writable data root
@@ -59,6 +61,9 @@ public:
     // the frames of "<name>.plist" bound to it in the frame catalog. Returns the texture, or null when
     // neither picture loads (then nothing is registered); a sheet without its ".plist" registers no frames.
     brisk::Texture* loadFrameRes(const std::string& name) const;
+    // The picture of a sprite sheet asked for ahead of loadFrameRes (decoded on the worker threads, see
+    // brisk::TextureStore::requestImage); null when neither picture exists.
+    brisk::Retained<brisk::TextureRequest> requestFrameRes(const std::string& name) const;
     // Removes the frames listed in "<name>.plist" from the catalog; the texture stays.
     void releaseFrameRes(const std::string& name) const;
     // A new frame (autoreleased) covering the whole picture "<name>.pvr.ccz" or "<name>.png", else the

@@ -154,6 +154,8 @@ bool GameFrontScene::onTouchBegan(Touch*, Event*) {
     if (ColorLayer* black = ColorLayer::create(Rgba8::black(), visible.width, visible.height)) {
         black->setOpacity(0);
         addChild(black, 10);
+        // What the start loads next is read while the screen goes black.
+        GamePlayCache::getInstance()->preloadAhead(UserPropertyData::getInstance()->firstPlay ? firstLevel() : nullptr);
         black->runAction(Sequence::create(
             {Tween::fadeTo(0.39f, 255), Tween::fadeTo(0.01f, 255), Instant::call([this] { goStart(); })}));
     } else {
@@ -177,6 +179,11 @@ void GameFrontScene::updatePosition(const Vec2& tilt) {
     }
 }
 
+InfoLevel* GameFrontScene::firstLevel() {
+    auto* entry = static_cast<InfoLevelList*>(LevelListPool::getInstance()->findUnitByIndex(0));
+    return entry != nullptr ? entry->level : nullptr;
+}
+
 void GameFrontScene::goStart() {
     // The start runs from the fade's last step, which removing the children ends: hold the scene.
     const KeepAlive keep(this);
@@ -196,8 +203,7 @@ void GameFrontScene::goStart() {
 
     if (UserPropertyData::getInstance()->firstPlay) {
         LevelData::getInstance()->lastPlay = 0;
-        auto* entry = static_cast<InfoLevelList*>(LevelListPool::getInstance()->findUnitByIndex(0));
-        InfoLevel* level = entry != nullptr ? entry->level : nullptr;
+        InfoLevel* level = firstLevel();
         if (GamePlayScene* scene = GamePlayScene::create()) {
             if (!GamePlayCache::continueNextLevel) Stage::shared().replaceScene(scene);
             scene->prepareGame(level, true);

@@ -5,6 +5,7 @@
 #include "engine/math/Vec2.h"
 #include "engine/scene/Scene.h"
 
+class InfoLevel;
 class SmartLabel;
 
 namespace brisk {
@@ -47,6 +48,9 @@ public:
     brisk::TouchListener* getTouchListener() const { return touchListener; }
 
 private:
+    // The level a new player starts with: entry 0 of the level list.
+    static InfoLevel* firstLevel();
+
     brisk::Node* root = nullptr;
     std::array<brisk::Node*, kLayers> layers{};
     SmartLabel* startLabel = nullptr;

@@ -3,10 +3,15 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 #include "core/GameIOTools.h"
 #include "data/JsonMembers.h"
 #include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
+#include "engine/base/WorkerQueue.h"
 #include "engine/platform/Files.h"
 #include "level/LevelLimits.h"
 
@@ -16,6 +21,52 @@ namespace {
 bool isSafeRecordName(const std::string& name) {
     return name.find('/') == std::string::npos && name.find("..") == std::string::npos &&
            name.find('\0') == std::string::npos;
+}
+
+// "Data/Res/<type><name>.res", else ".json"; empty when neither exists.
+std::string findDocument(const std::string& type, const std::string& name) {
+    GameIOTools* io = GameIOTools::getInstance();
+    if (io == nullptr) return std::string();
+    const std::string base = std::string(ResourceUnit::kResourceFolder) + type + name;
+    std::string path = io->getCorrectFilePath(base + ResourceUnit::kPackedExtension);
+    if (path.empty()) path = io->getCorrectFilePath(base + ResourceUnit::kPlainExtension);
+    return path;
+}
+
+// Reads and parses a found document; any thread (it touches only the file and its own document).
+bool readDocument(rapidjson::Document& document, const std::string& path) {
+    std::string text;
+    GameIOTools::unzipSecretFromFullPath(text, path);
+    std::string reason;
+    if (!LevelLimits::documentWithinLimit(text.size(), reason)) {
+        BRISK_LOG_WARN("ResourceUnit: %s refused: %s", path.c_str(), reason.c_str());
+        return false;
+    }
+    rapidjson::Document read;
+    if (!ResourceUnit::parseLevelText(read, text)) return false;
+    if (!LevelLimits::elementsWithinLimits(read, reason)) {
+        BRISK_LOG_WARN("ResourceUnit: %s refused: %s", path.c_str(), reason.c_str());
+        return false;
+    }
+    document.Swap(read);
+    return true;
+}
+
+// A document read on a worker thread, shared with its job.
+struct DocumentAhead {
+    std::string type;
+    std::string name;
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool ok = false;
+    rapidjson::Document document;
+};
+
+// The read ahead waiting for its loadJson; GL thread.
+std::shared_ptr<DocumentAhead>& documentAhead() {
+    static std::shared_ptr<DocumentAhead> ahead;
+    return ahead;
 }
 
 }  // namespace
@@ -42,28 +93,43 @@ std::string ResourceUnit::toJsonText() const {
 }
 
 bool ResourceUnit::loadJson(rapidjson::Document& document, const std::string& type, const std::string& name) {
-    GameIOTools* io = GameIOTools::getInstance();
-    if (io == nullptr) return false;
-    const std::string base = std::string(kResourceFolder) + type + name;
-    std::string path = io->getCorrectFilePath(base + kPackedExtension);
-    if (path.empty()) path = io->getCorrectFilePath(base + kPlainExtension);
-    if (path.empty()) return false;
-    std::string text;
-    GameIOTools::unzipSecretFromFullPath(text, path);
-    std::string reason;
-    if (!LevelLimits::documentWithinLimit(text.size(), reason)) {
-        BRISK_LOG_WARN("ResourceUnit: %s refused: %s", path.c_str(), reason.c_str());
-        return false;
+    const std::shared_ptr<DocumentAhead> ahead = std::move(documentAhead());
+    documentAhead().reset();
+    if (ahead && ahead->type == type && ahead->name == name) {
+        std::unique_lock<std::mutex> lock(ahead->mutex);
+        ahead->done.wait(lock, [&ahead] { return ahead->finished; });
+        if (!ahead->ok) return false;
+        document.Swap(ahead->document);
+        return true;
     }
-    rapidjson::Document read;
-    if (!parseLevelText(read, text)) return false;
-    if (!LevelLimits::elementsWithinLimits(read, reason)) {
-        BRISK_LOG_WARN("ResourceUnit: %s refused: %s", path.c_str(), reason.c_str());
-        return false;
-    }
-    document.Swap(read);
-    return true;
+    const std::string path = findDocument(type, name);
+    return !path.empty() && readDocument(document, path);
 }
+
+void ResourceUnit::loadJsonAhead(const std::string& type, const std::string& name) {
+    auto ahead = std::make_shared<DocumentAhead>();
+    ahead->type = type;
+    ahead->name = name;
+    const std::string path = findDocument(type, name);
+    documentAhead() = ahead;
+    if (path.empty()) {
+        ahead->finished = true;
+        return;
+    }
+    brisk::WorkerQueue::shared().post([ahead, path] {
+        rapidjson::Document document;
+        const bool ok = readDocument(document, path);
+        std::lock_guard<std::mutex> lock(ahead->mutex);
+        ahead->ok = ok;
+        ahead->document.Swap(document);
+        ahead->finished = true;
+        ahead->done.notify_all();
+    });
+}
+
+void ResourceUnit::dropJsonAhead() { documentAhead().reset(); }
+
+bool ResourceUnit::hasJsonAhead() { return documentAhead() != nullptr; }
 
 bool ResourceUnit::saveData() const {
     if (!isSafeRecordName(name)) {

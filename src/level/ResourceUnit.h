@@ -38,6 +38,14 @@ public:
     // false and leaves the document's root as it was; so does a level beyond the limits of LevelLimits,
     // with a log line naming the file and the limit.
     [[nodiscard]] static bool loadJson(rapidjson::Document& document, const std::string& type, const std::string& name);
+    // Starts the read of loadJson(type, name) on a worker thread (the file is found here); the next
+    // loadJson takes its result when it asks for the same type and name (waiting for it), and drops it
+    // otherwise. One read ahead at a time: a new one replaces the last.
+    static void loadJsonAhead(const std::string& type, const std::string& name);
+    // Forgets the read ahead (a fresh process has none).
+    static void dropJsonAhead();
+    // Whether a read ahead waits for its loadJson (tests).
+    static bool hasJsonAhead();
     // The parsing half of loadJson, on a decoded text.
     [[nodiscard]] static bool parseLevelText(rapidjson::Document& document, const std::string& text);
 

@@ -37,6 +37,7 @@
 #include "ui/ShiningS9Sprite.h"
 #include "ui/ShiningSprite.h"
 #include "ui/SmartLabel.h"
+#include "world/GamePlayCache.h"
 
 namespace {
 
@@ -429,6 +430,8 @@ void MenuPageLevel::enterGame() {
                                        brisk::Delay::create(kSeconds),
                                        brisk::Instant::call([this]() { enterGameFinal(); })}));
     runAction(brisk::Ease::sineIn(brisk::Tween::rotateTo(kSeconds, brisk::Vec3(0.0f, 60.0f, 0.0f))));
+    // The level's pictures and document are read while the page slides away.
+    GamePlayCache::getInstance()->preloadAhead(_currentLevel);
     // The background may have failed to build; the page starts the level without it.
     if (GameMenuBack::instance != nullptr) GameMenuBack::instance->backBlackOut();
 }

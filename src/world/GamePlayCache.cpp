@@ -8,16 +8,45 @@
 #include "core/GameIOTools.h"
 #include "data/BallSkinPool.h"
 #include "data/InfoBallSkin.h"
+#include "data/InfoLevel.h"
 #include "data/UserPropertyData.h"
 #include "engine/base/Log.h"
 #include "engine/render/FrameCatalog.h"
 #include "engine/render/ImageFrame.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureRequest.h"
 #include "engine/scene/Node.h"
+#include "level/ResourceLevel.h"
+#include "level/ResourceUnit.h"
 
 bool GamePlayCache::continueNextLevel = false;
 
 namespace {
+
+// The gameplay sheets, loaded first in this order; the death-burst sheet comes last.
+constexpr const char* kSheets[] = {"Texture/GamePlay-0", "Texture/GamePlay-1", "Texture/GamePlay-2", "Texture/GamePlay-3",
+                                   "Texture/GamePlay-4", "Texture/GamePlay-5", "Texture/GamePlay-6", "Texture/GamePlay-7",
+                                   "Texture/GameUI-0",   "Texture/GameUI-1"};
+constexpr const char* kDeathBoomSheet = "Texture/BallDeadBoom";
+
+struct AnimationName {
+    const char* name;
+    GamePlayCache::AnimSlot GamePlayCache::*slot;
+};
+// The animations taken before the checkpoint frames, and those taken after the skin.
+constexpr AnimationName kBucketAnimations[] = {{"bucket_boom", &GamePlayCache::animBucketBoom},
+                                               {"player_bucket_catch", &GamePlayCache::animBucketCatch},
+                                               {"player_bucket_shoot", &GamePlayCache::animBucketShoot},
+                                               {"player_bucket_rocket", &GamePlayCache::animBucketRocket}};
+constexpr AnimationName kPlayAnimations[] = {{"player_shield_appear", &GamePlayCache::animShieldAppear},
+                                             {"player_shield_break", &GamePlayCache::animShieldBreak},
+                                             {"game_food_die", &GamePlayCache::animFoodDie},
+                                             {"game_food_0", &GamePlayCache::animFood},
+                                             {"checkpoint_fade", &GamePlayCache::animCheckPointFade},
+                                             {"clear_prepare", &GamePlayCache::animClearPrepare},
+                                             {"clear_shoot", &GamePlayCache::animClearShoot},
+                                             {"clear_speed", &GamePlayCache::animClearSpeed},
+                                             {"clear_tail", &GamePlayCache::animClearTail}};
 
 GamePlayCache::FrameSlot frameNamed(const std::string& name) {
     return GamePlayCache::FrameSlot(brisk::FrameCatalog::shared().frame(name));
@@ -47,10 +76,8 @@ void GamePlayCache::destroyInstance() { _instance.destroy(); }
 
 void GamePlayCache::preload() {
     GameIOTools* io = GameIOTools::getInstance();
-    for (int i = 0; i < 8; ++i) io->loadFrameRes("Texture/GamePlay-" + std::to_string(i));
-    io->loadFrameRes("Texture/GameUI-0");
-    io->loadFrameRes("Texture/GameUI-1");
-    deathBoomTexture.reset(io->loadFrameRes("Texture/BallDeadBoom"));
+    for (const char* sheet : kSheets) io->loadFrameRes(sheet);
+    deathBoomTexture.reset(io->loadFrameRes(kDeathBoomSheet));
 
     for (int n = 0; n < kRotationSteps; ++n) bucketLightFrames[n] = frameNamed("bucket/light/" + std::to_string(n) + ".png");
     for (int set = 0; set < BucketKinds::kFrameSets; ++set) {
@@ -62,10 +89,7 @@ void GamePlayCache::preload() {
     const FrameSlot gold = frameNamed("bucket/gold.png");
     for (FrameSlot& slot : bucketGoldFrames) slot = gold;
 
-    animBucketBoom = animationNamed("bucket_boom");
-    animBucketCatch = animationNamed("player_bucket_catch");
-    animBucketShoot = animationNamed("player_bucket_shoot");
-    animBucketRocket = animationNamed("player_bucket_rocket");
+    for (const AnimationName& animation : kBucketAnimations) this->*animation.slot = animationNamed(animation.name);
 
     frameCheckPoint = frameNamed("checkpoint/main.png");
     frameCheckPointLight = frameNamed("checkpoint/light.png");
@@ -75,15 +99,7 @@ void GamePlayCache::preload() {
     }
 
     frameShield = frameNamed("shield/shield.png");
-    animShieldAppear = animationNamed("player_shield_appear");
-    animShieldBreak = animationNamed("player_shield_break");
-    animFoodDie = animationNamed("game_food_die");
-    animFood = animationNamed("game_food_0");
-    animCheckPointFade = animationNamed("checkpoint_fade");
-    animClearPrepare = animationNamed("clear_prepare");
-    animClearShoot = animationNamed("clear_shoot");
-    animClearSpeed = animationNamed("clear_speed");
-    animClearTail = animationNamed("clear_tail");
+    for (const AnimationName& animation : kPlayAnimations) this->*animation.slot = animationNamed(animation.name);
     frameSkillShield = frameNamed("skill/view/shield.png");
 
     soundBucketEnter = soundNamed("bucket_enter");
@@ -98,6 +114,25 @@ void GamePlayCache::preload() {
     soundCheckPoint = soundNamed("checkpoint");
     soundCollect = soundNamed("collect");
     soundNewRecord = soundNamed("new_record");
+    // Whatever was asked for ahead is in the store now, held by the frames and animations above.
+    ahead_.clear();
+}
+
+void GamePlayCache::preloadAhead(const InfoLevel* level) {
+    ahead_.clear();
+    GameIOTools* io = GameIOTools::getInstance();
+    const auto keep = [this](Slot<brisk::TextureRequest> request) {
+        if (request) ahead_.push_back(std::move(request));
+    };
+    for (const char* sheet : kSheets) keep(io->requestFrameRes(sheet));
+    keep(io->requestFrameRes(kDeathBoomSheet));
+    for (const AnimationName& animation : kBucketAnimations) FrameResource::requestPictures(animation.name, ahead_);
+    if (const InfoBallSkin* skin = BallSkinPool::getInstance()->findRecord(UserPropertyData::getInstance()->selectedSkin)) {
+        for (const std::string& name : {skin->getAnimNameFly(), skin->getAnimNameFinish(), skin->getAnimNameBoom()})
+            FrameResource::requestPictures(name, ahead_);
+    }
+    for (const AnimationName& animation : kPlayAnimations) FrameResource::requestPictures(animation.name, ahead_);
+    if (level != nullptr) ResourceUnit::loadJsonAhead(ResourceLevel::resourceType, level->name);
 }
 
 void GamePlayCache::loadWindRes(int style) {
@@ -135,6 +170,7 @@ void GamePlayCache::clearAnimationCopy(brisk::Node* holder) {
 }
 
 void GamePlayCache::clearAssets() {
+    ahead_.clear();
     clearAnimationCopy(nullptr);
     deathBoomTexture.reset();
     for (auto& row : bucketFrames) for (FrameSlot& slot : row) slot.reset();

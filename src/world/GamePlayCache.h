@@ -13,11 +13,13 @@
 class AudioEffect;
 class FrameAnimation;
 class FrameResource;
+class InfoLevel;
 
 namespace brisk {
 class ImageFrame;
 class Node;
 class Texture;
+class TextureRequest;
 }  // namespace brisk
 
 // The process-wide store of what the gameplay views share: the frames, frame animations and sounds
@@ -51,6 +53,11 @@ public:
     // Loads the gameplay atlases, then takes every frame, animation and sound below by name. Calling it
     // again looks the same names up again.
     void preload();
+    // Asks ahead, while the screen fades towards a level, for what `preload` and the level's preparation
+    // read: the pictures of the gameplay sheets, of the preloaded animations and of the selected skin's
+    // (decoded on the worker threads, held until the next `preload` has taken them) and, for a level,
+    // its document (ResourceUnit::loadJsonAhead).
+    void preloadAhead(const InfoLevel* level);
     // Fills the wind frames with "wind/<style>/<n>.png" from the frame catalog.
     void loadWindRes(int style);
     // The one looping animation of the resource, made in the holder node on first request; null without
@@ -124,6 +131,7 @@ private:
     // already be gone while static objects are destroyed.
     static ServiceInstance<GamePlayCache> _instance;
 
+    std::vector<Slot<brisk::TextureRequest>> ahead_;
     std::map<FrameResource*, Slot<FrameAnimation>> copies_;
     Slot<brisk::Node> holder_;
     Slot<FrameAnimation> foodAnimation_;

@@ -2,14 +2,19 @@
 // start into the first level or the home scene; and the developer level list.
 #include <gtest/gtest.h>
 
+#include "core/GameIOTools.h"
+#include "engine/base/Random.h"
 #include "engine/input/TouchListener.h"
 #include "engine/platform/Settings.h"
 #include "engine/render/ImageButton.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureStore.h"
 #include "flow/GameDebugScene.h"
 #include "flow/GameFrontScene.h"
+#include "level/ResourceUnit.h"
 #include "menu/GameMenuScene.h"
 #include "tests/src/flow/FlowSceneRoot.h"
+#include "tests/src/support/Shots.h"
 #include "ui/SmartLabel.h"
 
 namespace {
@@ -99,6 +104,44 @@ TEST_F(GameFrontSceneTest, LayersReachTheirTiltWithinEightSamples) {
     // One sample moves only an eighth of the way.
     title->updatePosition(Vec2(72 + 80, -36));
     EXPECT_NEAR(title->getLayer(0)->positionX(), 82.0f, 1e-3);
+}
+
+// The first level as a new player sees it a second after the title's touch: the same pixels whether its
+// pictures and document came ahead during the fade or were all loaded when the fade ended.
+TEST(GameFrontSceneLevelStart, TheFirstLevelLooksTheSameWhetherItsPicturesCameAheadOrNot) {
+    ASSERT_NE(brisk::OffscreenRenderView::sharedForTests(), nullptr);
+    const auto firstLevelPicture = [](bool ahead) {
+        testsupport::GameScene game(testsupport::GameSceneOptions{/*drawn*/ true, /*javaHost*/ true, /*shippedPackage*/ true});
+        brisk::Random::seed(7);
+        GameFrontScene* title = GameFrontScene::create();
+        EXPECT_NE(title, nullptr);
+        Stage::shared().replaceScene(title);
+        game.frames(1);
+        game.tap(Vec2(360, 900));
+        // Without the pictures and the document on their way, the start loads everything itself.
+        if (!ahead) {
+            brisk::TextureStore::shared().removeAll();
+            ResourceUnit::dropJsonAhead();
+        }
+        game.frames(brisk::TextureStore::kUploadLeadFrames + 2);
+        const std::string sheet = GameIOTools::getInstance()->getCorrectFilePath("Texture/GamePlay-0.pvr.ccz");
+        EXPECT_EQ(Stage::shared().runningScene(), title) << "still fading";
+        EXPECT_EQ(brisk::TextureStore::shared().textureForKey(sheet) != nullptr, ahead)
+            << "the first gameplay sheet is up during the fade only when asked for ahead";
+        game.runFor(1.2f);
+        EXPECT_NE(dynamic_cast<GamePlayScene*>(Stage::shared().runningScene()), nullptr);
+        return game.draw();
+    };
+    const brisk::Image ahead = firstLevelPicture(true);
+    const brisk::Image loaded = firstLevelPicture(false);
+    testsupport::saveShot(ahead, "level_start_ahead");
+    ASSERT_FALSE(ahead.empty());
+    ASSERT_EQ(ahead.width(), loaded.width());
+    ASSERT_EQ(ahead.height(), loaded.height());
+    int differing = 0;
+    for (int y = 0; y < ahead.height(); ++y)
+        for (int x = 0; x < ahead.width(); ++x) differing += ahead.rgbaAt(x, y) != loaded.rgbaAt(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "pixels that differ between the two starts";
 }
 
 class GameDebugSceneTest : public FlowSceneRoot {};

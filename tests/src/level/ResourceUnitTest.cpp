@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/WorkerQueue.h"
 #include "level/LevelLimits.h"
 #include "level/ResourceFood.h"
 #include "level/ResourceLevel.h"
@@ -175,6 +177,49 @@ TEST(ResourceVectorTest, LaterReadsAndAppendsReplaceElementsAlreadyListed) {
         EXPECT_EQ(list[3]->position.x, 9);
     }
     EXPECT_EQ(brisk::Counted::liveObjects(), liveBefore);
+}
+
+}  // namespace
+
+namespace {
+
+// A level document read on a worker thread while the screen fades: the next loadJson of that level takes
+// it, once; any other level's loadJson drops it. Runs under ThreadSanitizer too.
+class LevelReadAhead : public LevelLoadTest {};
+
+TEST_F(LevelReadAhead, TheNextLoadOfThatLevelTakesTheDocumentReadAheadOnce) {
+    writePackedLevel(package_.path(), "Level/", "ahead", ".res", R"({"name":"read ahead"})");
+    const std::string file = package_.path() + "Data/Res/Level/ahead.res";
+    ResourceUnit::loadJsonAhead(ResourceLevel::resourceType, "ahead");
+    brisk::WorkerQueue::shared().waitIdle();
+    // Gone from disk: only what was read ahead can still give the level.
+    ASSERT_TRUE(std::filesystem::remove(file));
+    EXPECT_EQ(loadedName("ahead"), "read ahead");
+    bool loaded = true;
+    EXPECT_EQ(loadedName("ahead", &loaded), "");
+    EXPECT_FALSE(loaded) << "taken once; the second load reads the (missing) file";
+}
+
+TEST_F(LevelReadAhead, AnotherLevelsLoadDropsItAndFailuresStayFailures) {
+    writePackedLevel(package_.path(), "Level/", "first", ".res", R"({"name":"first"})");
+    writePackedLevel(package_.path(), "Level/", "second", ".res", R"({"name":"second v1"})");
+    ResourceUnit::loadJsonAhead(ResourceLevel::resourceType, "second");
+    EXPECT_EQ(loadedName("first"), "first");
+    brisk::WorkerQueue::shared().waitIdle();
+    writePackedLevel(package_.path(), "Level/", "second", ".res", R"({"name":"second v2"})");
+    EXPECT_EQ(loadedName("second"), "second v2") << "the read ahead was dropped by the other level's load";
+
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file
+    };
+    for (const Case& c : {Case{"absent", nullptr}, Case{"broken", "{\"name\":"}, Case{"hollow", "{}"}}) {
+        if (c.text) writePackedLevel(package_.path(), "Level/", c.name, ".res", c.text);
+        ResourceUnit::loadJsonAhead(ResourceLevel::resourceType, c.name);
+        bool loaded = true;
+        loadedName(c.name, &loaded);
+        EXPECT_FALSE(loaded) << c.name;
+    }
 }
 
 }  // namespace

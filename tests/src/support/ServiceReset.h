@@ -28,6 +28,7 @@
 #include "engine/scene/Stage.h"
 #include "flow/GameDebugScene.h"
 #include "flow/GamePlayScene.h"
+#include "level/ResourceUnit.h"
 #include "menu/GameMenuBack.h"
 #include "menu/GamePlaySkin.h"
 #include "menu/MenuPageOption.h"
@@ -116,6 +117,8 @@ inline void resetAll() {
     PhysicsPolygonBuilder::destroyInstance();
 
     destroyGameData();
+    // A level document read ahead belongs to the run that asked for it.
+    ResourceUnit::dropJsonAhead();
 
     FrameResource::clearCachedAnimation();
     SpineResource::clearCachedResources();

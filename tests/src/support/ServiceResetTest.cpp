@@ -7,6 +7,8 @@
 #include "data/SaveClock.h"
 #include "flow/GameDebugScene.h"
 #include "flow/GamePlayScene.h"
+#include "level/ResourceLevel.h"
+#include "level/ResourceUnit.h"
 #include "menu/GameMenuBack.h"
 #include "menu/GamePlaySkin.h"
 #include "menu/MenuPageSelectLevel.h"
@@ -119,6 +121,8 @@ TEST(ServiceReset, EveryClassWideValueIsBackAsAtStart) {
          [] { return AdsGroupController::getNowTimeInSecond() != 77; }},
         {"chest scene", [&link] { ChestSceneLink::setRunningForTesting(&link); },
          [] { return ChestSceneLink::running() == nullptr; }},
+        {"level document read ahead", [] { ResourceUnit::loadJsonAhead(ResourceLevel::resourceType, "level_01"); },
+         [] { return !ResourceUnit::hasJsonAhead(); }},
     };
     for (const Row& row : rows) row.change();
 
