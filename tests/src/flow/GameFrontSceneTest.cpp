@@ -111,7 +111,11 @@ TEST_F(GameFrontSceneTest, LayersReachTheirTiltWithinEightSamples) {
 TEST(GameFrontSceneLevelStart, TheFirstLevelLooksTheSameWhetherItsPicturesCameAheadOrNot) {
     ASSERT_NE(brisk::OffscreenRenderView::sharedForTests(), nullptr);
     const auto firstLevelPicture = [](bool ahead) {
-        testsupport::GameScene game(testsupport::GameSceneOptions{/*drawn*/ true, /*javaHost*/ true, /*shippedPackage*/ true});
+        testsupport::GameSceneOptions options;
+        options.drawn = true;
+        options.startHost = testsupport::startTestHost;
+        options.shippedPackage = true;
+        testsupport::GameScene game(options);
         brisk::Random::seed(7);
         GameFrontScene* title = GameFrontScene::create();
         EXPECT_NE(title, nullptr);
