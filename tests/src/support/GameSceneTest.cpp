@@ -23,7 +23,9 @@ using testsupport::GameSceneOptions;
 constexpr std::uint32_t kRed = 0xff0000ffu;
 
 TEST(GameSceneTest, DrawnSceneShowsThePortraitCanvasPointForPixelAndSavesScreenshots) {
-    GameScene game(GameSceneOptions{/*drawn*/ true});
+    GameSceneOptions options;
+    options.drawn = true;
+    GameScene game(options);
     ASSERT_TRUE(game.canDraw());
     // Red over the upper half of the design canvas.
     game.scene()->addChild(brisk::ColorLayer::create({255, 0, 0, 255}, 720.0f, 640.0f));
