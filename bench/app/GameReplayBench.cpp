@@ -61,8 +61,11 @@ Folder& folder() {
 }
 
 // One run of the game in `where`; `prefix` goes in front of the command (the tracer). The frame times
-// land in "frames.txt" there.
+// land in "frames.txt" there. Each run starts from no saves, as the traced run did: on the saves of an
+// earlier run the game would open on another screen and play other frames than the ones replayed.
 int runGame(const fs::path& where, const std::string& prefix) {
+    std::error_code ignored;
+    fs::remove_all(where / "data", ignored);
     fs::create_directories(where);
     const std::string command = "cd " + where.string() + " && " + prefix + std::string(GAME_EXECUTABLE) +
                                 " --headless --frames " + std::to_string(kFrames) + " --seed 7 --assets " + PACKAGE_DIR +
