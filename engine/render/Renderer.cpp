@@ -25,14 +25,28 @@ constexpr std::size_t kQuadsPerChunk = Renderer::kMaxBatchVertices / 4;
 // about x or y on the way), through the whole matrix otherwise; both give the same values.
 struct PointTransform {
     explicit PointTransform(const Mat4& t) : affine(t.isAffine2D()) { std::memcpy(m, t.m, sizeof(m)); }
-    Vec3 operator()(const Vec3& p) const {
-        if (affine) return {m[0] * p.x + m[4] * p.y + m[12], m[1] * p.x + m[5] * p.y + m[13], p.z + 0.0f};
+    Vec3 flat(const Vec3& p) const { return {m[0] * p.x + m[4] * p.y + m[12], m[1] * p.x + m[5] * p.y + m[13], p.z + 0.0f}; }
+    Vec3 full(const Vec3& p) const {
         return {m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12], m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13],
                 m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]};
     }
+    Vec3 operator()(const Vec3& p) const { return affine ? flat(p) : full(p); }
     float m[16];
     bool affine;
 };
+
+// The indices of `count` quads whose vertices start at `base`: (tl, bl, tr) and (tr, bl, br).
+void writeQuadIndices(std::uint16_t* idx, std::uint32_t base, std::size_t count) {
+    for (std::size_t q = 0; q < count; ++q) {
+        auto v = static_cast<std::uint16_t>(base + q * 4);
+        idx[q * 6 + 0] = v;
+        idx[q * 6 + 1] = static_cast<std::uint16_t>(v + 1);
+        idx[q * 6 + 2] = static_cast<std::uint16_t>(v + 2);
+        idx[q * 6 + 3] = static_cast<std::uint16_t>(v + 2);
+        idx[q * 6 + 4] = static_cast<std::uint16_t>(v + 1);
+        idx[q * 6 + 5] = static_cast<std::uint16_t>(v + 3);
+    }
+}
 
 // Z as the queue sorts it: a NaN (which orders against nothing) counts as 0.
 inline float sortableZ(float z) { return z == z ? z : 0.0f; }
@@ -141,17 +155,6 @@ const Mat4& Renderer::queueProjection() const {
     return active_.projection;
 }
 
-bool Renderer::queueVisibleRect(Rect& visible, bool atZeroZ) const {
-    const VisibleRect* known = nullptr;
-    for (auto it = open_.rbegin(); it != open_.rend() && known == nullptr; ++it) {
-        if (it->isSurface) known = &it->visible;
-    }
-    const VisibleRect outside = known == nullptr ? visibleRectOf(active_.projection) : VisibleRect{};
-    if (known == nullptr) known = &outside;
-    visible = known->rect;
-    return known->known && (atZeroZ || known->anyZ);
-}
-
 Renderer::VisibleRect Renderer::visibleRectOf(const Mat4& projection) {
     // For points of the z = 0 plane, clip x = m0 * x + m12, clip y = m5 * y + m13 and w = m15 when the
     // projection neither turns x and y into each other nor puts them into w (every orthographic 2D
@@ -183,7 +186,8 @@ DrawMaterial Renderer::resolve(const DrawMaterial& material) {
     return resolved;
 }
 
-std::uint32_t Renderer::reserveDraw(Queue& queue, float globalZ, const DrawMaterial& material, std::size_t vertexCount,
+// Inlined into the queueing of each draw.
+inline std::uint32_t Renderer::reserveDraw(Queue& queue, float globalZ, const DrawMaterial& material, std::size_t vertexCount,
                                    std::size_t indexCount, Vertex*& vertices, std::uint16_t*& indices) {
     ++stats_.commands;
     // A draw right after the queue's last one, with its z and material, extends it: the run stays one
@@ -217,32 +221,44 @@ std::uint32_t Renderer::reserveDraw(Queue& queue, float globalZ, const DrawMater
     return base;
 }
 
+void Renderer::toScene(const Mat4& transform, const Vertex* in, Vertex* out, std::size_t count) {
+    const PointTransform t(transform);
+    // One loop per form: the form cannot change within a draw.
+    if (t.affine) {
+        for (std::size_t i = 0; i < count; ++i) ::new (static_cast<void*>(out + i)) Vertex{t.flat(in[i].position), in[i].color, in[i].texCoord};
+    } else {
+        for (std::size_t i = 0; i < count; ++i) ::new (static_cast<void*>(out + i)) Vertex{t.full(in[i].position), in[i].color, in[i].texCoord};
+    }
+}
+
 void Renderer::addQuads(float globalZ, const Mat4& transform, const Quad* quads, std::size_t count,
                         const DrawMaterial& material) {
+    queueQuads(globalZ, &transform, quads, count, material);
+}
+
+void Renderer::addSceneQuads(float globalZ, const Quad* quads, std::size_t count, const DrawMaterial& material) {
+    queueQuads(globalZ, nullptr, quads, count, material);
+}
+
+void Renderer::queueQuads(float globalZ, const Mat4* transform, const Quad* quads, std::size_t count,
+                          const DrawMaterial& material) {
     Queue* queue = currentQueue();
     if (!BRISK_ASSERT(queue != nullptr, "renderer: a draw was queued outside any frame or surface; dropped")) return;
     if (count == 0) return;
     DrawMaterial resolved = resolve(material);
     globalZ = sortableZ(globalZ);
-    const PointTransform toScene(transform);
     for (std::size_t first = 0; first < count; first += kQuadsPerChunk) {
         std::size_t n = std::min(kQuadsPerChunk, count - first);
         Vertex* out = nullptr;
         std::uint16_t* idx = nullptr;
         std::uint32_t base = reserveDraw(*queue, globalZ, resolved, n * 4, n * 6, out, idx);
         const Vertex* in = &quads[first].topLeft;
-        for (std::size_t i = 0; i < n * 4; ++i) {
-            ::new (static_cast<void*>(out + i)) Vertex{toScene(in[i].position), in[i].color, in[i].texCoord};
+        if (transform != nullptr) {
+            toScene(*transform, in, out, n * 4);
+        } else {
+            std::memcpy(static_cast<void*>(out), in, n * 4 * sizeof(Vertex));
         }
-        for (std::size_t q = 0; q < n; ++q) {
-            auto v = static_cast<std::uint16_t>(base + q * 4);
-            idx[q * 6 + 0] = v;
-            idx[q * 6 + 1] = static_cast<std::uint16_t>(v + 1);
-            idx[q * 6 + 2] = static_cast<std::uint16_t>(v + 2);
-            idx[q * 6 + 3] = static_cast<std::uint16_t>(v + 2);
-            idx[q * 6 + 4] = static_cast<std::uint16_t>(v + 1);
-            idx[q * 6 + 5] = static_cast<std::uint16_t>(v + 3);
-        }
+        writeQuadIndices(idx, base, n);
     }
 }
 
@@ -269,17 +285,14 @@ void Renderer::addTriangles(float globalZ, const Mat4& transform, const Vertex* 
     Vertex* out = nullptr;
     std::uint16_t* idx = nullptr;
     std::uint32_t base = reserveDraw(*queue, sortableZ(globalZ), resolve(material), vertexCount, indexCount, out, idx);
-    const PointTransform toScene(transform);
     if (opacity == 255) {
-        for (std::size_t i = 0; i < vertexCount; ++i) {
-            ::new (static_cast<void*>(out + i))
-                Vertex{toScene(vertices[i].position), vertices[i].color, vertices[i].texCoord};
-        }
+        toScene(transform, vertices, out, vertexCount);
     } else {
+        const PointTransform point(transform);
         auto fade = [opacity](std::uint8_t c) { return static_cast<std::uint8_t>((c * opacity + 127) / 255); };
         for (std::size_t i = 0; i < vertexCount; ++i) {
             Rgba8 c = vertices[i].color;
-            ::new (static_cast<void*>(out + i)) Vertex{toScene(vertices[i].position),
+            ::new (static_cast<void*>(out + i)) Vertex{point(vertices[i].position),
                                                        Rgba8(fade(c.r), fade(c.g), fade(c.b), fade(c.a)),
                                                        vertices[i].texCoord};
         }

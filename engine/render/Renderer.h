@@ -80,6 +80,12 @@ public:
 
     // Queueing, during the visit.
     void addQuads(float globalZ, const Mat4& transform, const Quad* quads, std::size_t count, const DrawMaterial& material);
+    // Quads already in scene space (made by `toScene`), queued as they are: a node that keeps its
+    // vertices in scene space while its transform holds queues them with a copy.
+    void addSceneQuads(float globalZ, const Quad* quads, std::size_t count, const DrawMaterial& material);
+    // The scene-space vertices that queueing under `transform` writes, bit for bit (`addQuads` and
+    // `addTriangles` write them through this).
+    static void toScene(const Mat4& transform, const Vertex* in, Vertex* out, std::size_t count);
     // Indices must lie below `vertexCount` (checked where asserts are on). `opacity` fades every channel
     // of the (premultiplied) vertex colours as they are queued.
     void addTriangles(float globalZ, const Mat4& transform, const Vertex* vertices, std::size_t vertexCount,
@@ -101,7 +107,12 @@ public:
     // view, and the stage's perspective looking straight at the z = 0 plane), the scene rectangle it
     // shows of points at z = 0 (`atZeroZ`; for orthographic views, of points at any z): culling tests
     // against it without a matrix product. False for other projections and points.
-    bool queueVisibleRect(Rect& visible, bool atZeroZ) const;
+    bool queueVisibleRect(Rect& visible, bool atZeroZ) const {
+        for (auto it = open_.rbegin(); it != open_.rend(); ++it) {
+            if (it->isSurface) return it->visible.answer(visible, atZeroZ);
+        }
+        return visibleRectOf(active_.projection).answer(visible, atZeroZ);
+    }
 
     // Flush-time state, for callbacks.
     // Draws what is batched so far.
@@ -163,6 +174,10 @@ private:
         bool known = false;
         bool anyZ = false;  // the rectangle holds for points at any z, not only at z = 0
         Rect rect;
+        bool answer(Rect& visible, bool atZeroZ) const {
+            visible = rect;
+            return known && (atZeroZ || anyZ);
+        }
     };
     struct OpenQueue {
         std::uint32_t queue;
@@ -215,6 +230,9 @@ private:
     Queue* currentQueue();
     void executeSurface(std::uint32_t queue, const RenderSurface& surface);
     void executeQueue(std::uint32_t queue);
+    // Queues quads under `transform`, or as they are when it is null.
+    void queueQuads(float globalZ, const Mat4* transform, const Quad* quads, std::size_t count,
+                    const DrawMaterial& material);
     std::uint32_t reserveDraw(Queue& queue, float globalZ, const DrawMaterial& material, std::size_t vertexCount,
                               std::size_t indexCount, Vertex*& vertices, std::uint16_t*& indices);
     void batch(const Command& command);

@@ -172,40 +172,70 @@ void Sprite::updateDisplayedColor(const Rgb8& parentColor) {
 
 void Sprite::updateQuad() {
     quadDirty_ = false;
+    drawable_ = texture_ != nullptr && !rect_.size.empty();
+    sceneQuadSerial_ = 0;
+    sceneBox_.serial = 0;
     const Size& content = contentSize();
     // The trimmed part sits where it was cut from; a flip mirrors its place too.
     Vec2 offset(flippedX_ ? -frameOffset_.x : frameOffset_.x, flippedY_ ? -frameOffset_.y : frameOffset_.y);
-    float x0 = offset.x + (content.width - rect_.size.width) * 0.5f;
-    float y0 = offset.y + (content.height - rect_.size.height) * 0.5f;
-    setQuadPositions(quad_, x0, y0, x0 + rect_.size.width, y0 + rect_.size.height);
-    // Kept with the quad: the view test asks for the bounds every frame, the quad changes rarely.
-    quadBounds_ = quadBounds(&quad_, 1);
+    quadX0_ = offset.x + (content.width - rect_.size.width) * 0.5f;
+    quadY0_ = offset.y + (content.height - rect_.size.height) * 0.5f;
+    quadX1_ = quadX0_ + rect_.size.width;
+    quadY1_ = quadY0_ + rect_.size.height;
+    // Colours and texture coordinates go straight into the scene quad: no transform changes them.
     if (texture_ != nullptr) {
         float s = Texture::contentScale();
-        setQuadTexCoords(quad_, *texture_, Rect(rect_.origin * s, rect_.size * s), rotated_, flippedX_, flippedY_);
+        setQuadTexCoords(sceneQuad_, *texture_, Rect(rect_.origin * s, rect_.size * s), rotated_, flippedX_, flippedY_);
     }
     bool premultiplied = texture_ != nullptr && texture_->premultipliedAlpha();
-    setQuadColor(quad_, tintColor(displayedColor(), displayedOpacity(), premultiplied));
+    setQuadColor(sceneQuad_, tintColor(displayedColor(), displayedOpacity(), premultiplied));
+    // Kept with the quad: the view test asks for the bounds every frame, the quad changes rarely.
+    const Quad local = nodeQuad();
+    quadBounds_ = quadBounds(&local, 1);
 }
 
-const Quad& Sprite::quad() {
+Quad Sprite::nodeQuad() const {
+    Quad local = sceneQuad_;
+    setQuadPositions(local, quadX0_, quadY0_, quadX1_, quadY1_);
+    return local;
+}
+
+Quad Sprite::quad() {
     if (quadDirty_) updateQuad();
-    return quad_;
+    return nodeQuad();
 }
 
 DrawMaterial Sprite::material() const { return {texture_, shaderState_, blend_}; }
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) {
-    if (renderer == nullptr || texture_ == nullptr || rect_.size.empty()) return;
-    renderer->addQuads(globalZOrder(), transform, &quad(), 1, material());
+    if (renderer == nullptr) return;
+    if (quadDirty_) updateQuad();
+    if (!drawable_) return;
+    if (&transform != &visitTransform()) {
+        // Drawn under a transform of the caller's: the kept quad does not apply.
+        const Quad local = nodeQuad();
+        renderer->addQuads(globalZOrder(), transform, &local, 1, material());
+        return;
+    }
+    if (sceneQuadSerial_ == 0 || sceneQuadSerial_ != visitSerial()) {
+        const Quad local = nodeQuad();
+        Renderer::toScene(transform, &local.topLeft, &sceneQuad_.topLeft, 4);
+        sceneQuadSerial_ = visitSerial();
+    }
+    renderer->addSceneQuads(globalZOrder(), &sceneQuad_, 1, material());
 }
 
 bool Sprite::drawnBounds(Rect& bounds) {
-    if (texture_ == nullptr || rect_.size.empty()) return false;
-    // The quad, not the content size: a trimmed frame draws only its part of the untrimmed size.
     if (quadDirty_) updateQuad();
+    if (!drawable_) return false;
+    // The quad, not the content size: a trimmed frame draws only its part of the untrimmed size.
     bounds = quadBounds_;
     return true;
+}
+
+bool Sprite::liesOutsideView(const Renderer& renderer) {
+    if (quadDirty_) updateQuad();
+    return drawable_ && boundsLieOutsideView(quadBounds_, &sceneBox_, renderer);
 }
 
 }  // namespace brisk

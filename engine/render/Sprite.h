@@ -70,32 +70,47 @@ public:
     bool drawnBounds(Rect& bounds) override;
 
     // The quad as it will be drawn, in node space (tests, batch users).
-    const Quad& quad();
+    Quad quad();
 
     Sprite() = default;
 
 protected:
     void markQuadDirty() { quadDirty_ = true; }
     DrawMaterial material() const;
+    // Through the scene box kept with the quad.
+    bool liesOutsideView(const Renderer& renderer) override;
 
 private:
     void updateQuad();
+    // The quad in node space: its corners, with the colours and texture coordinates of the scene quad.
+    Quad nodeQuad() const;
 
-    ImageFrame* frame_ = nullptr;
+    // What drawing a sprite at rest reads comes first, next to the node's own visit fields: a frame
+    // reads this for thousands of sprites, and the cache lines each one costs matter more than the
+    // instructions.
     Texture* texture_ = nullptr;
     ShaderState* shaderState_ = nullptr;
-    Rect rect_;
+    BlendFunc blend_ = BlendFunc::premultiplied();
+    bool quadDirty_ = true;
+    bool drawable_ = false;  // a texture and a rectangle that is not empty, worked out with the quad
     bool rotated_ = false;
-    Vec2 frameOffset_;
     bool flippedX_ = false;
     bool flippedY_ = false;
-    BlendFunc blend_ = BlendFunc::premultiplied();
     bool blendSet_ = false;
-    // Ahead of the quad, next to the texture and rectangle: the view test reads these every frame,
-    // also for sprites it then culls.
-    bool quadDirty_ = true;
+    // The scene box of the quad's bounds, for the view test.
+    KeptSceneBox sceneBox_;
+    // The quad as drawn: in scene space under the visit transform of `sceneQuadSerial_`, as the renderer
+    // transforms it. Its colours and texture coordinates are the quad's own, kept also while its
+    // positions are not (0). So a sprite at rest is queued with a copy.
+    std::uint64_t sceneQuadSerial_ = 0;
+    Quad sceneQuad_;
+
+    Rect rect_;
     Rect quadBounds_;  // of the quad's positions, refreshed with it
-    Quad quad_;
+    // The quad's corners in node space: (x0, y0) lower-left, (x1, y1) upper-right.
+    float quadX0_ = 0, quadY0_ = 0, quadX1_ = 0, quadY1_ = 0;
+    ImageFrame* frame_ = nullptr;
+    Vec2 frameOffset_;
 };
 
 }  // namespace brisk

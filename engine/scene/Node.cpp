@@ -19,6 +19,17 @@ namespace {
 std::uint64_t g_arrivalCounter = 0;
 std::uint32_t g_drawCounter = 0;
 std::uint64_t g_visitSerial = 0;
+
+bool isFlat(const Mat4& transform) {
+    const float* t = transform.m;
+    return t[3] == 0 && t[7] == 0 && t[15] == 1;
+}
+
+// Whether the node's plane (z = 0) stays at z = 0 in the scene.
+bool keepsZeroZ(const Mat4& transform) {
+    const float* t = transform.m;
+    return t[2] == 0 && t[6] == 0 && t[14] == 0;
+}
 }  // namespace
 
 Node* Node::create() { return createInitialised<Node>(); }
@@ -402,6 +413,40 @@ void Node::applyActiveState() {
 
 void Node::resetDrawOrderCounter() { g_drawCounter = 0; }
 
+// The steps of a visit, ahead of the visits they are inlined into: a frame runs them for every node.
+inline bool Node::updateVisitTransform(const Mat4& parentTransform) {
+    // Given its parent's own visit transform, the node compares serials; given any other (a root, an
+    // off-screen pass drawing a subtree under a transform of its own), it compares the transform.
+    const bool fromParent = parent_ != nullptr && &parentTransform == &parent_->visitTransform_;
+    if (!visitDirty_ && visitSerial_ != 0) {
+        const bool same = fromParent ? parentVisitSerial_ == parent_->visitSerial_
+                                     : parentVisitSerial_ == 0 && *givenParentTransform_ == parentTransform;
+        if (same) return false;
+    }
+    workOutVisitTransform(parentTransform, fromParent);
+    return true;
+}
+
+inline bool Node::beginVisit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags,
+                             std::uint32_t& flags) {
+    if (!visible_) return false;
+    flags = parentFlags & (kVisitTransformDirty | kVisitStencilMask);
+    if (updateVisitTransform(parentTransform)) flags |= kVisitTransformDirty;
+    if (contentSizeDirty_) flags |= kVisitContentSizeDirty;
+    contentSizeDirty_ = false;
+    if (renderer != nullptr && subtreeBounds_ != nullptr &&
+        boundsLieOutsideView(subtreeBounds_->bounds, &subtreeBounds_->sceneBox, *renderer)) {
+        drawOrder_ = ++g_drawCounter;
+        return false;
+    }
+    return true;
+}
+
+inline void Node::drawSelf(Renderer* renderer, std::uint32_t flags) {
+    drawOrder_ = ++g_drawCounter;
+    if (renderer == nullptr || !liesOutsideView(*renderer)) draw(renderer, visitTransform_, flags);
+}
+
 void Node::visit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags) {
     std::uint32_t flags = 0;
     if (!beginVisit(renderer, parentTransform, parentFlags, flags)) return;
@@ -418,36 +463,12 @@ void Node::visitAlone(Renderer* renderer, const Mat4& parentTransform, std::uint
     if (beginVisit(renderer, parentTransform, parentFlags, flags)) drawSelf(renderer, flags);
 }
 
-bool Node::beginVisit(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags, std::uint32_t& flags) {
-    if (!visible_) return false;
-    flags = parentFlags & (kVisitTransformDirty | kVisitStencilMask);
-    if (updateVisitTransform(parentTransform)) flags |= kVisitTransformDirty;
-    if (contentSizeDirty_) flags |= kVisitContentSizeDirty;
-    contentSizeDirty_ = false;
-    if (renderer != nullptr && hasSubtreeBounds_ && subtreeLiesOutsideView(*renderer)) {
-        drawOrder_ = ++g_drawCounter;
-        return false;
-    }
-    return true;
-}
-
-void Node::drawSelf(Renderer* renderer, std::uint32_t flags) {
-    drawOrder_ = ++g_drawCounter;
-    if (renderer == nullptr || !liesOutsideView(*renderer)) draw(renderer, visitTransform_, flags);
-}
-
-bool Node::updateVisitTransform(const Mat4& parentTransform) {
-    // Given its parent's own visit transform, the node compares serials; given any other (a root, an
-    // off-screen pass drawing a subtree under a transform of its own), it compares the transform.
-    const bool fromParent = parent_ != nullptr && &parentTransform == &parent_->visitTransform_;
-    if (!visitDirty_ && visitSerial_ != 0) {
-        const bool same = fromParent ? parentVisitSerial_ == parent_->visitSerial_
-                                     : parentVisitSerial_ == 0 && *givenParentTransform_ == parentTransform;
-        if (same) return false;
-    }
+void Node::workOutVisitTransform(const Mat4& parentTransform, bool fromParent) {
     const Mat4& local = nodeToParentTransform();
     visitTransform_ = transformFlat_ ? parentTransform.timesAffine2D(local) : parentTransform * local;
     visitDirty_ = false;
+    visitFlat_ = isFlat(visitTransform_);
+    visitKeepsZeroZ_ = keepsZeroZ(visitTransform_);
     visitSerial_ = ++g_visitSerial;
     if (fromParent) {
         parentVisitSerial_ = parent_->visitSerial_;
@@ -456,7 +477,6 @@ bool Node::updateVisitTransform(const Mat4& parentTransform) {
         if (givenParentTransform_ == nullptr) givenParentTransform_ = std::make_unique<Mat4>();
         *givenParentTransform_ = parentTransform;
     }
-    return true;
 }
 
 void Node::draw(Renderer*, const Mat4&, std::uint32_t) {}
@@ -464,14 +484,14 @@ void Node::draw(Renderer*, const Mat4&, std::uint32_t) {}
 bool Node::drawnBounds(Rect&) { return false; }
 
 void Node::setSubtreeBounds(const Rect& bounds) {
-    subtreeBounds_ = bounds;
-    hasSubtreeBounds_ = true;
-    subtreeBoundsSerial_ = 0;
+    if (subtreeBounds_ == nullptr) subtreeBounds_ = std::make_unique<SubtreeBounds>();
+    subtreeBounds_->bounds = bounds;
+    subtreeBounds_->sceneBox.serial = 0;
 }
 
 bool Node::subtreeBounds(Rect& bounds) const {
-    if (hasSubtreeBounds_) bounds = subtreeBounds_;
-    return hasSubtreeBounds_;
+    if (subtreeBounds_ != nullptr) bounds = subtreeBounds_->bounds;
+    return subtreeBounds_ != nullptr;
 }
 
 namespace {
@@ -488,17 +508,6 @@ Node::SceneBox sceneBoxOf(const Rect& bounds, const float* t) {
 bool beyond(const Node::SceneBox& box, const Rect& visible) {
     return box.maxX < visible.minX() || box.minX > visible.maxX() || box.maxY < visible.minY() ||
            box.minY > visible.maxY();
-}
-
-bool isFlat(const Mat4& transform) {
-    const float* t = transform.m;
-    return t[3] == 0 && t[7] == 0 && t[15] == 1;
-}
-
-// Whether the node's plane (z = 0) stays at z = 0 in the scene.
-bool keepsZeroZ(const Mat4& transform) {
-    const float* t = transform.m;
-    return t[2] == 0 && t[6] == 0 && t[14] == 0;
 }
 
 // In clip space the view is -w <= x, y <= w. The rectangle is outside when all four corners lie beyond
@@ -527,28 +536,24 @@ bool liesOutsideClip(const Rect& bounds, const Mat4& transform, const Renderer& 
 
 bool Node::liesOutsideView(const Renderer& renderer) {
     Rect bounds;
-    if (!drawnBounds(bounds)) return false;
+    return drawnBounds(bounds) && boundsLieOutsideView(bounds, nullptr, renderer);
+}
+
+bool Node::boundsLieOutsideView(const Rect& bounds, KeptSceneBox* kept, const Renderer& renderer) const {
     Rect visible;
-    if (isFlat(visitTransform_) && renderer.queueVisibleRect(visible, keepsZeroZ(visitTransform_))) {
+    if (visitFlat_ && renderer.queueVisibleRect(visible, visitKeepsZeroZ_)) {
         // A flat transform under an unturned orthographic view (the usual case): the scene rectangle
         // around the four corners against the visible one, with no matrix product. The same question
         // as the clip-space test (all corners beyond one side of the view); the visible rectangle has
         // a hair's margin so that rounding never culls what merely touches an edge.
-        return beyond(sceneBoxOf(bounds, visitTransform_.m), visible);
+        if (kept == nullptr) return beyond(sceneBoxOf(bounds, visitTransform_.m), visible);
+        if (kept->serial == 0 || kept->serial != visitSerial_) {
+            kept->box = sceneBoxOf(bounds, visitTransform_.m);
+            kept->serial = visitSerial_;
+        }
+        return beyond(kept->box, visible);
     }
     return liesOutsideClip(bounds, visitTransform_, renderer);
-}
-
-bool Node::subtreeLiesOutsideView(const Renderer& renderer) {
-    Rect visible;
-    if (isFlat(visitTransform_) && renderer.queueVisibleRect(visible, keepsZeroZ(visitTransform_))) {
-        if (subtreeBoundsSerial_ != visitSerial_) {
-            subtreeSceneBounds_ = sceneBoxOf(subtreeBounds_, visitTransform_.m);
-            subtreeBoundsSerial_ = visitSerial_;
-        }
-        return beyond(subtreeSceneBounds_, visible);
-    }
-    return liesOutsideClip(subtreeBounds_, visitTransform_, renderer);
 }
 
 // ---- Schedules ----------------------------------------------------------------------------------

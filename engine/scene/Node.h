@@ -192,7 +192,7 @@ public:
     // included, when that rectangle lies wholly outside the view being drawn. Nothing is skipped in
     // logic-only visits (no renderer).
     void setSubtreeBounds(const Rect& bounds);
-    void clearSubtreeBounds() { hasSubtreeBounds_ = false; }
+    void clearSubtreeBounds() { subtreeBounds_.reset(); }
     bool subtreeBounds(Rect& bounds) const;
     // The transform the last visit drew the node with (parent transform times node-to-parent). It is
     // kept between frames and worked out again only when the node or the transform it was given
@@ -256,9 +256,25 @@ protected:
     void sortChildren() const;
     // Marks the cached transform stale.
     void markTransformDirty() { transformDirty_ = true; visitDirty_ = true; }
+    // Takes a new value whenever the visit transform is worked out again (0 before the first visit): what
+    // a node derives from its visit transform holds while this stays the same.
+    std::uint64_t visitSerial() const { return visitSerial_; }
     // A visit of the node alone, for nodes that draw none of their children: transform, culling and
     // `draw` as `visit` does them.
     void visitAlone(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags);
+    // Whether the node's drawing, under the last visit transform, lies wholly beyond the renderer's view,
+    // so that `visit` leaves out its `draw`. The base tests the drawn bounds; a node that keeps the
+    // scene box of its bounds answers through `boundsLieOutsideView` with it.
+    virtual bool liesOutsideView(const Renderer& renderer);
+    // The scene box of a rectangle of node space under the visit transform. It holds while `serial` is
+    // the visit serial; whoever keeps it sets `serial` to 0 when the rectangle changes.
+    struct KeptSceneBox {
+        SceneBox box{};
+        std::uint64_t serial = 0;
+    };
+    // The view test of a rectangle of node space under the last visit transform, through a kept scene
+    // box (worked out again when stale) when given one and the view test can take a box.
+    bool boundsLieOutsideView(const Rect& bounds, KeptSceneBox* kept, const Renderer& renderer) const;
 
 private:
     void insertChild(Node* child, int localZ);
@@ -269,26 +285,43 @@ private:
     void drawSelf(Renderer* renderer, std::uint32_t flags);
     // Brings the visit transform up to date for a visit under `parentTransform`; true when it changed.
     bool updateVisitTransform(const Mat4& parentTransform);
-    // Whether the drawn bounds, under the last visit transform, lie beyond the renderer's view.
-    bool liesOutsideView(const Renderer& renderer);
-    // The same for the declared subtree bounds, whose scene rectangle is kept while the transform holds.
-    bool subtreeLiesOutsideView(const Renderer& renderer);
+    void workOutVisitTransform(const Mat4& parentTransform, bool fromParent);
+    struct SubtreeBounds {
+        Rect bounds;
+        KeptSceneBox sceneBox;
+    };
     void detachChild(Node* child, bool cleanup);
     std::vector<Retained<Node>> retainedChildren() const;
     void applyActiveState();
     void cascadeOpacity();
     void cascadeColor();
 
+    // What the visit of a node at rest reads, together at the front: a frame visits thousands of nodes,
+    // and the cache lines each one costs matter more than the instructions.
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
-    mutable bool childrenUnsorted_ = false;
     int localZ_ = 0;
-    std::uint64_t orderOfArrival_ = 0;
     float globalZ_ = 0.0f;
+    std::uint32_t drawOrder_ = 0;
+    mutable bool childrenUnsorted_ = false;
+    bool visible_ = true;
+    bool visitDirty_ = true;
+    bool contentSizeDirty_ = true;
+    // Of the visit transform, worked out with it: flat (no w), and keeping the z = 0 plane at z = 0.
+    bool visitFlat_ = true;
+    bool visitKeepsZeroZ_ = true;
+    // Which transform the visit transform was worked out from. Each computation takes a new serial;
+    // a child given its parent's visit transform keeps the parent's serial and works its own out again
+    // only when that serial moved (so a child visited in a later frame than its parent moved still
+    // catches up). Given any other transform, the node keeps a copy of it to compare with.
+    std::uint64_t visitSerial_ = 0;
+    std::uint64_t parentVisitSerial_ = 0;  // 0: worked out from `givenParentTransform_`
+    std::unique_ptr<SubtreeBounds> subtreeBounds_;  // null: none declared
+
+    std::uint64_t orderOfArrival_ = 0;
     int tag_ = kNoTag;
     std::string name_;
     void* userData_ = nullptr;
-    std::uint32_t drawOrder_ = 0;
 
     Vec2 position_;
     float rotationSkewX_ = 0.0f;
@@ -300,7 +333,6 @@ private:
     Vec2 anchor_;
     Size contentSize_;
     bool ignoreAnchor_ = false;
-    bool visible_ = true;
 
     std::uint8_t opacity_ = 255;
     std::uint8_t displayedOpacity_ = 255;
@@ -309,23 +341,11 @@ private:
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
 
-    mutable Mat4 transform_;
     mutable bool transformDirty_ = true;
     mutable bool transformFlat_ = true;  // no turn about x or y: the local transform is 2D affine
-    bool visitDirty_ = true;
-    bool contentSizeDirty_ = true;
-    bool hasSubtreeBounds_ = false;
+    mutable Mat4 transform_;
     Mat4 visitTransform_;
-    // Which transform the visit transform was worked out from. Each computation takes a new serial;
-    // a child given its parent's visit transform keeps the parent's serial and works its own out again
-    // only when that serial moved (so a child visited in a later frame than its parent moved still
-    // catches up). Given any other transform, the node keeps a copy of it to compare with.
-    std::uint64_t visitSerial_ = 0;
-    std::uint64_t parentVisitSerial_ = 0;  // 0: worked out from `givenParentTransform_`
     std::unique_ptr<Mat4> givenParentTransform_;
-    Rect subtreeBounds_;
-    SceneBox subtreeSceneBounds_{};        // under the visit transform of `subtreeBoundsSerial_`
-    std::uint64_t subtreeBoundsSerial_ = 0;  // 0: not worked out (or not flat)
 
     bool running_ = false;
     bool paused_ = false;

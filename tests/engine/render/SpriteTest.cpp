@@ -1,5 +1,7 @@
 #include "engine/render/Sprite.h"
 
+#include <functional>
+
 #include "engine/base/Log.h"
 #include "engine/render/SpriteBatch.h"
 
@@ -174,6 +176,48 @@ void main() {
     sprite->setShaderState(nullptr);
     Image plain = drawFrame([&](Renderer& r) { sprite->visit(&r, Mat4::identity(), 0); });
     EXPECT_EQ(at(plain, 33, 10), W);
+}
+
+TEST_F(SpriteTest, AChangeDrawsTheVeryNextFrame) {
+    // A sprite at rest is queued from what it kept of its last frame; every change below must show in
+    // the frame right after it. The trimmed white part of the sprite first covers (13..14, 10..11).
+    struct Case {
+        const char* change;
+        std::function<void(Node& parent, Sprite& sprite)> apply;
+        Vec2 probe;
+        std::uint32_t color;
+    };
+    const Case cases[] = {
+        {"the sprite moves", [](Node&, Sprite& s) { s.setPosition(30, 10); }, {33, 10}, W},
+        {"its parent moves", [](Node& p, Sprite&) { p.setPosition(20, 20); }, {33, 30}, W},
+        {"its parent scales", [](Node& p, Sprite&) { p.setScale(2); }, {27, 21}, W},
+        {"it shows another frame", [](Node&, Sprite& s) { s.setFrame(FrameCatalog::shared().frame("upright")); }, {10, 10}, E},
+        {"it is flipped", [](Node&, Sprite& s) { s.setFlippedX(true); }, {11, 10}, W},
+        {"it is recoloured", [](Node&, Sprite& s) { s.setColor({255, 0, 0}); }, {13, 10}, rgba(255, 0, 0)},
+        {"its parent's colour reaches it",
+         [](Node& p, Sprite&) {
+             p.setCascadeColorEnabled(true);
+             p.setColor({0, 255, 0});
+         },
+         {13, 10},
+         rgba(0, 255, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Retained<Node> parent(Node::create());
+        Sprite* sprite = place("trimmed", 10, 10);
+        parent->addChild(sprite);
+        for (int frame = 0; frame < 2; ++frame) {
+            Image before = drawFrame([&](Renderer& r) { parent->visit(&r, Mat4::identity(), 0); });
+            EXPECT_EQ(hex(at(before, 13, 10)), hex(W));
+        }
+        c.apply(*parent.get(), *sprite);
+        Image after = drawFrame([&](Renderer& r) { parent->visit(&r, Mat4::identity(), 0); });
+        EXPECT_EQ(hex(at(after, static_cast<int>(c.probe.x), static_cast<int>(c.probe.y))), hex(c.color));
+        if (c.probe != Vec2(13, 10)) {
+            EXPECT_EQ(hex(at(after, 13, 10)), hex(rgba(0, 0, 0)));
+        }
+    }
 }
 
 TEST_F(SpriteTest, TwoThousandAtlasSpritesDrawInOneCall) {
