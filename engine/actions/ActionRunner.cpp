@@ -207,47 +207,43 @@ void ActionRunner::update(float dt) {
         if (r + kLookAhead < count) __builtin_prefetch(entries[r + kLookAhead].target);
         const WalkEntry entry = entries[r];
         const std::uint32_t index = static_cast<std::uint32_t>(r);
+        bool ended = false;
         switch (entry.walk) {
             case Walk::Skip: continue;
-            case Walk::FieldsPosition:
-                if (stepFieldsTween<Walk::FieldsPosition>(entry.run, entry.target, dt)) removeAt(index, entry.slot);
-                continue;
-            case Walk::FieldsScale:
-                if (stepFieldsTween<Walk::FieldsScale>(entry.run, entry.target, dt)) removeAt(index, entry.slot);
-                continue;
-            case Walk::FieldsRotation:
-                if (stepFieldsTween<Walk::FieldsRotation>(entry.run, entry.target, dt)) removeAt(index, entry.slot);
-                continue;
+            case Walk::FieldsPosition: ended = stepFieldsTween<Walk::FieldsPosition>(entry.run, entry.target, dt); break;
+            case Walk::FieldsScale: ended = stepFieldsTween<Walk::FieldsScale>(entry.run, entry.target, dt); break;
+            case Walk::FieldsRotation: ended = stepFieldsTween<Walk::FieldsRotation>(entry.run, entry.target, dt); break;
             case Walk::FieldsRotation3D:
-                if (stepFieldsTween<Walk::FieldsRotation3D>(entry.run, entry.target, dt)) removeAt(index, entry.slot);
+                ended = stepFieldsTween<Walk::FieldsRotation3D>(entry.run, entry.target, dt);
+                break;
+            case Walk::FieldsDelay: ended = stepFieldsTween<Walk::FieldsDelay>(entry.run, entry.target, dt); break;
+            case Walk::FieldsComposite: ended = stepComposite(entry.run, dt); break;
+            case Walk::Slots:
+                stepHeld(index, entry.target, dt);
+                entries = walk_.data();
                 continue;
-            case Walk::FieldsDelay:
-                if (stepFieldsTween<Walk::FieldsDelay>(entry.run, entry.target, dt)) removeAt(index, entry.slot);
-                continue;
-            case Walk::FieldsComposite:
-                if (stepComposite(entry.run, dt)) removeAt(index, entry.slot);
-                continue;
-            case Walk::Slots: break;
         }
-        Node* target = entry.target;
-        target->retain();
-        const TargetActions& record = records_[r];
-        if (record.slots == 1) {
-            // The common case: one action.
-            const Slot only = record.first;
-            if (stepSlot(only, dt)) {
-                // Unless the step stopped it already.
-                const TargetActions& after = records_[r];
-                if (!after.dead && after.first.action == only.action) removeAt(index, 0);
-            }
-        } else {
-            stepSlots(index, dt);
-        }
-        target->release();
-        entries = walk_.data();
+        if (ended) removeAt(index, entry.slot);
     }
     stepping_ = false;
     compact();
+}
+
+void ActionRunner::stepHeld(std::uint32_t index, Node* target, float dt) {
+    target->retain();
+    const TargetActions& record = records_[index];
+    if (record.slots == 1) {
+        // The common case: one action.
+        const Slot only = record.first;
+        if (stepSlot(only, dt)) {
+            // Unless the step stopped it already.
+            const TargetActions& after = records_[index];
+            if (!after.dead && after.first.action == only.action) removeAt(index, 0);
+        }
+    } else {
+        stepSlots(index, dt);
+    }
+    target->release();
 }
 
 void ActionRunner::stepSlots(std::uint32_t r, float dt) {

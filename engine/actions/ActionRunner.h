@@ -193,6 +193,8 @@ private:
     void startBody(std::uint32_t run);
     void startPart(std::uint32_t run, std::uint32_t part);
     Part& partOf(std::uint32_t run, std::uint32_t part) { return parts_[runs_[run].firstPart + part]; }
+    // The record's slots stepped with its target held (the steps may remove it).
+    void stepHeld(std::uint32_t record, Node* target, float dt);
     // The slots of a record with more than one action, or with one stepped through its object.
     void stepSlots(std::uint32_t record, float dt);
     // Hands the run's state back to its actions and frees the run's place (after the tick).
