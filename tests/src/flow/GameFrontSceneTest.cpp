@@ -2,6 +2,7 @@
 // start into the first level or the home scene; and the developer level list.
 #include <gtest/gtest.h>
 
+#include "core/FrameListsAhead.h"
 #include "core/GameIOTools.h"
 #include "engine/base/Random.h"
 #include "engine/input/TouchListener.h"
@@ -126,6 +127,7 @@ TEST(GameFrontSceneLevelStart, TheFirstLevelLooksTheSameWhetherItsPicturesCameAh
         if (!ahead) {
             brisk::TextureStore::shared().removeAll();
             ResourceUnit::dropJsonAhead();
+            FrameListsAhead::dropAll();
         }
         game.frames(brisk::TextureStore::kUploadLeadFrames + 2);
         const std::string sheet = GameIOTools::getInstance()->getCorrectFilePath("Texture/GamePlay-0.pvr.ccz");
