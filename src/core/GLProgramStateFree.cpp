@@ -31,6 +31,10 @@ GLProgramStateFree* GLProgramStateFree::createOnFragment(const char* fragmentSou
     return state;
 }
 
+void GLProgramStateFree::prepareOnFragment(const char* fragmentSource) {
+    GLProgramFree::prepareFree(GLProgramFree::standardVertexSource(), fragmentSource);
+}
+
 namespace {
 
 // Loads or asks for the water normal map with `load` (given its path) under the format it goes up in,
