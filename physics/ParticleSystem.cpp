@@ -523,8 +523,7 @@ void ParticleSystem::substep(float dt) {
     if (allFlags_ & kParticlePowder) solvePowder(criticalSpeed);
     if (allFlags_ & kParticleTensile) solveTensile(criticalSpeed);
     solveRepulsion(criticalSpeed);
-    solvePressure(criticalSpeed);
-    solveDamping();
+    solvePressureAndDamping(criticalSpeed);
     if (allFlags_ & kParticleColourMixing) mixColours();
     solveBodyContacts(dt, criticalSpeed);
     scatterSlotVelocities(criticalSpeed);
@@ -560,10 +559,12 @@ void ParticleSystem::findContacts() {
     // in memory, however the groups are laid out in the buffers. Same operations on the same values
     // in the same order, so the bits do not depend on where they are stored.
     slotOf_.resize(count);
+    indexOfSlot_.resize(count);
     slotFlags_.resize(count);
     for (std::size_t slot = 0; slot < count; ++slot) {
         const std::size_t index = static_cast<std::size_t>(proxies_[slot].index);
         slotOf_[index] = static_cast<int>(slot);
+        indexOfSlot_[slot] = static_cast<int>(index);
         slotFlags_[slot] = flags_[index];
     }
     contacts_.clear();
@@ -687,7 +688,7 @@ void ParticleSystem::gatherSlotVelocities(const b2Vec2* gravityChange) {
     const std::size_t count = proxies_.size();
     slotVelocities_.resize(count);
     for (std::size_t slot = 0; slot < count; ++slot) {
-        b2Vec2 velocity = velocities_[static_cast<std::size_t>(proxies_[slot].index)];
+        b2Vec2 velocity = velocities_[static_cast<std::size_t>(indexOfSlot_[slot])];
         if (gravityChange != nullptr && !(slotFlags_[slot] & kParticleWall)) velocity += *gravityChange;
         slotVelocities_[slot] = velocity;
     }
@@ -702,7 +703,7 @@ void ParticleSystem::scatterSlotVelocities(float criticalSpeed) {
         const float speedSquared = b2Dot(velocity, velocity);
         if (speedSquared > limitSquared) velocity *= criticalSpeed / std::sqrt(speedSquared);
         if (anyWall && (slotFlags_[slot] & kParticleWall)) velocity.SetZero();
-        velocities_[static_cast<std::size_t>(proxies_[slot].index)] = velocity;
+        velocities_[static_cast<std::size_t>(indexOfSlot_[slot])] = velocity;
     }
 }
 
@@ -761,8 +762,8 @@ void ParticleSystem::solveRepulsion(float criticalSpeed) {
     if (!anyRepulsive && !anySolid) return;
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        ParticleGroup* ga = groupOfParticle_[static_cast<std::size_t>(proxies_[a].index)];
-        ParticleGroup* gb = groupOfParticle_[static_cast<std::size_t>(proxies_[b].index)];
+        ParticleGroup* ga = groupOfParticle_[static_cast<std::size_t>(indexOfSlot_[a])];
+        ParticleGroup* gb = groupOfParticle_[static_cast<std::size_t>(indexOfSlot_[b])];
         if (ga == gb) continue;
         float strength = 0.0f;
         if ((slotFlags_[a] | slotFlags_[b]) & kParticleRepulsive) strength += settings_.repulsiveStrength;
@@ -775,7 +776,7 @@ void ParticleSystem::solveRepulsion(float criticalSpeed) {
     }
 }
 
-void ParticleSystem::solvePressure(float criticalSpeed) {
+void ParticleSystem::computePressures() {
     const std::size_t count = positions_.size();
     pressures_.resize(count);
     const float strength = settings_.pressureStrength;
@@ -800,31 +801,58 @@ void ParticleSystem::solvePressure(float criticalSpeed) {
             }
         }
     }
-    for (const Contact& c : contacts_) {
-        const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        float push = (pressures_[a] + pressures_[b]) * c.weight * criticalSpeed;
-        if (push <= 0.0f) continue;
-        b2Vec2 change = (0.5f * push) * c.normal;
-        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, -change);
-    }
-    for (const BodyContact& c : bodyContacts_) {
-        const std::size_t slot = static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(c.index)]);
-        float push = pressures_[slot] * c.weight * criticalSpeed;
-        if (push > 0.0f) slotVelocities_[slot] += push * c.normal;
-    }
 }
 
-void ParticleSystem::solveDamping() {
-    // Takes away part of the approaching speed of touching particles (never adds separating speed).
+void ParticleSystem::solvePressureAndDamping(float criticalSpeed) {
+    computePressures();
+    // Pressure pushes touching pairs apart and particles off the bodies they touch; then damping takes
+    // away part of the approaching speed of touching particles (never adds separating speed). One walk
+    // over the contacts does both, so they are read once. The pushes on a slot come from the contacts
+    // whose first slot is at most that slot, and from its body contacts: damping a contact waits until
+    // the pushing has passed the contact's second slot (about a grid row ahead). Each particle so takes
+    // all its pushes, then all its damping, in contact order, as a walk for each would give it.
+    const std::size_t count = positions_.size();
+    bodyContactsOfSlot_.assign(count, -1);
+    nextBodyContact_.resize(bodyContacts_.size());
+    for (std::size_t k = bodyContacts_.size(); k-- > 0;) {
+        const std::size_t slot = static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(bodyContacts_[k].index)]);
+        nextBodyContact_[k] = bodyContactsOfSlot_[slot];
+        bodyContactsOfSlot_[slot] = static_cast<int>(k);
+    }
+    auto pushApart = [&](const Contact& c) {
+        const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
+        float push = (pressures_[a] + pressures_[b]) * c.weight * criticalSpeed;
+        if (push <= 0.0f) return;
+        b2Vec2 change = (0.5f * push) * c.normal;
+        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, -change);
+    };
+    auto pushOffBodies = [&](std::size_t slot) {
+        for (int k = bodyContactsOfSlot_[slot]; k >= 0; k = nextBodyContact_[static_cast<std::size_t>(k)]) {
+            const BodyContact& c = bodyContacts_[static_cast<std::size_t>(k)];
+            float push = pressures_[slot] * c.weight * criticalSpeed;
+            if (push > 0.0f) slotVelocities_[slot] += push * c.normal;
+        }
+    };
     const float strength = settings_.dampingStrength;
-    for (const Contact& c : contacts_) {
+    auto damp = [&](const Contact& c) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
         float approach = b2Dot(slotVelocities_[b] - slotVelocities_[a], c.normal);
-        if (approach >= 0.0f) continue;
+        if (approach >= 0.0f) return;
         float share = std::min(0.5f, strength * c.weight);
         b2Vec2 change = (share * approach) * c.normal;
         exchange(slotVelocities_.data(), slotFlags_.data(), a, b, change);
+    };
+    const std::size_t contactCount = contacts_.size();
+    std::size_t pushed = 0;     // contacts pushed
+    std::size_t slotsDone = 0;  // slots pushed off their bodies, after all their contacts' pushes
+    for (const Contact& c : contacts_) {
+        const std::size_t second = static_cast<std::size_t>(c.b);  // the later slot of the two
+        while (pushed < contactCount && static_cast<std::size_t>(contacts_[pushed].a) <= second) pushApart(contacts_[pushed++]);
+        for (; slotsDone <= second; ++slotsDone) pushOffBodies(slotsDone);
+        damp(c);
     }
+    while (pushed < contactCount) pushApart(contacts_[pushed++]);
+    for (; slotsDone < count; ++slotsDone) pushOffBodies(slotsDone);
 }
 
 void ParticleSystem::mixColours() {
@@ -837,8 +865,8 @@ void ParticleSystem::mixColours() {
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
         if (!((slotFlags_[a] & slotFlags_[b]) & kParticleColourMixing)) continue;
-        ParticleColour& x = colours_[static_cast<std::size_t>(proxies_[a].index)];
-        ParticleColour& y = colours_[static_cast<std::size_t>(proxies_[b].index)];
+        ParticleColour& x = colours_[static_cast<std::size_t>(indexOfSlot_[a])];
+        ParticleColour& y = colours_[static_cast<std::size_t>(indexOfSlot_[b])];
         mix(x.r, y.r);
         mix(x.g, y.g);
         mix(x.b, y.b);

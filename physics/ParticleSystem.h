@@ -171,8 +171,8 @@ private:
     void solvePowder(float criticalSpeed);
     void solveTensile(float criticalSpeed);
     void solveRepulsion(float criticalSpeed);
-    void solvePressure(float criticalSpeed);
-    void solveDamping();
+    void computePressures();
+    void solvePressureAndDamping(float criticalSpeed);
     void mixColours();
     void integrate(float dt);
     std::uint64_t cellKey(const b2Vec2& position) const;
@@ -206,12 +206,18 @@ private:
     std::vector<Contact> contacts_;
     std::vector<BodyContact> bodyContacts_;
     std::vector<Candidate> candidates_;
-    // Grid-order copies for the solvers of touching pairs, by slot; slotOf_ maps an index to its slot.
+    // Grid-order copies for the solvers of touching pairs, by slot; slotOf_ maps an index to its slot,
+    // indexOfSlot_ a slot to its index (the proxies' indices on their own, so the walks that need
+    // only those read a sixth of the bytes).
     std::vector<int> slotOf_;
+    std::vector<int> indexOfSlot_;
     std::vector<std::uint32_t> slotFlags_;
     std::vector<b2Vec2> slotVelocities_;
     std::vector<float> slotWeights_;
     std::vector<float> pressures_;  // by slot
+    // Body contacts by slot: the first (an index into bodyContacts_, or -1), then each one's next.
+    std::vector<int> bodyContactsOfSlot_;
+    std::vector<int> nextBodyContact_;
     std::vector<float> scratch_;
     std::vector<b2Fixture*> fixtures_;
     std::vector<Hit> hits_;
