@@ -29,6 +29,8 @@ constexpr float kPowderWeight = 0.5f;
 constexpr float kSurfaceGap = 0.25f * b2_linearSlop;
 // Share of a particle's overlap with a body's surface that is undone per sub-step.
 constexpr float kSurfaceRecovery = 0.05f;
+// Contacts are finished, and their storage grows, this many at a time.
+constexpr std::size_t kContactBatch = 64;
 // Grid coordinates are clamped to this many cells around the origin, far beyond any level.
 constexpr double kMaxCell = 1.0e9;
 constexpr std::uint64_t kCellOffset = 1ull << 31;
@@ -567,25 +569,38 @@ void ParticleSystem::findContacts() {
         indexOfSlot_[slot] = static_cast<int>(index);
         slotFlags_[slot] = flags_[index];
     }
-    contacts_.clear();
     slotWeights_.assign(count, 0.0f);
     const float d = diameter();
     const float diameterSquared = d * d;
     const float inverseDiameter = 1.0f / d;
     const bool anyWall = (allFlags_ & kParticleWall) != 0;
+    // About half the pairs visited do not touch, in no pattern a branch could learn: each pair is
+    // written (its offset and squared length standing in for normal and weight) and only touching
+    // ones are counted. Batches of them are then finished in order, while still in the cache.
+    std::size_t made = 0, finished = 0;
+    auto finish = [&] {
+        for (; finished < made; ++finished) {
+            Contact& c = contacts_[finished];
+            const float length = std::sqrt(c.weight);
+            const b2Vec2 between = c.normal;
+            // Two particles on the same spot are separated along a fixed axis.
+            c.normal = length > b2_epsilon ? (1.0f / length) * between : b2Vec2(1.0f, 0.0f);
+            c.weight = 1.0f - length * inverseDiameter;
+            slotWeights_[static_cast<std::size_t>(c.a)] += c.weight;
+            slotWeights_[static_cast<std::size_t>(c.b)] += c.weight;
+        }
+    };
     forEachNeighbourPair(proxies_, [&](std::size_t i, std::size_t j) {
+        if (made == contacts_.size()) contacts_.resize(made + kContactBatch);
         const b2Vec2 between = proxies_[j].position - proxies_[i].position;
         const float lengthSquared = b2Dot(between, between);
-        if (lengthSquared >= diameterSquared) return;
-        if (anyWall && ((slotFlags_[i] & slotFlags_[j]) & kParticleWall)) return;
-        const float length = std::sqrt(lengthSquared);
-        // Two particles on the same spot are separated along a fixed axis.
-        const b2Vec2 normal = length > b2_epsilon ? (1.0f / length) * between : b2Vec2(1.0f, 0.0f);
-        const float weight = 1.0f - length * inverseDiameter;
-        contacts_.push_back({static_cast<int>(i), static_cast<int>(j), weight, normal});
-        slotWeights_[i] += weight;
-        slotWeights_[j] += weight;
+        const bool bothWalls = anyWall && ((slotFlags_[i] & slotFlags_[j]) & kParticleWall);
+        contacts_[made] = {static_cast<int>(i), static_cast<int>(j), lengthSquared, between};
+        made += static_cast<std::size_t>((lengthSquared < diameterSquared) & !bothWalls);
+        if (made - finished >= kContactBatch) finish();
     });
+    finish();
+    contacts_.resize(made);
 }
 
 void ParticleSystem::findBodyCandidates() {
