@@ -4,7 +4,8 @@
 // without the engine, timing every call. Each frame's figure: the game's loop pass (--frame-times),
 // against the sum of the replayed calls up to and including that frame's glFinish (the headless view's
 // frame end). Reported as ratios of medians over the repetitions: p50 and p99 of the frames (goal
-// <= 1.1x), the level-build frame (the frame that uploads the most textures; goal <= 1.2x), and the
+// <= 1.1x), the level-build frame (the first after the title touch that deletes textures: the start lets
+// the title's go before it builds the level; goal <= 1.2x), and the
 // worst frame of the title -> level transition (from the title touch to one second after the level
 // build) against the run's own median frame (goal <= 2x). apitrace is installed by tools/install-deps.
 #include <benchmark/benchmark.h>
@@ -75,10 +76,12 @@ int runGame(const fs::path& where, const std::string& prefix) {
     return std::system(command.c_str());
 }
 
-// The replay's figures per frame: the summed time of its calls (ms) and how many textures it uploads.
+// The replay's figures per frame: the summed time of its calls (ms), how many textures it uploads and
+// how many it deletes.
 struct ReplayFrames {
     std::vector<double> times;
     std::vector<int> uploads;
+    std::vector<int> deletes;
 };
 
 // Reads eglretrace's --pcpu lines ("call NO gpu_start gpu_dura cpu_start cpu_dura ... NAME"), one frame
@@ -88,7 +91,7 @@ ReplayFrames readProfile(const fs::path& profile) {
     std::ifstream in(profile);
     std::string line;
     double frameNs = 0.0;
-    int uploads = 0;
+    int uploads = 0, deletes = 0;
     while (std::getline(in, line)) {
         if (line.rfind("call ", 0) != 0) continue;
         std::istringstream fields(line);
@@ -99,11 +102,13 @@ ReplayFrames readProfile(const fs::path& profile) {
         name = all.back();
         frameNs += std::atof(all[5].c_str());
         if (name == "glTexImage2D" || name == "glCompressedTexImage2D") ++uploads;
+        if (name == "glDeleteTextures") ++deletes;
         if (name == "glFinish") {
             frames.times.push_back(frameNs / 1e6);
             frames.uploads.push_back(uploads);
+            frames.deletes.push_back(deletes);
             frameNs = 0.0;
-            uploads = 0;
+            uploads = deletes = 0;
         }
     }
     return frames;
@@ -135,7 +140,7 @@ double median(std::vector<double> values) {
 
 // Every repetition's frames, turned into figures once all have run (the repetitions are interleaved).
 std::vector<std::vector<double>> gameRuns, replayRuns;
-std::vector<int> replayUploads;
+std::vector<int> replayUploads, replayDeletes;
 
 void BM_ReplayOfTheGameGL(benchmark::State& state) {
     if (!fs::exists(tracePath())) {
@@ -155,6 +160,7 @@ void BM_ReplayOfTheGameGL(benchmark::State& state) {
         }
         replayRuns.push_back(std::move(frames.times));
         replayUploads = std::move(frames.uploads);
+        replayDeletes = std::move(frames.deletes);
     }
 }
 
@@ -196,9 +202,15 @@ const brisk::BenchReport report(
     },
     [](const brisk::RatioReporter&) {
         if (gameRuns.empty() || replayRuns.empty()) return;
-        // The level build: the frame after the title touch that uploads the most textures.
+        // The level build: the first frame after the title touch that lets textures go (the title's). The
+        // pictures the level needs are uploaded over the fade's frames, so uploads no longer mark it.
         const auto build = static_cast<std::size_t>(
-            std::max_element(replayUploads.begin() + kTitleTouchFrame, replayUploads.end()) - replayUploads.begin());
+            std::find_if(replayDeletes.begin() + kTitleTouchFrame, replayDeletes.end(), [](int n) { return n > 0; }) -
+            replayDeletes.begin());
+        if (build >= replayDeletes.size()) {
+            std::printf("level-build frame: none found (no frame after the title touch deletes textures)\n");
+            return;
+        }
         std::printf("level-build frame: %zu of %d (%d textures uploaded)\n", build, kFrames, replayUploads[build]);
         const auto p50 = [](const std::vector<double>& f) { return percentileOf(f, 50); };
         const auto p99 = [](const std::vector<double>& f) { return percentileOf(f, 99); };

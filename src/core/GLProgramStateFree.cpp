@@ -30,6 +30,10 @@ GLProgramStateFree* GLProgramStateFree::createOnFragment(const char* fragmentSou
     return state;
 }
 
+void GLProgramStateFree::prepareOnFragment(const char* fragmentSource) {
+    GLProgramFree::prepareFree(GLProgramFree::standardVertexSource(), fragmentSource);
+}
+
 bool GLProgramStateFree::bindWaterNormalMap() {
     const std::string path = GameIOTools::getInstance()->getCorrectFilePath(GLProgramFree::kWaterNormalMap);
     if (path.empty()) return false;

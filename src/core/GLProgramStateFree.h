@@ -9,9 +9,11 @@ public:
     // The caller receives the only reference (not autoreleased); the state holds its own reference to
     // the program. Null for a null program.
     static GLProgramStateFree* createFree(brisk::ShaderProgram* program);
-    // A state on a program of its own, built from the standard vertex source and `fragmentSource`
+    // A state on the program of the standard vertex source and `fragmentSource`
     // (`GLProgramFree::createFree`); null when the program does not build.
     static GLProgramStateFree* createOnFragment(const char* fragmentSource);
+    // Builds that program ahead of its first use (`GLProgramFree::prepareFree`).
+    static void prepareOnFragment(const char* fragmentSource);
 
     // Binds the water normal map (`GLProgramFree::kWaterNormalMap`, path resolved in the package) as
     // "u_normalMap" on texture unit 1. It is colour data without alpha: uploaded as RGB 8-8-8 whatever

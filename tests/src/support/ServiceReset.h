@@ -24,6 +24,8 @@
 #include "data/UserPropertyData.h"
 #include "engine/base/DrainPool.h"
 #include "engine/render/FrameCatalog.h"
+#include "engine/render/GLWorkAhead.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/TextureStore.h"
 #include "engine/scene/Stage.h"
 #include "flow/GameDebugScene.h"
@@ -151,6 +153,8 @@ inline void resetAll() {
     GameIOTools::destroyInstance();
     brisk::FrameCatalog::shared().removeAll();
     brisk::TextureStore::shared().removeAll();
+    brisk::GLWorkAhead::shared().clear();
+    brisk::RenderTarget::dropSpares();
     brisk::DrainPool::current().drain();
 }
 
