@@ -75,8 +75,9 @@ bool BlurScreenMask::init(brisk::Node* target, int passes) {
     if (_second == nullptr) return false;
     _second->retain();
     // The picture stays up as long as a page is open, the game in the background meanwhile, so a new GL
-    // context gets back the capture and the last pass. The passes between are not read back: a readback
-    // waits for the GPU, and the passes are spread over frames so that opening a page never stalls one.
+    // context gets back the capture (read back a frame after it is drawn) and the last pass. The passes
+    // between are not read back: a readback waits for the GPU, and the passes are spread over frames so
+    // that opening a page never stalls one.
 
     _blurState = GLProgramStateFree::createOnFragment(blurSource());
     if (_blurState == nullptr) {
@@ -122,12 +123,18 @@ void BlurScreenMask::blurTargetOnce(brisk::Node* target, int passes) {
         target->visit(renderer, parent != nullptr ? parent->nodeToWorldTransform() : brisk::Mat4::identity(), 0);
     }
     end();
-    RenderCanvas::target()->keepDrawnPixels();
+    // Read back for a new GL context at the next update, when the capture is drawn: a readback now would
+    // wait here for the GPU to draw it.
+    _captureToKeep = true;
     CameraRenderNode::setRenderVisiting(false);
     scheduleUpdate();
 }
 
 void BlurScreenMask::update(float) {
+    if (_captureToKeep) {
+        _captureToKeep = false;
+        RenderCanvas::target()->keepDrawnPixels();
+    }
     if (_remaining <= 0) {
         unscheduleUpdate();
         return;

@@ -53,4 +53,5 @@ private:
     brisk::RenderTarget* _second = nullptr;
     int _remaining = 0;
     int _shown = 0;  // 0: the mask's own texture, 1: the second one
+    bool _captureToKeep = false;  // the capture is read back at the next update
 };
