@@ -261,6 +261,30 @@ protected:
     void visitAlone(Renderer* renderer, const Mat4& parentTransform, std::uint32_t parentFlags);
 
 private:
+    // What the base geometry setters do, inline: `Tween` writes a node whose class keeps those setters
+    // through these directly (see `Tween::writesFieldsOnly`), so the two cannot differ.
+    friend class Tween;
+    void assignPosition(float x, float y) {
+        position_ = Vec2{x, y};
+        markTransformDirty();
+    }
+    void assignRotationSkews(float skewX, float skewY) {
+        rotationSkewX_ = skewX;
+        rotationSkewY_ = skewY;
+        markTransformDirty();
+    }
+    void assignRotation3D(const Vec3& degrees) {
+        rotationX3D_ = degrees.x;
+        rotationY3D_ = degrees.y;
+        rotationSkewX_ = rotationSkewY_ = degrees.z;
+        markTransformDirty();
+    }
+    void assignScale(float scaleX, float scaleY) {
+        scaleX_ = scaleX;
+        scaleY_ = scaleY;
+        markTransformDirty();
+    }
+
     void insertChild(Node* child, int localZ);
     // The start of a visit: visibility, the transform, the flags passed on and the subtree test; false
     // when the visit ends there.
@@ -279,6 +303,20 @@ private:
     void cascadeOpacity();
     void cascadeColor();
 
+    // First, beside the reference count and the virtual table: what the ticker and the action runner
+    // touch on every node each tick (the geometry the setters write and the flags they set), so a
+    // node's step reaches one or two cache lines rather than four.
+    Vec2 position_;
+    float rotationSkewX_ = 0.0f;
+    float rotationSkewY_ = 0.0f;
+    float rotationX3D_ = 0.0f;
+    float rotationY3D_ = 0.0f;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    mutable bool transformDirty_ = true;
+    mutable bool transformFlat_ = true;  // no turn about x or y: the local transform is 2D affine
+    bool visitDirty_ = true;
+
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
     mutable bool childrenUnsorted_ = false;
@@ -290,13 +328,6 @@ private:
     void* userData_ = nullptr;
     std::uint32_t drawOrder_ = 0;
 
-    Vec2 position_;
-    float rotationSkewX_ = 0.0f;
-    float rotationSkewY_ = 0.0f;
-    float rotationX3D_ = 0.0f;
-    float rotationY3D_ = 0.0f;
-    float scaleX_ = 1.0f;
-    float scaleY_ = 1.0f;
     Vec2 anchor_;
     Size contentSize_;
     bool ignoreAnchor_ = false;
@@ -310,9 +341,6 @@ private:
     bool cascadeColor_ = false;
 
     mutable Mat4 transform_;
-    mutable bool transformDirty_ = true;
-    mutable bool transformFlat_ = true;  // no turn about x or y: the local transform is 2D affine
-    bool visitDirty_ = true;
     bool contentSizeDirty_ = true;
     bool hasSubtreeBounds_ = false;
     Mat4 visitTransform_;

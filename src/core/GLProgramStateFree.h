@@ -1,6 +1,11 @@
 #pragma once
 
+#include "engine/base/Counted.h"
 #include "engine/render/ShaderState.h"
+
+namespace brisk {
+class TextureRequest;
+}
 
 // A program state made outside the engine's state cache, so its uniform values belong to its holder
 // alone; two states on one program keep separate values.
@@ -19,6 +24,9 @@ public:
     // "u_normalMap" on texture unit 1. It is colour data without alpha: uploaded as RGB 8-8-8 whatever
     // the default format is, which is restored after. False, with nothing bound, when it cannot be loaded.
     bool bindWaterNormalMap();
+    // Asks for the water normal map ahead of bindWaterNormalMap (brisk::TextureStore::requestImage), to go
+    // up in the same format; null when the package has no normal map.
+    static brisk::Retained<brisk::TextureRequest> requestWaterNormalMap();
 
     GLProgramStateFree() = default;
     ~GLProgramStateFree() override;

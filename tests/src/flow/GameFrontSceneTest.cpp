@@ -2,6 +2,7 @@
 // start into the first level or the home scene; and the developer level list.
 #include <gtest/gtest.h>
 
+#include "core/FrameListsAhead.h"
 #include "core/GameIOTools.h"
 #include "engine/base/Random.h"
 #include "engine/input/TouchListener.h"
@@ -136,6 +137,7 @@ TEST(GameFrontSceneLevelStart, TheFirstLevelLooksTheSameWhetherItsPicturesCameAh
         if (!ahead) {
             brisk::TextureStore::shared().removeAll();
             ResourceUnit::dropJsonAhead();
+            FrameListsAhead::dropAll();
             brisk::GLWorkAhead::shared().clear();
             brisk::RenderTarget::dropSpares();
         }

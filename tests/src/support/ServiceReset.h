@@ -10,6 +10,7 @@
 #include "core/AudioMusic.h"
 #include "core/DataCoder.h"
 #include "core/DownloadManager.h"
+#include "core/FrameListsAhead.h"
 #include "core/GameIOTools.h"
 #include "core/GameUtils.h"
 #include "core/HttpSender.h"
@@ -119,8 +120,9 @@ inline void resetAll() {
     PhysicsPolygonBuilder::destroyInstance();
 
     destroyGameData();
-    // A level document read ahead belongs to the run that asked for it.
+    // A level document and frame lists read ahead belong to the run that asked for them.
     ResourceUnit::dropJsonAhead();
+    FrameListsAhead::dropAll();
 
     FrameResource::clearCachedAnimation();
     SpineResource::clearCachedResources();
