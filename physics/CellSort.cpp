@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/base/Assert.h"
+
 namespace brisk {
 
 namespace {
@@ -15,6 +17,11 @@ constexpr int kSpareDigitBits = 2;
 
 std::uint32_t rowOf(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
 std::uint32_t columnOf(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
+
+// Past one entry in this many out of place, sorting them costs more than a radix sort of all.
+constexpr std::size_t kMovedShare = 16;
+
+bool before(const GridEntry& a, const GridEntry& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; }
 
 int bitWidth(std::uint64_t value) {
     int bits = 0;
@@ -57,6 +64,57 @@ void CellSort::sort(std::vector<GridEntry>& entries) {
         for (const GridEntry& entry : entries) scratch_[counts_[static_cast<std::size_t>((cellOf(entry.key) >> shift) & mask)]++] = entry;
         entries.swap(scratch_);
     }
+}
+
+void CellSort::resort(std::vector<GridEntry>& entries) {
+    const std::size_t count = entries.size();
+    if (count < 2) return;
+    // Keep an ascending run at the front; an entry below the last one kept takes that one out with it
+    // (either may be the one out of place), so the run stays in order and each entry out of place
+    // costs at most two moved ones.
+    const std::size_t movedLimit = count / kMovedShare;
+    moved_.clear();
+    std::size_t kept = 0;
+    for (std::size_t read = 0; read < count; ++read) {
+        const GridEntry entry = entries[read];
+        if (kept == 0 || !before(entry, entries[kept - 1])) {
+            entries[kept++] = entry;
+            continue;
+        }
+        moved_.push_back(entries[--kept]);
+        moved_.push_back(entry);
+        if (moved_.size() > movedLimit) {
+            sortFromAnyOrder(entries, kept, read + 1);
+            return;
+        }
+    }
+    // (key, index) is a total order: any sort of the moved entries, merged with the run, gives it.
+    std::sort(moved_.begin(), moved_.end(), before);
+    std::size_t write = count, fromKept = kept, fromMoved = moved_.size();
+    while (fromMoved > 0) {
+        if (fromKept > 0 && before(moved_[fromMoved - 1], entries[fromKept - 1])) {
+            entries[--write] = entries[--fromKept];
+        } else {
+            entries[--write] = moved_[--fromMoved];
+        }
+    }
+}
+
+// The entries are the run entries[0, kept), the moved ones and the unread entries[unread, size).
+void CellSort::sortFromAnyOrder(std::vector<GridEntry>& entries, std::size_t kept, std::size_t unread) {
+    const std::size_t count = entries.size();
+    scratch_.resize(count);
+    auto place = [&](const GridEntry& entry) {
+        const std::size_t index = static_cast<std::size_t>(entry.index);
+        if (BRISK_ASSERT(index < count, "CellSort: index %d out of range for %zu entries", entry.index, count)) {
+            scratch_[index] = entry;
+        }
+    };
+    for (std::size_t i = 0; i < kept; ++i) place(entries[i]);
+    for (const GridEntry& entry : moved_) place(entry);
+    for (std::size_t i = unread; i < count; ++i) place(entries[i]);
+    entries.swap(scratch_);
+    sort(entries);
 }
 
 }  // namespace brisk

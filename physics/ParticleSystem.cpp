@@ -29,6 +29,8 @@ constexpr float kPowderWeight = 0.5f;
 constexpr float kSurfaceGap = 0.25f * b2_linearSlop;
 // Share of a particle's overlap with a body's surface that is undone per sub-step.
 constexpr float kSurfaceRecovery = 0.05f;
+// Contacts are finished, and their storage grows, this many at a time.
+constexpr std::size_t kContactBatch = 64;
 // Grid coordinates are clamped to this many cells around the origin, far beyond any level.
 constexpr double kMaxCell = 1.0e9;
 constexpr std::uint64_t kCellOffset = 1ull << 31;
@@ -182,7 +184,9 @@ int ParticleSystem::appendParticle(std::uint32_t flags, const b2Vec2& position, 
         expiration = tick_ + std::max<std::int64_t>(1, static_cast<std::int64_t>(ticks));
     }
     expirationTick_.push_back(expiration);
+    if (expiration != 0) earliestExpiration_ = std::min(earliestExpiration_, expiration);
     allFlags_ |= flags;
+    gridOrderKept_ = false;
     return particleCount() - 1;
 }
 
@@ -365,6 +369,7 @@ void ParticleSystem::compact() {
         ++kept;
     }
     remap_[count] = static_cast<int>(kept);
+    gridOrderKept_ = false;
     // A pair dies with either end: an old index i survived exactly when remap_[i + 1] > remap_[i].
     std::size_t keptPairs = 0;
     for (const Pair& pair : pairs_) {
@@ -438,6 +443,7 @@ bool ParticleSystem::setParticleLifetime(int index, float seconds) {
         expiration = tick_ + std::max<std::int64_t>(1, static_cast<std::int64_t>(ticks));
     }
     expirationTick_[static_cast<std::size_t>(index)] = expiration;
+    if (expiration != 0) earliestExpiration_ = std::min(earliestExpiration_, expiration);
     return true;
 }
 
@@ -459,10 +465,16 @@ bool ParticleSystem::applyLinearImpulse(int first, int last, const b2Vec2& impul
 }
 
 void ParticleSystem::destroyExpired() {
-    if (!settings_.destroyByAge) return;
+    if (!settings_.destroyByAge || tick_ < earliestExpiration_) return;
+    earliestExpiration_ = kNeverExpires;
     for (std::size_t i = 0; i < expirationTick_.size(); ++i) {
         std::int64_t expiration = expirationTick_[i];
-        if (expiration != 0 && expiration <= tick_) markDoomed(static_cast<int>(i), false);
+        if (expiration == 0) continue;
+        if (expiration <= tick_) {
+            markDoomed(static_cast<int>(i), false);
+        } else {
+            earliestExpiration_ = std::min(earliestExpiration_, expiration);
+        }
     }
 }
 
@@ -498,64 +510,97 @@ void ParticleSystem::substep(float dt) {
     const float criticalSpeed = diameter() / dt;
     findContacts();
     findBodyCandidates();
-    applyGravity(dt);
-    if (!pairs_.empty()) solvePairs(criticalSpeed);
-    gatherSlotVelocities();
+    // Gravity goes on as the velocities are copied into grid order, unless the spring pairs must see
+    // it first.
+    const bool gravity = world_ != nullptr;
+    const b2Vec2 gravityChange = gravity ? (dt * settings_.gravityScale) * world_->GetGravity() : b2Vec2_zero;
+    if (!pairs_.empty()) {
+        if (gravity) applyGravity(gravityChange);
+        solvePairs(criticalSpeed);
+        gatherSlotVelocities(nullptr);
+    } else {
+        gatherSlotVelocities(gravity ? &gravityChange : nullptr);
+    }
     if (allFlags_ & kParticleViscous) solveViscous();
     if (allFlags_ & kParticlePowder) solvePowder(criticalSpeed);
     if (allFlags_ & kParticleTensile) solveTensile(criticalSpeed);
     solveRepulsion(criticalSpeed);
-    solvePressure(criticalSpeed);
-    solveDamping();
+    solvePressureAndDamping(criticalSpeed);
     if (allFlags_ & kParticleColourMixing) mixColours();
-    scatterSlotVelocities();
     solveBodyContacts(dt, criticalSpeed);
-    limitSpeed(criticalSpeed);
+    scatterSlotVelocities(criticalSpeed);
     integrate(dt);
 }
 
 void ParticleSystem::findContacts() {
     const std::size_t count = positions_.size();
     bounds_.lowerBound = bounds_.upperBound = positions_[0];
-    proxies_.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const b2Vec2& p = positions_[i];
-        proxies_[i] = {cellKey(p), static_cast<int>(i), p};
-        bounds_.lowerBound = b2Min(bounds_.lowerBound, p);
-        bounds_.upperBound = b2Max(bounds_.upperBound, p);
+    if (gridOrderKept_ && proxies_.size() == count) {
+        // Last sub-step's grid order with fresh keys: in a pool at rest nearly every entry keeps its
+        // place, and the re-sort costs one pass over them.
+        for (GridEntry& entry : proxies_) {
+            const b2Vec2& p = positions_[static_cast<std::size_t>(entry.index)];
+            entry.key = cellKey(p);
+            entry.position = p;
+            bounds_.lowerBound = b2Min(bounds_.lowerBound, p);
+            bounds_.upperBound = b2Max(bounds_.upperBound, p);
+        }
+        cellSort_.resort(proxies_);
+    } else {
+        proxies_.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const b2Vec2& p = positions_[i];
+            proxies_[i] = {cellKey(p), static_cast<int>(i), p};
+            bounds_.lowerBound = b2Min(bounds_.lowerBound, p);
+            bounds_.upperBound = b2Max(bounds_.upperBound, p);
+        }
+        cellSort_.sort(proxies_);
+        gridOrderKept_ = true;
     }
-    // Sorted from index order every time, rather than repairing last sub-step's order: a particle that
-    // changes rows moves past a whole row of entries, which in a wide pool costs more than the sort.
-    cellSort_.sort(proxies_);
     // The solvers of touching pairs work on copies in grid order: neighbours then lie next to each other
     // in memory, however the groups are laid out in the buffers. Same operations on the same values
     // in the same order, so the bits do not depend on where they are stored.
     slotOf_.resize(count);
+    indexOfSlot_.resize(count);
     slotFlags_.resize(count);
     for (std::size_t slot = 0; slot < count; ++slot) {
         const std::size_t index = static_cast<std::size_t>(proxies_[slot].index);
         slotOf_[index] = static_cast<int>(slot);
+        indexOfSlot_[slot] = static_cast<int>(index);
         slotFlags_[slot] = flags_[index];
     }
-    contacts_.clear();
     slotWeights_.assign(count, 0.0f);
     const float d = diameter();
     const float diameterSquared = d * d;
     const float inverseDiameter = 1.0f / d;
     const bool anyWall = (allFlags_ & kParticleWall) != 0;
+    // About half the pairs visited do not touch, in no pattern a branch could learn: each pair is
+    // written (its offset and squared length standing in for normal and weight) and only touching
+    // ones are counted. Batches of them are then finished in order, while still in the cache.
+    std::size_t made = 0, finished = 0;
+    auto finish = [&] {
+        for (; finished < made; ++finished) {
+            Contact& c = contacts_[finished];
+            const float length = std::sqrt(c.weight);
+            const b2Vec2 between = c.normal;
+            // Two particles on the same spot are separated along a fixed axis.
+            c.normal = length > b2_epsilon ? (1.0f / length) * between : b2Vec2(1.0f, 0.0f);
+            c.weight = 1.0f - length * inverseDiameter;
+            slotWeights_[static_cast<std::size_t>(c.a)] += c.weight;
+            slotWeights_[static_cast<std::size_t>(c.b)] += c.weight;
+        }
+    };
     forEachNeighbourPair(proxies_, [&](std::size_t i, std::size_t j) {
+        if (made == contacts_.size()) contacts_.resize(made + kContactBatch);
         const b2Vec2 between = proxies_[j].position - proxies_[i].position;
         const float lengthSquared = b2Dot(between, between);
-        if (lengthSquared >= diameterSquared) return;
-        if (anyWall && ((slotFlags_[i] & slotFlags_[j]) & kParticleWall)) return;
-        const float length = std::sqrt(lengthSquared);
-        // Two particles on the same spot are separated along a fixed axis.
-        const b2Vec2 normal = length > b2_epsilon ? (1.0f / length) * between : b2Vec2(1.0f, 0.0f);
-        const float weight = 1.0f - length * inverseDiameter;
-        contacts_.push_back({static_cast<int>(i), static_cast<int>(j), weight, normal});
-        slotWeights_[i] += weight;
-        slotWeights_[j] += weight;
+        const bool bothWalls = anyWall && ((slotFlags_[i] & slotFlags_[j]) & kParticleWall);
+        contacts_[made] = {static_cast<int>(i), static_cast<int>(j), lengthSquared, between};
+        made += static_cast<std::size_t>((lengthSquared < diameterSquared) & !bothWalls);
+        if (made - finished >= kContactBatch) finish();
     });
+    finish();
+    contacts_.resize(made);
 }
 
 void ParticleSystem::findBodyCandidates() {
@@ -605,7 +650,7 @@ void ParticleSystem::findBodyCandidates() {
                 auto it = std::lower_bound(proxies_.begin(), proxies_.end(), low,
                                            [](const GridEntry& p, std::uint64_t key) { return p.key < key; });
                 for (; it != proxies_.end() && it->key <= high; ++it) {
-                    if (inside(box, positions_[static_cast<std::size_t>(it->index)])) {
+                    if (inside(box, it->position)) {
                         candidates_.push_back({it->index, fixture, child});
                     }
                 }
@@ -631,9 +676,7 @@ void ParticleSystem::findBodyCandidates() {
     }
 }
 
-void ParticleSystem::applyGravity(float dt) {
-    if (world_ == nullptr) return;
-    const b2Vec2 change = (dt * settings_.gravityScale) * world_->GetGravity();
+void ParticleSystem::applyGravity(const b2Vec2& change) {
     for (std::size_t i = 0; i < velocities_.size(); ++i) {
         if (!(flags_[i] & kParticleWall)) velocities_[i] += change;
     }
@@ -656,15 +699,27 @@ inline void ParticleSystem::exchange(b2Vec2* velocities, const std::uint32_t* fl
     velocities[b] -= change;
 }
 
-void ParticleSystem::gatherSlotVelocities() {
+void ParticleSystem::gatherSlotVelocities(const b2Vec2* gravityChange) {
     const std::size_t count = proxies_.size();
     slotVelocities_.resize(count);
-    for (std::size_t slot = 0; slot < count; ++slot) slotVelocities_[slot] = velocities_[static_cast<std::size_t>(proxies_[slot].index)];
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        b2Vec2 velocity = velocities_[static_cast<std::size_t>(indexOfSlot_[slot])];
+        if (gravityChange != nullptr && !(slotFlags_[slot] & kParticleWall)) velocity += *gravityChange;
+        slotVelocities_[slot] = velocity;
+    }
 }
 
-void ParticleSystem::scatterSlotVelocities() {
+void ParticleSystem::scatterSlotVelocities(float criticalSpeed) {
     const std::size_t count = proxies_.size();
-    for (std::size_t slot = 0; slot < count; ++slot) velocities_[static_cast<std::size_t>(proxies_[slot].index)] = slotVelocities_[slot];
+    const float limitSquared = criticalSpeed * criticalSpeed;
+    const bool anyWall = (allFlags_ & kParticleWall) != 0;
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        b2Vec2 velocity = slotVelocities_[slot];
+        const float speedSquared = b2Dot(velocity, velocity);
+        if (speedSquared > limitSquared) velocity *= criticalSpeed / std::sqrt(speedSquared);
+        if (anyWall && (slotFlags_[slot] & kParticleWall)) velocity.SetZero();
+        velocities_[static_cast<std::size_t>(indexOfSlot_[slot])] = velocity;
+    }
 }
 
 void ParticleSystem::solvePairs(float criticalSpeed) {
@@ -722,8 +777,8 @@ void ParticleSystem::solveRepulsion(float criticalSpeed) {
     if (!anyRepulsive && !anySolid) return;
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        ParticleGroup* ga = groupOfParticle_[static_cast<std::size_t>(proxies_[a].index)];
-        ParticleGroup* gb = groupOfParticle_[static_cast<std::size_t>(proxies_[b].index)];
+        ParticleGroup* ga = groupOfParticle_[static_cast<std::size_t>(indexOfSlot_[a])];
+        ParticleGroup* gb = groupOfParticle_[static_cast<std::size_t>(indexOfSlot_[b])];
         if (ga == gb) continue;
         float strength = 0.0f;
         if ((slotFlags_[a] | slotFlags_[b]) & kParticleRepulsive) strength += settings_.repulsiveStrength;
@@ -736,7 +791,7 @@ void ParticleSystem::solveRepulsion(float criticalSpeed) {
     }
 }
 
-void ParticleSystem::solvePressure(float criticalSpeed) {
+void ParticleSystem::computePressures() {
     const std::size_t count = positions_.size();
     pressures_.resize(count);
     const float strength = settings_.pressureStrength;
@@ -761,31 +816,58 @@ void ParticleSystem::solvePressure(float criticalSpeed) {
             }
         }
     }
-    for (const Contact& c : contacts_) {
-        const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        float push = (pressures_[a] + pressures_[b]) * c.weight * criticalSpeed;
-        if (push <= 0.0f) continue;
-        b2Vec2 change = (0.5f * push) * c.normal;
-        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, -change);
-    }
-    for (const BodyContact& c : bodyContacts_) {
-        const std::size_t slot = static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(c.index)]);
-        float push = pressures_[slot] * c.weight * criticalSpeed;
-        if (push > 0.0f) slotVelocities_[slot] += push * c.normal;
-    }
 }
 
-void ParticleSystem::solveDamping() {
-    // Takes away part of the approaching speed of touching particles (never adds separating speed).
+void ParticleSystem::solvePressureAndDamping(float criticalSpeed) {
+    computePressures();
+    // Pressure pushes touching pairs apart and particles off the bodies they touch; then damping takes
+    // away part of the approaching speed of touching particles (never adds separating speed). One walk
+    // over the contacts does both, so they are read once. The pushes on a slot come from the contacts
+    // whose first slot is at most that slot, and from its body contacts: damping a contact waits until
+    // the pushing has passed the contact's second slot (about a grid row ahead). Each particle so takes
+    // all its pushes, then all its damping, in contact order, as a walk for each would give it.
+    const std::size_t count = positions_.size();
+    bodyContactsOfSlot_.assign(count, -1);
+    nextBodyContact_.resize(bodyContacts_.size());
+    for (std::size_t k = bodyContacts_.size(); k-- > 0;) {
+        const std::size_t slot = static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(bodyContacts_[k].index)]);
+        nextBodyContact_[k] = bodyContactsOfSlot_[slot];
+        bodyContactsOfSlot_[slot] = static_cast<int>(k);
+    }
+    auto pushApart = [&](const Contact& c) {
+        const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
+        float push = (pressures_[a] + pressures_[b]) * c.weight * criticalSpeed;
+        if (push <= 0.0f) return;
+        b2Vec2 change = (0.5f * push) * c.normal;
+        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, -change);
+    };
+    auto pushOffBodies = [&](std::size_t slot) {
+        for (int k = bodyContactsOfSlot_[slot]; k >= 0; k = nextBodyContact_[static_cast<std::size_t>(k)]) {
+            const BodyContact& c = bodyContacts_[static_cast<std::size_t>(k)];
+            float push = pressures_[slot] * c.weight * criticalSpeed;
+            if (push > 0.0f) slotVelocities_[slot] += push * c.normal;
+        }
+    };
     const float strength = settings_.dampingStrength;
-    for (const Contact& c : contacts_) {
+    auto damp = [&](const Contact& c) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
         float approach = b2Dot(slotVelocities_[b] - slotVelocities_[a], c.normal);
-        if (approach >= 0.0f) continue;
+        if (approach >= 0.0f) return;
         float share = std::min(0.5f, strength * c.weight);
         b2Vec2 change = (share * approach) * c.normal;
         exchange(slotVelocities_.data(), slotFlags_.data(), a, b, change);
+    };
+    const std::size_t contactCount = contacts_.size();
+    std::size_t pushed = 0;     // contacts pushed
+    std::size_t slotsDone = 0;  // slots pushed off their bodies, after all their contacts' pushes
+    for (const Contact& c : contacts_) {
+        const std::size_t second = static_cast<std::size_t>(c.b);  // the later slot of the two
+        while (pushed < contactCount && static_cast<std::size_t>(contacts_[pushed].a) <= second) pushApart(contacts_[pushed++]);
+        for (; slotsDone <= second; ++slotsDone) pushOffBodies(slotsDone);
+        damp(c);
     }
+    while (pushed < contactCount) pushApart(contacts_[pushed++]);
+    for (; slotsDone < count; ++slotsDone) pushOffBodies(slotsDone);
 }
 
 void ParticleSystem::mixColours() {
@@ -798,8 +880,8 @@ void ParticleSystem::mixColours() {
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
         if (!((slotFlags_[a] & slotFlags_[b]) & kParticleColourMixing)) continue;
-        ParticleColour& x = colours_[static_cast<std::size_t>(proxies_[a].index)];
-        ParticleColour& y = colours_[static_cast<std::size_t>(proxies_[b].index)];
+        ParticleColour& x = colours_[static_cast<std::size_t>(indexOfSlot_[a])];
+        ParticleColour& y = colours_[static_cast<std::size_t>(indexOfSlot_[b])];
         mix(x.r, y.r);
         mix(x.g, y.g);
         mix(x.b, y.b);
@@ -813,7 +895,7 @@ void ParticleSystem::solveBodyContacts(float dt, float criticalSpeed) {
         const std::size_t i = static_cast<std::size_t>(c.index);
         b2Body* body = c.fixture->GetBody();
         b2Vec2& position = positions_[i];
-        b2Vec2& velocity = velocities_[i];
+        b2Vec2& velocity = slotVelocities_[static_cast<std::size_t>(slotOf_[i])];
         // A centre closer to the surface than its radius moves part of the way out, so particles rest
         // on a surface rather than sink into it (moving positions adds no energy). A centre inside the
         // shape (a body was moved or made on top of it) is driven out at up to the speed limit, which
@@ -841,28 +923,12 @@ void ParticleSystem::solveBodyContacts(float dt, float criticalSpeed) {
     }
 }
 
-void ParticleSystem::limitSpeed(float criticalSpeed) {
-    const float limitSquared = criticalSpeed * criticalSpeed;
-    for (b2Vec2& v : velocities_) {
-        float speedSquared = b2Dot(v, v);
-        if (speedSquared > limitSquared) v *= criticalSpeed / std::sqrt(speedSquared);
-    }
-}
-
 void ParticleSystem::integrate(float dt) {
     const std::size_t count = positions_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (flags_[i] & kParticleWall) velocities_[i].SetZero();
-    }
-    if (candidates_.empty()) {
-        for (std::size_t i = 0; i < count; ++i) positions_[i] += dt * velocities_[i];
-        return;
-    }
     // Backstop against tunnelling: the move of every particle near a fixture is cast as a ray, and a
-    // particle whose centre would cross a surface stops just in front of it.
-    scratch_.assign(count, 1.0f);
-    hitNormals_.resize(count);
-    hitFixtures_.assign(count, nullptr);
+    // particle whose centre would cross a surface stops just in front of it (at the nearest surface,
+    // the first one cast on a tie).
+    hits_.clear();
     for (const Candidate& candidate : candidates_) {
         const std::size_t i = static_cast<std::size_t>(candidate.index);
         b2RayCastInput input;
@@ -871,22 +937,33 @@ void ParticleSystem::integrate(float dt) {
         input.maxFraction = 1.0f;
         if (input.p1.x == input.p2.x && input.p1.y == input.p2.y) continue;
         b2RayCastOutput output;
-        if (candidate.fixture->RayCast(&output, input, candidate.child) && output.fraction < scratch_[i]) {
-            scratch_[i] = output.fraction;
-            hitNormals_[i] = output.normal;
-            hitFixtures_[i] = candidate.fixture;
+        if (candidate.fixture->RayCast(&output, input, candidate.child) && output.fraction < 1.0f) {
+            hits_.push_back({candidate.index, output.fraction, output.normal, candidate.fixture});
         }
     }
+    // Few particles hit anything in a step: their hits, one per particle, in index order.
+    std::stable_sort(hits_.begin(), hits_.end(), [](const Hit& l, const Hit& r) { return l.index < r.index; });
+    std::size_t nearest = 0;
+    for (const Hit& hit : hits_) {
+        if (nearest > 0 && hits_[nearest - 1].index == hit.index) {
+            if (hit.fraction < hits_[nearest - 1].fraction) hits_[nearest - 1] = hit;
+        } else {
+            hits_[nearest++] = hit;
+        }
+    }
+    hits_.resize(nearest);
     const float mass = particleMass();
+    auto hit = hits_.begin();
     for (std::size_t i = 0; i < count; ++i) {
-        if (hitFixtures_[i] == nullptr) {
+        if (hit == hits_.end() || static_cast<std::size_t>(hit->index) != i) {
             positions_[i] += dt * velocities_[i];
             continue;
         }
-        const b2Vec2 normal = hitNormals_[i];
-        positions_[i] += (dt * scratch_[i]) * velocities_[i];
+        const b2Vec2 normal = hit->normal;
+        positions_[i] += (dt * hit->fraction) * velocities_[i];
         positions_[i] += kSurfaceGap * normal;
-        b2Body* body = hitFixtures_[i]->GetBody();
+        b2Body* body = hit->fixture->GetBody();
+        ++hit;
         const b2Vec2 relative = velocities_[i] - body->GetLinearVelocityFromWorldPoint(positions_[i]);
         const float approach = b2Dot(relative, normal);
         if (approach < 0.0f) {

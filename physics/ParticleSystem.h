@@ -28,8 +28,9 @@ public:
 // Our liquid: particles that fall with the world's gravity (times the system's gravity scale), push
 // each other apart when crowded, lose approaching speed on contact, and collide with the non-sensor
 // fixtures of the world's bodies. Neighbours are found on a uniform grid of diameter-sized cells, put
-// in order afresh each sub-step by a radix sort, so a step costs linear time in the particle count
-// however the particles move. Same inputs give the same bits: every loop runs in buffer order and the
+// back in order each sub-step from the last one's order (few particles change cells in a pool at rest)
+// or, when many moved, by a radix sort, so a step costs linear time in the particle count however the
+// particles move. Same inputs give the same bits: every loop runs in buffer order and the
 // grid is sorted with a total order.
 //
 // Buffers are structure-of-arrays indexed 0..particleCount()-1. Destruction marks particles; the
@@ -129,6 +130,13 @@ private:
         b2Fixture* fixture;
         int child;
     };
+    // A candidate's move that crosses its fixture's surface.
+    struct Hit {
+        int index;
+        float fraction;  // of the move, up to the surface
+        b2Vec2 normal;
+        b2Fixture* fixture;
+    };
     struct Pair {
         int a;
         int b;
@@ -148,22 +156,24 @@ private:
     // Velocity change of a touching pair: +change to a, -change to b (conserves momentum). The arrays
     // are the buffers (by index) or the grid-order copies (by slot).
     void exchange(b2Vec2* velocities, const std::uint32_t* flags, std::size_t a, std::size_t b, const b2Vec2& change) const;
-    void gatherSlotVelocities();
-    void scatterSlotVelocities();
+    // Copies the velocities into grid order, adding the gravity change when given (walls take none).
+    void gatherSlotVelocities(const b2Vec2* gravityChange);
+    // Writes them back limited to the speed limit (walls' zero): the last change of a sub-step's
+    // velocities before the move.
+    void scatterSlotVelocities(float criticalSpeed);
     void substep(float dt);
     void findContacts();
     void findBodyCandidates();
     void solveBodyContacts(float dt, float criticalSpeed);
-    void applyGravity(float dt);
+    void applyGravity(const b2Vec2& change);
     void solvePairs(float criticalSpeed);
     void solveViscous();
     void solvePowder(float criticalSpeed);
     void solveTensile(float criticalSpeed);
     void solveRepulsion(float criticalSpeed);
-    void solvePressure(float criticalSpeed);
-    void solveDamping();
+    void computePressures();
+    void solvePressureAndDamping(float criticalSpeed);
     void mixColours();
-    void limitSpeed(float criticalSpeed);
     void integrate(float dt);
     std::uint64_t cellKey(const b2Vec2& position) const;
 
@@ -181,6 +191,9 @@ private:
     std::vector<Pair> pairs_;  // spring and elastic constraints, by buffer index
 
     std::int64_t tick_ = 1;  // lifetime clock, in granularity steps
+    static constexpr std::int64_t kNeverExpires = INT64_MAX;
+    // No particle expires before this tick (a lower bound), so most steps skip the search.
+    std::int64_t earliestExpiration_ = kNeverExpires;
     double tickRemainder_ = 0.0;
     bool stepping_ = false;
     bool needsCompaction_ = false;
@@ -188,20 +201,26 @@ private:
 
     // Scratch of one sub-step, kept to reuse the memory.
     std::vector<GridEntry> proxies_;  // every particle, in (cell key, index) order
+    bool gridOrderKept_ = false;      // proxies_ holds the last sub-step's order of today's indices
     CellSort cellSort_;
     std::vector<Contact> contacts_;
     std::vector<BodyContact> bodyContacts_;
     std::vector<Candidate> candidates_;
-    // Grid-order copies for the solvers of touching pairs, by slot; slotOf_ maps an index to its slot.
+    // Grid-order copies for the solvers of touching pairs, by slot; slotOf_ maps an index to its slot,
+    // indexOfSlot_ a slot to its index (the proxies' indices on their own, so the walks that need
+    // only those read a sixth of the bytes).
     std::vector<int> slotOf_;
+    std::vector<int> indexOfSlot_;
     std::vector<std::uint32_t> slotFlags_;
     std::vector<b2Vec2> slotVelocities_;
     std::vector<float> slotWeights_;
     std::vector<float> pressures_;  // by slot
+    // Body contacts by slot: the first (an index into bodyContacts_, or -1), then each one's next.
+    std::vector<int> bodyContactsOfSlot_;
+    std::vector<int> nextBodyContact_;
     std::vector<float> scratch_;
     std::vector<b2Fixture*> fixtures_;
-    std::vector<b2Vec2> hitNormals_;
-    std::vector<b2Fixture*> hitFixtures_;
+    std::vector<Hit> hits_;
     std::vector<int> remap_;
     b2AABB bounds_{};
 };

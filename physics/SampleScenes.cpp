@@ -161,6 +161,7 @@ constexpr float kCircleSpacing = 1.02f;
 
 b2Vec2 tankGravity(const SampleTank& tank) {
     const b2Vec2 level = SampleScenes::levelGravity();
+    if (!tank.rocked) return level;
     const float seconds = static_cast<float>(tank.stepsTaken) * SampleScenes::kStepSeconds;
     const float swing = std::sin(2.0f * b2_pi * seconds / SampleScenes::kSwingPeriod);
     return {SampleScenes::kSwingShare * level.Length() * swing, level.y};
@@ -192,6 +193,12 @@ SampleTank SampleScenes::buildSloshingTank(b2World& world, const ParticleSystemS
         }
         tank.bodies.push_back(body);
     }
+    return tank;
+}
+
+SampleTank SampleScenes::buildStillTank(b2World& world, const ParticleSystemSettings& particles, int count) {
+    SampleTank tank = buildSloshingTank(world, particles, count);
+    tank.rocked = false;
     return tank;
 }
 

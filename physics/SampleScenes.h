@@ -31,6 +31,7 @@ struct SampleLevel {
 // circles pays for its circles and not for one body with thousands of contacts.
 struct SampleTank {
     std::vector<b2Body*> bodies;  // one per compartment
+    bool rocked = true;  // false: the level's gravity alone, so the liquid comes to rest
     int compartments = 0;
     float innerWidth = 0.0f;  // of one compartment, metres
     float pitch = 0.0f;       // from one compartment's centre to the next
@@ -85,12 +86,18 @@ public:
     // The empty tank, with `count` / kPerCompartment compartments (rounded, at least one),
     // sized for the particles of `particles`, in any b2World.
     static SampleTank buildSloshingTank(b2World& world, const ParticleSystemSettings& particles, int count);
+    // The same tank never rocked: under the level's gravity alone its liquid settles into a pool at
+    // rest, whose particles keep their grid cells from step to step.
+    static SampleTank buildStillTank(b2World& world, const ParticleSystemSettings& particles, int count);
+    // Steps that a still tank's liquid takes to come to rest after filling.
+    static constexpr int kSettleSteps = 600;
     // One block of particles (a group) per compartment; the number of particles made.
     static int fillTankWithParticles(ParticleSystem& particles, const SampleTank& tank);
     // As many dynamic circles per compartment as a block holds particles, of the particles' radius,
     // mass and gravity scale; the number of circles made.
     static int fillTankWithCircles(b2World& world, const SampleTank& tank, const ParticleSystemSettings& particles);
-    // Steps the tank's world as the game steps a level, setting the swinging gravity before each step.
+    // Steps the tank's world as the game steps a level, setting the swinging gravity (a rocked tank's)
+    // before each step.
     static void stepTank(PhysicsWorld& world, SampleTank& tank, int steps);
     static void stepTank(b2World& world, SampleTank& tank, int steps);
 };

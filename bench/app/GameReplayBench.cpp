@@ -4,9 +4,14 @@
 // without the engine, timing every call. Each frame's figure: the game's loop pass (--frame-times),
 // against the sum of the replayed calls up to and including that frame's glFinish (the headless view's
 // frame end). Reported as ratios of medians over the repetitions: p50 and p99 of the frames (goal
-// <= 1.1x), the level-build frame (the frame that uploads the most textures; goal <= 1.2x), and the
+// <= 1.1x), the level-build frame (the first after the title touch that deletes textures: the start lets
+// the title's go before it builds the level; goal <= 1.2x), and the
 // worst frame of the title -> level transition (from the title touch to one second after the level
-// build) against the run's own median frame (goal <= 2x). apitrace is installed by tools/install-deps.
+// build) against the run's own median frame (goal <= 2x).
+// The card -> level transition is played too, untraced: a player who has won the first level (saves
+// made once by a run that wins it) touches the title, the selected card of the home scene's carousel and
+// its page's Start; the worst frame from that touch to the run's end (a second after the level build)
+// against the run's own median frame (goal <= 2x). apitrace is installed by tools/install-deps.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -20,6 +25,7 @@
 #include <vector>
 
 #include "app/FrameTimes.h"
+#include "app/InputScript.h"
 #include "bench/support/BenchRatios.h"
 
 namespace {
@@ -27,6 +33,14 @@ namespace {
 constexpr int kFrames = 400;
 constexpr int kTitleTouchFrame = 30;
 constexpr int kTransitionTailFrames = 60;
+// The run that wins the first level, as the demonstration road plays it (the level's own touches from
+// its frame 0, which the opening pan reaches 138 frames after launch); the saves are written at the goal.
+constexpr int kLevelReadyFrame = 138;
+constexpr int kWinningRunFrames = 260;
+// The card run: the title, the carousel's selected card (the next level), its page's Start.
+constexpr int kCardTouchFrame = 110;
+constexpr int kStartTouchFrame = 170;
+constexpr int kCardRunFrames = 300;
 constexpr double kFrameGoal = 1.1;
 constexpr double kLevelBuildGoal = 1.2;
 constexpr double kTransitionGoal = 2.0;
@@ -35,11 +49,34 @@ constexpr const char* kRetrace = "/usr/bin/eglretrace";
 
 namespace fs = std::filesystem;
 
+std::string tap(int frame, const char* point) {
+    return std::to_string(frame) + " down 0 " + point + "\n" + std::to_string(frame + 1) + " up 0 " + point + "\n";
+}
+
 std::string touchScript() {
-    std::ostringstream script;
-    script << kTitleTouchFrame << " down 0 360 900\n" << kTitleTouchFrame + 1 << " up 0 360 900\n";
-    for (int frame = 150; frame < kFrames; frame += 90) script << frame << " down 0 360 640\n" << frame + 1 << " up 0 360 640\n";
-    return script.str();
+    std::string script = tap(kTitleTouchFrame, "360 900");
+    for (int frame = 150; frame < kFrames; frame += 90) script += tap(frame, "360 640");
+    return script;
+}
+
+// The title, then the first level's shots as its own touch script has them; empty when it cannot be read.
+std::string winningScript() {
+    std::ifstream in(std::string(PACKAGE_SOURCE_DIR) + "/levels/level_01.touch");
+    std::ostringstream text;
+    text << in.rdbuf();
+    InputScript level;
+    std::string error;
+    if (!level.parse(text.str(), error)) return std::string();
+    std::string script = tap(kTitleTouchFrame, "360 900");
+    for (ScriptEvent event : level.events()) {
+        event.frame += kLevelReadyFrame;
+        script += InputScript::format(event) + "\n";
+    }
+    return script;
+}
+
+std::string cardScript() {
+    return tap(kTitleTouchFrame, "360 900") + tap(kCardTouchFrame, "360 708") + tap(kStartTouchFrame, "360 130");
 }
 
 struct Folder {
@@ -47,6 +84,8 @@ struct Folder {
         std::string pattern = (fs::temp_directory_path() / "game-replay-bench-XXXXXX").string();
         path = ::mkdtemp(pattern.data());
         std::ofstream(path / "touches.txt") << touchScript();
+        std::ofstream(path / "winning.txt") << winningScript();
+        std::ofstream(path / "card.txt") << cardScript();
     }
     ~Folder() {
         std::error_code ignored;
@@ -60,25 +99,41 @@ Folder& folder() {
     return made;
 }
 
-// One run of the game in `where`; `prefix` goes in front of the command (the tracer). The frame times
-// land in "frames.txt" there. Each run starts from no saves, as the traced run did: on the saves of an
-// earlier run the game would open on another screen and play other frames than the ones replayed.
-int runGame(const fs::path& where, const std::string& prefix) {
+// One run of the game in `where` with the touch script `script` (a file of the folder) for `frames`
+// frames; `prefix` goes in front of the command (the tracer). The frame times land in "frames.txt"
+// there. Each run starts from a copy of the saves in `saves`, or from none, as the traced run did: on
+// the saves of an earlier run the game would open on another screen and play other frames than the
+// ones replayed.
+int runGame(const fs::path& where, const std::string& prefix, const char* script = "touches.txt", int frames = kFrames,
+            const fs::path& saves = {}) {
     std::error_code ignored;
     fs::remove_all(where / "data", ignored);
     fs::create_directories(where);
+    if (!saves.empty()) fs::copy(saves, where / "data", fs::copy_options::recursive, ignored);
     const std::string command = "cd " + where.string() + " && " + prefix + std::string(GAME_EXECUTABLE) +
-                                " --headless --frames " + std::to_string(kFrames) + " --seed 7 --assets " + PACKAGE_DIR +
+                                " --headless --frames " + std::to_string(frames) + " --seed 7 --assets " + PACKAGE_DIR +
                                 " --data-dir " + (where / "data").string() + " --script " +
-                                (folder().path / "touches.txt").string() + " --frame-times " +
-                                (where / "frames.txt").string() + " > " + (where / "out.txt").string() + " 2>&1";
+                                (folder().path / script).string() + " --frame-times " + (where / "frames.txt").string() +
+                                " > " + (where / "out.txt").string() + " 2>&1";
     return std::system(command.c_str());
 }
 
-// The replay's figures per frame: the summed time of its calls (ms) and how many textures it uploads.
+// The saves of a player who has won the first level, made once; empty when that run failed.
+const fs::path& winnerSaves() {
+    static const fs::path path = [] {
+        const fs::path where = folder().path / "winner";
+        const int status = runGame(where, "", "winning.txt", kWinningRunFrames);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? where / "data" : fs::path();
+    }();
+    return path;
+}
+
+// The replay's figures per frame: the summed time of its calls (ms), how many textures it uploads and
+// how many it deletes.
 struct ReplayFrames {
     std::vector<double> times;
     std::vector<int> uploads;
+    std::vector<int> deletes;
 };
 
 // Reads eglretrace's --pcpu lines ("call NO gpu_start gpu_dura cpu_start cpu_dura ... NAME"), one frame
@@ -88,7 +143,7 @@ ReplayFrames readProfile(const fs::path& profile) {
     std::ifstream in(profile);
     std::string line;
     double frameNs = 0.0;
-    int uploads = 0;
+    int uploads = 0, deletes = 0;
     while (std::getline(in, line)) {
         if (line.rfind("call ", 0) != 0) continue;
         std::istringstream fields(line);
@@ -99,11 +154,13 @@ ReplayFrames readProfile(const fs::path& profile) {
         name = all.back();
         frameNs += std::atof(all[5].c_str());
         if (name == "glTexImage2D" || name == "glCompressedTexImage2D") ++uploads;
+        if (name == "glDeleteTextures") ++deletes;
         if (name == "glFinish") {
             frames.times.push_back(frameNs / 1e6);
             frames.uploads.push_back(uploads);
+            frames.deletes.push_back(deletes);
             frameNs = 0.0;
-            uploads = 0;
+            uploads = deletes = 0;
         }
     }
     return frames;
@@ -134,8 +191,8 @@ double median(std::vector<double> values) {
 }
 
 // Every repetition's frames, turned into figures once all have run (the repetitions are interleaved).
-std::vector<std::vector<double>> gameRuns, replayRuns;
-std::vector<int> replayUploads;
+std::vector<std::vector<double>> gameRuns, replayRuns, cardRuns;
+std::vector<int> replayUploads, replayDeletes;
 
 void BM_ReplayOfTheGameGL(benchmark::State& state) {
     if (!fs::exists(tracePath())) {
@@ -155,6 +212,7 @@ void BM_ReplayOfTheGameGL(benchmark::State& state) {
         }
         replayRuns.push_back(std::move(frames.times));
         replayUploads = std::move(frames.uploads);
+        replayDeletes = std::move(frames.deletes);
     }
 }
 
@@ -170,8 +228,26 @@ void BM_GameRun(benchmark::State& state) {
         gameRuns.push_back(std::move(frames));
     }
 }
+
+void BM_CardToLevelRun(benchmark::State& state) {
+    if (winnerSaves().empty()) {
+        state.SkipWithError("the run that wins the first level failed");
+        return;
+    }
+    for (auto _ : state) {
+        const fs::path where = folder().path / "card";
+        const int status = runGame(where, "", "card.txt", kCardRunFrames, winnerSaves());
+        std::vector<double> frames = FrameTimes::readFrom((where / "frames.txt").string());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || frames.size() != static_cast<std::size_t>(kCardRunFrames)) {
+            state.SkipWithError("the card run failed or wrote no frame times");
+            return;
+        }
+        cardRuns.push_back(std::move(frames));
+    }
+}
 BENCHMARK(BM_ReplayOfTheGameGL)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_GameRun)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_CardToLevelRun)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 // The median over the runs of one figure of each run.
 template <typename Figure>
@@ -195,17 +271,34 @@ const brisk::BenchReport report(
         tracePath();
     },
     [](const brisk::RatioReporter&) {
-        if (gameRuns.empty() || replayRuns.empty()) return;
-        // The level build: the frame after the title touch that uploads the most textures.
-        const auto build = static_cast<std::size_t>(
-            std::max_element(replayUploads.begin() + kTitleTouchFrame, replayUploads.end()) - replayUploads.begin());
-        std::printf("level-build frame: %zu of %d (%d textures uploaded)\n", build, kFrames, replayUploads[build]);
         const auto p50 = [](const std::vector<double>& f) { return percentileOf(f, 50); };
+        // The worst frame of a run from `from` to `to` (its end at most).
+        const auto worstOf = [](const std::vector<double>& f, std::size_t from, std::size_t to) {
+            to = std::min(to, f.size());
+            return from < to ? *std::max_element(f.begin() + static_cast<std::ptrdiff_t>(from),
+                                                 f.begin() + static_cast<std::ptrdiff_t>(to))
+                             : 0.0;
+        };
+        if (!cardRuns.empty()) {
+            const auto cardWorst = [&worstOf](const std::vector<double>& f) { return worstOf(f, kStartTouchFrame, f.size()); };
+            printLine("card -> level transition, worst frame / the run's median frame", medianOf(cardRuns, cardWorst),
+                      medianOf(cardRuns, p50), kTransitionGoal, "median");
+        }
+        if (gameRuns.empty() || replayRuns.empty()) return;
+        // The level build: the first frame after the title touch that lets textures go (the title's). The
+        // pictures the level needs are uploaded over the fade's frames, so uploads no longer mark it.
+        const auto build = static_cast<std::size_t>(
+            std::find_if(replayDeletes.begin() + kTitleTouchFrame, replayDeletes.end(), [](int n) { return n > 0; }) -
+            replayDeletes.begin());
+        if (build >= replayDeletes.size()) {
+            std::printf("level-build frame: none found (no frame after the title touch deletes textures)\n");
+            return;
+        }
+        std::printf("level-build frame: %zu of %d (%d textures uploaded)\n", build, kFrames, replayUploads[build]);
         const auto p99 = [](const std::vector<double>& f) { return percentileOf(f, 99); };
         const auto atBuild = [build](const std::vector<double>& f) { return f[build]; };
-        const auto transitionWorst = [build](const std::vector<double>& f) {
-            const std::size_t end = std::min(f.size(), build + kTransitionTailFrames);
-            return *std::max_element(f.begin() + kTitleTouchFrame, f.begin() + static_cast<std::ptrdiff_t>(end));
+        const auto transitionWorst = [build, &worstOf](const std::vector<double>& f) {
+            return worstOf(f, kTitleTouchFrame, build + kTransitionTailFrames);
         };
         printLine("frame p50, game / replay of its GL calls", medianOf(gameRuns, p50), medianOf(replayRuns, p50), kFrameGoal,
                   "replay");

@@ -42,6 +42,7 @@ void ActionRunner::addAction(Action* action, Node* target, bool paused) {
     if (inserted.second) {
         records_.emplace_back();
         records_.back().target = target;
+        walk_.emplace_back();
     }
     const std::uint32_t index = inserted.first->second;
     TargetActions& record = records_[index];
@@ -57,6 +58,7 @@ void ActionRunner::addAction(Action* action, Node* target, bool paused) {
     if (slot < records_[index].slots && records_[index].at(slot).action == action) {
         records_[index].at(slot) = startRun(action, target);
     }
+    noteWalk(index);
 }
 
 void ActionRunner::removeAction(Action* action) {
@@ -130,12 +132,16 @@ std::size_t ActionRunner::totalActionCount() const { return running_; }
 
 void ActionRunner::pauseTarget(Node* target) {
     const std::uint32_t record = recordFor(target);
-    if (record != kNoRecord) records_[record].paused = true;
+    if (record == kNoRecord) return;
+    records_[record].paused = true;
+    noteWalk(record);
 }
 
 void ActionRunner::resumeTarget(Node* target) {
     const std::uint32_t record = recordFor(target);
-    if (record != kNoRecord) records_[record].paused = false;
+    if (record == kNoRecord) return;
+    records_[record].paused = false;
+    noteWalk(record);
 }
 
 bool ActionRunner::isTargetPaused(const Node* target) const {
@@ -161,6 +167,23 @@ bool ActionRunner::isTargetPaused(const Node* target) const {
     return endOfTween(index);
 }
 
+// The tween's step as stepTween takes it, written fields-only: nothing else runs, so nothing can
+// stop the run or move the arrays before the end of its round.
+template <ActionRunner::Walk kWalk>
+[[gnu::always_inline]] inline bool ActionRunner::stepFieldsTween(std::uint32_t index, Node* target, float dt) {
+    TweenRun& run = tweens_[index];
+    const float elapsed = run.elapsed + dt;
+    const float duration = run.duration;
+    run.elapsed = elapsed;
+    const float t = IntervalAction::progress(elapsed, duration);
+    using Property = Tween::Property;
+    if constexpr (kWalk == Walk::FieldsPosition) Tween::writeProperty<true, Property::Position>(target, run.from, run.to, t);
+    if constexpr (kWalk == Walk::FieldsScale) Tween::writeProperty<true, Property::Scale>(target, run.from, run.to, t);
+    if constexpr (kWalk == Walk::FieldsRotation) Tween::writeProperty<true, Property::Rotation>(target, run.from, run.to, t);
+    if constexpr (kWalk == Walk::FieldsRotation3D) Tween::writeProperty<true, Property::Rotation3D>(target, run.from, run.to, t);
+    return IntervalAction::isDoneAt(elapsed, duration) && endOfTween(index);
+}
+
 [[gnu::always_inline]] inline bool ActionRunner::stepSlot(const Slot& slot, float dt) {
     switch (slot.steps) {
         case Steps::Tween: return stepTween(slot.run, dt);
@@ -177,28 +200,50 @@ void ActionRunner::update(float dt) {
     stepping_ = true;
     // Records added during the tick are appended and wait; removed ones are only flagged. A step may
     // start actions on a new target and so move the records: they are indexed afresh after each step.
-    for (std::size_t r = 0, count = records_.size(); r < count; ++r) {
+    // The walk entries move only when a step adds a record, which only the steps of slots can.
+    const WalkEntry* entries = walk_.data();
+    for (std::size_t r = 0, count = walk_.size(); r < count; ++r) {
         // Targets lie all over the heap: ask for the one a few records ahead while this one steps.
-        if (r + kLookAhead < count) __builtin_prefetch(records_[r + kLookAhead].target);
-        const TargetActions& record = records_[r];
-        if (record.dead || record.paused) continue;
-        Node* target = record.target;
-        target->retain();
-        if (record.slots == 1) {
-            // The common case: one action.
-            const Slot only = record.first;
-            if (stepSlot(only, dt)) {
-                // Unless the step stopped it already.
-                const TargetActions& after = records_[r];
-                if (!after.dead && after.first.action == only.action) removeAt(static_cast<std::uint32_t>(r), 0);
-            }
-        } else {
-            stepSlots(static_cast<std::uint32_t>(r), dt);
+        if (r + kLookAhead < count) __builtin_prefetch(entries[r + kLookAhead].target);
+        const WalkEntry entry = entries[r];
+        const std::uint32_t index = static_cast<std::uint32_t>(r);
+        bool ended = false;
+        switch (entry.walk) {
+            case Walk::Skip: continue;
+            case Walk::FieldsPosition: ended = stepFieldsTween<Walk::FieldsPosition>(entry.run, entry.target, dt); break;
+            case Walk::FieldsScale: ended = stepFieldsTween<Walk::FieldsScale>(entry.run, entry.target, dt); break;
+            case Walk::FieldsRotation: ended = stepFieldsTween<Walk::FieldsRotation>(entry.run, entry.target, dt); break;
+            case Walk::FieldsRotation3D:
+                ended = stepFieldsTween<Walk::FieldsRotation3D>(entry.run, entry.target, dt);
+                break;
+            case Walk::FieldsDelay: ended = stepFieldsTween<Walk::FieldsDelay>(entry.run, entry.target, dt); break;
+            case Walk::FieldsComposite: ended = stepComposite(entry.run, dt); break;
+            case Walk::Slots:
+                stepHeld(index, entry.target, dt);
+                entries = walk_.data();
+                continue;
         }
-        target->release();
+        if (ended) removeAt(index, entry.slot);
     }
     stepping_ = false;
     compact();
+}
+
+void ActionRunner::stepHeld(std::uint32_t index, Node* target, float dt) {
+    target->retain();
+    const TargetActions& record = records_[index];
+    if (record.slots == 1) {
+        // The common case: one action.
+        const Slot only = record.first;
+        if (stepSlot(only, dt)) {
+            // Unless the step stopped it already.
+            const TargetActions& after = records_[index];
+            if (!after.dead && after.first.action == only.action) removeAt(index, 0);
+        }
+    } else {
+        stepSlots(index, dt);
+    }
+    target->release();
 }
 
 void ActionRunner::stepSlots(std::uint32_t r, float dt) {
@@ -232,6 +277,38 @@ void ActionRunner::TargetActions::dropEmptySlots() {
 }
 
 
+ActionRunner::Walk ActionRunner::fieldsWalk(const TweenRun& run) {
+    if (!run.writes) return Walk::FieldsDelay;
+    switch (run.property) {
+        case Tween::Property::Position: return Walk::FieldsPosition;
+        case Tween::Property::Scale: return Walk::FieldsScale;
+        case Tween::Property::Rotation: return Walk::FieldsRotation;
+        case Tween::Property::Rotation3D: return Walk::FieldsRotation3D;
+        case Tween::Property::Opacity:
+        case Tween::Property::Color: break;
+    }
+    return Walk::Slots;  // never fields-only
+}
+
+void ActionRunner::noteWalk(std::uint32_t index) {
+    const TargetActions& record = records_[index];
+    WalkEntry& entry = walk_[index];
+    entry = WalkEntry{};
+    entry.target = record.target;
+    if (record.dead || record.paused) return;
+    entry.walk = Walk::Slots;
+    if (record.running != 1) return;
+    for (std::uint32_t slot = 0; slot < record.slots && slot <= UINT16_MAX; ++slot) {
+        const Slot& live = record.at(slot);
+        if (live.action == nullptr) continue;
+        if (live.steps == Steps::Tween && tweens_[live.run].fieldsOnly) entry.walk = fieldsWalk(tweens_[live.run]);
+        if (live.steps == Steps::Composite && runs_[live.run].fieldsOnly) entry.walk = Walk::FieldsComposite;
+        entry.run = live.run;
+        entry.slot = static_cast<std::uint16_t>(slot);
+        return;
+    }
+}
+
 std::uint32_t ActionRunner::recordFor(const Node* target) const {
     if (target == nullptr) return kNoRecord;
     auto it = byTarget_.find(target);
@@ -249,6 +326,7 @@ void ActionRunner::removeAt(std::uint32_t index, std::size_t slot) {
     released_.push_back(removed.action);
     if (record.running == 0) retire(index);
     if (removed.steps != Steps::Object) endRun(removed);
+    noteWalk(index);
     // Last: a stop may start actions elsewhere, and so move the records.
     removed.action->stop();
 }
@@ -288,6 +366,7 @@ ActionRunner::Slot ActionRunner::startRun(Action* action, Node* target) {
         run.duration = interval->duration();
         run.forever = forever;
         takeTweenValues(timed, run);
+        run.fieldsOnly = !run.writes || Tween::writesFieldsOnly(target, run.property);
         return Slot{action, placeRecord(tweens_, freeTweens_, run), Steps::Tween};
     }
 
@@ -315,6 +394,7 @@ ActionRunner::Slot ActionRunner::startRun(Action* action, Node* target) {
     }
     run.parts = static_cast<std::uint32_t>(members.size());
     run.firstPart = allocateParts(members.size());
+    run.fieldsOnly = true;
     for (std::size_t k = 0; k < members.size(); ++k) {
         Part& part = parts_[run.firstPart + k];
         part = Part{};
@@ -322,6 +402,7 @@ ActionRunner::Slot ActionRunner::startRun(Action* action, Node* target) {
         part.duration = members[k]->duration();
         part.begin = sequence != nullptr ? sequence->starts_[k] : 0.0f;
         takeTweenValues(members[k], part);
+        if (part.writes && !Tween::writesFieldsOnly(target, part.property)) run.fieldsOnly = false;
     }
     return Slot{action, placeRecord(runs_, freeRuns_, run), Steps::Composite};
 }
@@ -336,6 +417,15 @@ void ActionRunner::takeTweenValues(const Action* action, Values& values) {
     values.value = tween->value_;
     values.property = tween->property_;
     values.mode = tween->mode_;
+}
+
+template <typename Values>
+void ActionRunner::writeValues(const Values& values, Node* target, float t, bool fieldsOnly) {
+    if (fieldsOnly) {
+        Tween::writeFieldsAt(target, values.property, values.from, values.to, t);
+    } else {
+        Tween::writeAt(target, values.property, values.from, values.to, t);
+    }
 }
 
 template <typename Record>
@@ -381,7 +471,7 @@ void ActionRunner::restartTween(std::uint32_t index) {
     // One restart per step: a tween of no duration runs once per frame.
     if (overshoot > 0.0f && run.duration > 0.0f) {
         run.elapsed += overshoot;
-        if (run.writes) Tween::writeAt(run.target, run.property, run.from, run.to, IntervalAction::progress(run.elapsed, run.duration));
+        if (run.writes) writeValues(run, run.target, IntervalAction::progress(run.elapsed, run.duration), run.fieldsOnly);
     }
 }
 
@@ -470,7 +560,7 @@ void ActionRunner::updateSequence(std::uint32_t index, float t) {
 void ActionRunner::updatePart(std::uint32_t index, std::uint32_t part, float t) {
     // Every value is read before the setter runs, so the reference need not outlive the runs' growth.
     const Part& values = partOf(index, part);
-    if (values.writes) Tween::writeAt(runs_[index].target, values.property, values.from, values.to, t);
+    if (values.writes) writeValues(values, runs_[index].target, t, runs_[index].fieldsOnly);
 }
 
 void ActionRunner::startTimed(std::uint32_t index) {
@@ -567,6 +657,7 @@ void ActionRunner::retire(std::uint32_t index) {
     ++garbage_;
     auto it = byTarget_.find(record.target);
     if (it != byTarget_.end() && it->second == index) byTarget_.erase(it);
+    noteWalk(index);
 }
 
 void ActionRunner::compact() {
@@ -596,9 +687,12 @@ void ActionRunner::sweep() {
             records_[kept] = std::move(record);
             byTarget_[records_[kept].target] = static_cast<std::uint32_t>(kept);
         }
+        // The slots moved up.
+        noteWalk(static_cast<std::uint32_t>(kept));
         ++kept;
     }
     records_.resize(kept);
+    walk_.resize(kept);
     compact();
 }
 

@@ -66,6 +66,7 @@ private:
         bool writes = false;   // a tween; a delay only waits
         bool forever = false;  // started again from the node's state at each end
         bool stopped = false;  // removed; its place is reused after the tick
+        bool fieldsOnly = false;  // its writes run no code but Node's own setters (Tween::writesFieldsOnly)
     };
     // One tween or pause of a composite run.
     struct Part {
@@ -101,6 +102,7 @@ private:
         bool stopped = false;
         bool currentStarted = false;  // the sequence's current part
         bool bodyStarted = false;     // the repeated body
+        bool fieldsOnly = false;      // as for a tween run, for every part
     };
     // How an action slot steps: through the action's own `step`, or as one of the runs.
     enum class Steps : std::uint8_t { Object, Tween, Composite };
@@ -130,14 +132,43 @@ private:
         // Drops the null slots, keeping the order of the rest.
         void dropEmptySlots();
     };
+    // How the walk steps a record:
+    //  - Skip: dead or paused;
+    //  - Fields...: its one action is a run whose writes set only fields (a tween of that property, a
+    //    delay, a composite run), so no other code runs in its step and the target needs no holding;
+    //  - Slots: every slot in turn, the target held across the steps (they may remove it).
+    enum class Walk : std::uint8_t {
+        Skip,
+        FieldsPosition,
+        FieldsScale,
+        FieldsRotation,
+        FieldsRotation3D,
+        FieldsDelay,
+        FieldsComposite,
+        Slots
+    };
+    // What the walk reads of a record, 16 bytes in an array beside the records (the same index).
+    struct WalkEntry {
+        Node* target = nullptr;
+        std::uint32_t run = 0;   // of the fields-only run
+        std::uint16_t slot = 0;  // the slot that holds it
+        Walk walk = Walk::Skip;
+    };
 
     std::uint32_t recordFor(const Node* target) const;
+    // Brings the record's walk entry up to date with its slots, pause and death.
+    void noteWalk(std::uint32_t record);
+    // How the walk steps a fields-only tween run.
+    static Walk fieldsWalk(const TweenRun& run);
     // Where a started action steps: a run for the common actions (a plain tween or delay, a
     // sequence of them, a repeat of one of those, each perhaps repeated forever), else the object.
     Slot startRun(Action* action, Node* target);
     // A plain tween's values into a run or part (a delay leaves it without writes).
     template <typename Values>
     static void takeTweenValues(const Action* action, Values& values);
+    // A tween's write of a run or part at progress `t`, fields-only when its run's writes are.
+    template <typename Values>
+    static void writeValues(const Values& values, Node* target, float t, bool fieldsOnly);
     // Puts the record in a free place of the array (or at its end); its index.
     template <typename Record>
     static std::uint32_t placeRecord(std::vector<Record>& records, std::vector<std::uint32_t>& free, const Record& record);
@@ -146,6 +177,9 @@ private:
     // The steps of the objects, on the runs' data. Composite runs are indexed afresh after each write:
     // a node's setter may start actions, so grow the runs, or stop this one.
     bool stepTween(std::uint32_t run, float dt);
+    // stepTween for a fields-only run (of the walk's kind) of the one action of `target`.
+    template <Walk kWalk>
+    bool stepFieldsTween(std::uint32_t run, Node* target, float dt);
     // After the step that ended the tween's time: true when it ended, or restarted when forever.
     bool endOfTween(std::uint32_t run);
     void restartTween(std::uint32_t run);
@@ -159,6 +193,8 @@ private:
     void startBody(std::uint32_t run);
     void startPart(std::uint32_t run, std::uint32_t part);
     Part& partOf(std::uint32_t run, std::uint32_t part) { return parts_[runs_[run].firstPart + part]; }
+    // The record's slots stepped with its target held (the steps may remove it).
+    void stepHeld(std::uint32_t record, Node* target, float dt);
     // The slots of a record with more than one action, or with one stepped through its object.
     void stepSlots(std::uint32_t record, float dt);
     // Hands the run's state back to its actions and frees the run's place (after the tick).
@@ -175,6 +211,7 @@ private:
     void sweep();
 
     std::vector<TargetActions> records_;
+    std::vector<WalkEntry> walk_;  // one per record
     std::unordered_map<const Node*, std::uint32_t> byTarget_;  // live records only
     std::vector<Action*> released_;  // removed during a tick; released after it
     std::vector<TweenRun> tweens_;

@@ -115,6 +115,52 @@ void Tween::startAndEnd(const Node* node, Property property, Mode mode, const Ve
     }
 }
 
+namespace {
+
+#if defined(__GNUC__) && !defined(__clang__)
+// GNU C++ gives the function a virtual call would reach on an object (a bound member pointer turned into
+// a plain function pointer); the member's own function comes from its constant.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+#pragma GCC diagnostic ignored "-Wpedantic"
+template <typename... Args>
+bool reaches(const Node* node, void (Node::*setter)(Args...), void (*own)(Node*, Args...)) {
+    using Function = void (*)(Node*, Args...);
+    return (Function)(const_cast<Node*>(node)->*setter) == own;
+}
+#define BRISK_NODES_OWN(setter, ...) \
+    (&Node::setter), (void (*)(Node*, __VA_ARGS__))(static_cast<void (Node::*)(__VA_ARGS__)>(&Node::setter))
+#endif
+
+}  // namespace
+
+bool Tween::writesFieldsOnly(const Node* node, Property property) {
+#if defined(__GNUC__) && !defined(__clang__)
+    switch (property) {
+        case Property::Position: return reaches<float, float>(node, BRISK_NODES_OWN(setPosition, float, float));
+        case Property::Scale: return reaches<float, float>(node, BRISK_NODES_OWN(setScale, float, float));
+        case Property::Rotation:
+            return reaches<float>(node, BRISK_NODES_OWN(setRotation, float)) &&
+                   reaches<float>(node, BRISK_NODES_OWN(setRotationSkewX, float)) &&
+                   reaches<float>(node, BRISK_NODES_OWN(setRotationSkewY, float));
+        case Property::Rotation3D: return reaches<const Vec3&>(node, BRISK_NODES_OWN(setRotation3D, const Vec3&));
+        case Property::Opacity:
+        case Property::Color: return false;
+    }
+    return false;
+#else
+    // Elsewhere every write takes the virtual setters.
+    (void)node;
+    (void)property;
+    return false;
+#endif
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#undef BRISK_NODES_OWN
+#pragma GCC diagnostic pop
+#endif
+
 void Tween::update(float t) {
     if (target_ != nullptr) writeAt(target_, property_, from_, to_, t);
 }

@@ -52,9 +52,36 @@ public:
     static void startAndEnd(const Node* node, Property property, Mode mode, const Vec3& value, Vec3& from, Vec3& to);
     // Sets the property of `node` to its state at progress `t` from `from` to `to`; the end state (`t`
     // 1) is set exactly, not as a sum that rounding may miss.
-    static void writeAt(Node* node, Property property, const Vec3& from, const Vec3& to, float t);
+    [[gnu::always_inline]] static void writeAt(Node* node, Property property, const Vec3& from, const Vec3& to, float t) {
+        write<false>(node, property, from, to, t);
+    }
+    // Whether writing `property` to `node` runs only Node's own setters (its class overrides none that the
+    // write calls): then no other code can run in the write, and `writeFieldsAt` may take its place.
+    // Always false for opacity and colour, whose setters reach the node's (and children's) own code.
+    static bool writesFieldsOnly(const Node* node, Property property);
+    // `writeAt` for such a node: the same fields and dirty flags set, without a virtual call.
+    [[gnu::always_inline]] static void writeFieldsAt(Node* node, Property property, const Vec3& from, const Vec3& to,
+                                                     float t) {
+        write<true>(node, property, from, to, t);
+    }
+    // The write of one property (both forms above are made of these).
+    template <bool kFieldsOnly, Property kProperty>
+    [[gnu::always_inline]] static void writeProperty(Node* node, const Vec3& from, const Vec3& to, float t);
 
 private:
+    // Forced inline (else a shared library calls it through its symbol table): the action runner's walk
+    // runs it for every stepping tween.
+    template <bool kFieldsOnly>
+    [[gnu::always_inline]] static void write(Node* node, Property property, const Vec3& from, const Vec3& to, float t) {
+        switch (property) {
+            case Property::Position: writeProperty<kFieldsOnly, Property::Position>(node, from, to, t); break;
+            case Property::Scale: writeProperty<kFieldsOnly, Property::Scale>(node, from, to, t); break;
+            case Property::Rotation: writeProperty<kFieldsOnly, Property::Rotation>(node, from, to, t); break;
+            case Property::Rotation3D: writeProperty<kFieldsOnly, Property::Rotation3D>(node, from, to, t); break;
+            case Property::Opacity: writeProperty<kFieldsOnly, Property::Opacity>(node, from, to, t); break;
+            case Property::Color: writeProperty<kFieldsOnly, Property::Color>(node, from, to, t); break;
+        }
+    }
     static Vec3 read(const Node* node, Property property);
     static std::uint8_t toChannel(float value);
     // The action runner steps plain tweens as data and hands their state back when they stop.
@@ -67,31 +94,46 @@ private:
     Vec3 to_;
 };
 
-// Forced inline (else a shared library calls it through its symbol table): the action runner's walk
-// runs it for every stepping tween.
-[[gnu::always_inline]] inline void Tween::writeAt(Node* node, Property property, const Vec3& from, const Vec3& to, float t) {
+template <bool kFieldsOnly, Tween::Property kProperty>
+inline void Tween::writeProperty(Node* node, const Vec3& from, const Vec3& to, float t) {
     // Only the lanes the property uses, each as `from + (to - from) * t`.
     const bool end = t == 1.0f;
     auto at = [end, t](float a, float b) { return end ? b : a + (b - a) * t; };
-    switch (property) {
-        case Property::Position: node->setPosition(at(from.x, to.x), at(from.y, to.y)); break;
-        case Property::Scale: node->setScale(at(from.x, to.x), at(from.y, to.y)); break;
-        case Property::Rotation: {
-            const float x = at(from.x, to.x);
-            const float y = at(from.y, to.y);
-            if (x == y) {
-                node->setRotation(x);
-            } else {
-                node->setRotationSkewX(x);
-                node->setRotationSkewY(y);
-            }
-            break;
+    if constexpr (kProperty == Property::Position) {
+        if (kFieldsOnly) {
+            node->assignPosition(at(from.x, to.x), at(from.y, to.y));
+        } else {
+            node->setPosition(at(from.x, to.x), at(from.y, to.y));
         }
-        case Property::Rotation3D: node->setRotation3D({at(from.x, to.x), at(from.y, to.y), at(from.z, to.z)}); break;
-        case Property::Opacity: node->setOpacity(toChannel(at(from.x, to.x))); break;
-        case Property::Color:
-            node->setColor(Rgb8{toChannel(at(from.x, to.x)), toChannel(at(from.y, to.y)), toChannel(at(from.z, to.z))});
-            break;
+    } else if constexpr (kProperty == Property::Scale) {
+        if (kFieldsOnly) {
+            node->assignScale(at(from.x, to.x), at(from.y, to.y));
+        } else {
+            node->setScale(at(from.x, to.x), at(from.y, to.y));
+        }
+    } else if constexpr (kProperty == Property::Rotation) {
+        const float x = at(from.x, to.x);
+        const float y = at(from.y, to.y);
+        if (kFieldsOnly) {
+            node->assignRotationSkews(x, y);
+        } else if (x == y) {
+            node->setRotation(x);
+        } else {
+            node->setRotationSkewX(x);
+            node->setRotationSkewY(y);
+        }
+    } else if constexpr (kProperty == Property::Rotation3D) {
+        const Vec3 degrees{at(from.x, to.x), at(from.y, to.y), at(from.z, to.z)};
+        if (kFieldsOnly) {
+            node->assignRotation3D(degrees);
+        } else {
+            node->setRotation3D(degrees);
+        }
+    } else if constexpr (kProperty == Property::Opacity) {
+        // Never written fields-only: through the setter either way.
+        node->setOpacity(toChannel(at(from.x, to.x)));
+    } else {
+        node->setColor(Rgb8{toChannel(at(from.x, to.x)), toChannel(at(from.y, to.y)), toChannel(at(from.z, to.z))});
     }
 }
 

@@ -17,13 +17,20 @@ RenderCanvas* RenderCanvas::create(float width, float height, PixelFormat format
 
 bool RenderCanvas::init() { return init(1, 1, PixelFormat::RGBA8888); }
 
+namespace {
+// A canvas's size in texture pixels: whole points times the content scale.
+int pixelsOf(float points) { return static_cast<int>(std::floor(points) * Texture::contentScale()); }
+}  // namespace
+
+void RenderCanvas::prepare(float width, float height, PixelFormat format, int count) {
+    RenderTarget::prepare(pixelsOf(width), pixelsOf(height), format, count);
+}
+
 bool RenderCanvas::init(float width, float height, PixelFormat format) {
     if (!Node::init()) return false;
     float points = std::floor(width), high = std::floor(height);
-    float scale = Texture::contentScale();
     target_ = new (std::nothrow) RenderTarget();
-    if (target_ == nullptr ||
-        !target_->init(static_cast<int>(points * scale), static_cast<int>(high * scale), format)) {
+    if (target_ == nullptr || !target_->init(pixelsOf(width), pixelsOf(height), format)) {
         BRISK_LOG_ERROR("render canvas: cannot make a %.0fx%.0f %s canvas", points, high, pixelFormatName(format));
         return false;
     }

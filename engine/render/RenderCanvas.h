@@ -29,6 +29,9 @@ public:
     bool init() override;
     bool init(float width, float height, PixelFormat format);
     ~RenderCanvas() override;
+    // Makes the targets of `count` canvases of this size and format ahead of their first use
+    // (RenderTarget::prepare).
+    static void prepare(float width, float height, PixelFormat format, int count = 1);
 
     void begin(Renderer* renderer = nullptr);
     void beginWithClear(const RgbaF& color, Renderer* renderer = nullptr);

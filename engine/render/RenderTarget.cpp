@@ -6,6 +6,7 @@
 
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
+#include "engine/render/GLWorkAhead.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -37,7 +38,16 @@ bool readRows(GLuint framebuffer, int width, int height, std::vector<std::uint8_
     return true;
 }
 
+// Targets made ahead and not yet taken. Never destroyed: a spare deleted after the GL context ended
+// would make GL calls without one.
+std::vector<Retained<RenderTarget>>& spares() {
+    static auto* waiting = new std::vector<Retained<RenderTarget>>();
+    return *waiting;
+}
+
 }  // namespace
+
+std::uint64_t RenderTarget::framebuffersMade_ = 0;
 
 bool RenderTarget::isRenderable(PixelFormat format) {
     switch (format) {
@@ -57,6 +67,10 @@ RenderTarget* RenderTarget::create(int pixelWidth, int pixelHeight, PixelFormat 
 }
 
 bool RenderTarget::init(int pixelWidth, int pixelHeight, PixelFormat format) {
+    return takeSpare(pixelWidth, pixelHeight, format) || make(pixelWidth, pixelHeight, format);
+}
+
+bool RenderTarget::make(int pixelWidth, int pixelHeight, PixelFormat format) {
     if (pixelWidth <= 0 || pixelHeight <= 0 || pixelWidth > kMaxTargetSide || pixelHeight > kMaxTargetSide) {
         BRISK_LOG_ERROR("render target: bad size %dx%d", pixelWidth, pixelHeight);
         return false;
@@ -75,6 +89,48 @@ bool RenderTarget::init(int pixelWidth, int pixelHeight, PixelFormat format) {
     return false;
 }
 
+bool RenderTarget::takeSpare(int pixelWidth, int pixelHeight, PixelFormat format) {
+    std::vector<Retained<RenderTarget>>& waiting = spares();
+    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+        RenderTarget& spare = *it->get();
+        if (spare.width_ != pixelWidth || spare.height_ != pixelHeight || spare.format_ != format) continue;
+        std::swap(texture_, spare.texture_);
+        std::swap(framebuffer_, spare.framebuffer_);
+        std::swap(depthStencil_, spare.depthStencil_);
+        width_ = pixelWidth;
+        height_ = pixelHeight;
+        format_ = format;
+        spare.width_ = spare.height_ = 0;
+        waiting.erase(it);
+        return true;
+    }
+    return false;
+}
+
+std::size_t RenderTarget::spareCount(int pixelWidth, int pixelHeight, PixelFormat format) {
+    std::size_t count = 0;
+    for (const Retained<RenderTarget>& spare : spares()) {
+        if (spare->width_ == pixelWidth && spare->height_ == pixelHeight && spare->format_ == format) ++count;
+    }
+    return count;
+}
+
+void RenderTarget::prepare(int pixelWidth, int pixelHeight, PixelFormat format, int count) {
+    for (int i = 0; i < count; ++i) {
+        GLWorkAhead::shared().post([pixelWidth, pixelHeight, format, count] {
+            if (spareCount(pixelWidth, pixelHeight, format) >= static_cast<std::size_t>(count)) return false;
+            auto* spare = new (std::nothrow) RenderTarget();
+            if (spare == nullptr) return false;
+            // A size or format that cannot be made is logged here and made (and refused) again at its use.
+            if (spare->make(pixelWidth, pixelHeight, format)) spares().emplace_back(spare);
+            spare->release();
+            return true;
+        });
+    }
+}
+
+void RenderTarget::dropSpares() { spares().clear(); }
+
 bool RenderTarget::remakeInContext() {
     // A texture uploaded from kept pixels already holds the content; any other is cleared.
     return texture_ == nullptr || width_ == 0 || makeFramebuffer(!texture_->keepsPixels());
@@ -85,6 +141,7 @@ bool RenderTarget::makeFramebuffer(bool clearTexture) {
     const int pixelHeight = height_;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    ++framebuffersMade_;
     glGenFramebuffers(1, &framebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->id(), 0);

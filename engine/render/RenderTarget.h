@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/base/Counted.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mat4.h"
@@ -25,7 +28,18 @@ public:
 
     // Null (and a log line) for a bad size, an unrenderable format or an incomplete framebuffer.
     static RenderTarget* create(int pixelWidth, int pixelHeight, PixelFormat format = PixelFormat::RGBA8888);
+    // A spare target of this size and format, if one was prepared, else a new one.
     bool init(int pixelWidth, int pixelHeight, PixelFormat format);
+
+    // Makes targets ahead of their first use: until `count` spares of this size and format wait, one
+    // more is made in a later frame (GLWorkAhead, one a frame). The next `init` of that size and format
+    // takes a spare's texture and framebuffer, cleared as a new target's are, instead of making them.
+    static void prepare(int pixelWidth, int pixelHeight, PixelFormat format, int count = 1);
+    static std::size_t spareCount(int pixelWidth, int pixelHeight, PixelFormat format);
+    // Drops the spares nobody took.
+    static void dropSpares();
+    // Framebuffers made in this process so far (new targets, spares, and again in a new context).
+    static std::uint64_t framebufferCount() { return framebuffersMade_; }
     ~RenderTarget() override;
 
     // Projection: scene points (0, 0)..(width, height) in texture pixels divided by the content scale,
@@ -67,6 +81,10 @@ private:
     bool remakeInContext() override;
     // The framebuffer and depth-stencil buffer on the texture, cleared to transparent when asked.
     bool makeFramebuffer(bool clearTexture);
+    // A new texture, framebuffer and depth-stencil buffer; null for a bad size or format.
+    bool make(int pixelWidth, int pixelHeight, PixelFormat format);
+    // Takes over the GL objects of a waiting spare of this size and format; false when none waits.
+    bool takeSpare(int pixelWidth, int pixelHeight, PixelFormat format);
     void open(Renderer& renderer, const Mat4& projection, bool clear, RgbaF color);
 
     Texture* texture_ = nullptr;
@@ -77,6 +95,7 @@ private:
     PixelFormat format_ = PixelFormat::RGBA8888;
     int depth_ = 0;
     bool keepsContent_ = false;
+    static std::uint64_t framebuffersMade_;
 };
 
 // Reads a framebuffer (0: the view's) into an RGBA8888 image, rows from the top. The pixels are what

@@ -1,6 +1,7 @@
 #include "engine/render/ShaderCache.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/GLWorkAhead.h"
 
 namespace brisk {
 
@@ -129,9 +130,27 @@ ShaderProgram* ShaderCache::program(const std::string& key) {
     return program;
 }
 
-ShaderProgram* ShaderCache::programFromSources(const std::string& vertexSource, const std::string& fragmentSource) {
+std::string ShaderCache::sourcesKey(const std::string& vertexSource, const std::string& fragmentSource) {
     // The sources themselves are the key: the same pair always gives the same program.
-    std::string key = "sources:" + std::to_string(vertexSource.size()) + ":" + vertexSource + fragmentSource;
+    return "sources:" + std::to_string(vertexSource.size()) + ":" + vertexSource + fragmentSource;
+}
+
+bool ShaderCache::hasProgramFromSources(const std::string& vertexSource, const std::string& fragmentSource) const {
+    return programs_.count(sourcesKey(vertexSource, fragmentSource)) != 0;
+}
+
+void ShaderCache::prepareFromSources(const std::string& vertexSource, const std::string& fragmentSource) {
+    if (hasProgramFromSources(vertexSource, fragmentSource)) return;
+    GLWorkAhead::shared().post([vertexSource, fragmentSource] {
+        ShaderCache& cache = ShaderCache::shared();
+        if (cache.hasProgramFromSources(vertexSource, fragmentSource)) return false;
+        cache.programFromSources(vertexSource, fragmentSource);
+        return true;
+    });
+}
+
+ShaderProgram* ShaderCache::programFromSources(const std::string& vertexSource, const std::string& fragmentSource) {
+    const std::string key = sourcesKey(vertexSource, fragmentSource);
     auto found = programs_.find(key);
     if (found != programs_.end()) return found->second.get();
     ShaderProgram* program = ShaderProgram::createOwned(vertexSource, fragmentSource);

@@ -11,8 +11,9 @@
 namespace brisk {
 
 // The engine's programs: the standard ones, built on first use in the current context, and programs made
-// from source text through `programFromSources` (one per distinct pair of sources). The cache holds a
-// reference to each. Programs made with `ShaderProgram::createOwned` belong to their caller. Every
+// from source text through `programFromSources` (one per distinct pair of sources, for the life of the
+// process: a second user of the same sources gets the same program). The cache holds a reference to
+// each. Programs made with `ShaderProgram::createOwned` belong to their caller. Every
 // program, cached or not, follows the GL context by itself (ContextObjects).
 class ShaderCache {
 public:
@@ -33,6 +34,10 @@ public:
     ShaderProgram* program(const std::string& key);
     // The program of these sources, built once; null (and a log line) when the sources do not build.
     ShaderProgram* programFromSources(const std::string& vertexSource, const std::string& fragmentSource);
+    // Builds the program of these sources ahead of its first use, in a later frame (GLWorkAhead); a
+    // `programFromSources` before then builds it at once.
+    void prepareFromSources(const std::string& vertexSource, const std::string& fragmentSource);
+    bool hasProgramFromSources(const std::string& vertexSource, const std::string& fragmentSource) const;
     void add(const std::string& key, ShaderProgram* program);
 
     // The shared state of a cached program with no uniforms of its own (what nodes draw with by default).
@@ -49,6 +54,7 @@ public:
 private:
     ShaderCache() = default;
     ShaderProgram* buildStandard(const std::string& key);
+    static std::string sourcesKey(const std::string& vertexSource, const std::string& fragmentSource);
 
     std::map<std::string, Retained<ShaderProgram>> programs_;
     std::map<const ShaderProgram*, Retained<ShaderState>> defaultStates_;

@@ -89,7 +89,10 @@ void ShaderProgram::destroy() {
     uniforms_.clear();
 }
 
+std::uint64_t ShaderProgram::builds_ = 0;
+
 bool ShaderProgram::build() {
+    ++builds_;
     GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource_);
     if (vertex == 0) return false;
     GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource_);

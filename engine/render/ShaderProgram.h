@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
     bool rebuild();
     unsigned generation() const { return generation_; }
 
+    // Programs compiled and linked in this process so far (first builds and rebuilds in a new context).
+    static std::uint64_t buildCount() { return builds_; }
+
     const std::string& vertexSource() const { return vertexSource_; }
     const std::string& fragmentSource() const { return fragmentSource_; }
 
@@ -80,6 +84,7 @@ private:
     GLint mvpLocation_ = -1;
     GLint textureLocation_ = -1;
     unsigned generation_ = 0;
+    static std::uint64_t builds_;
 };
 
 }  // namespace brisk

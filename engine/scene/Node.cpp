@@ -190,44 +190,23 @@ void Node::sortChildren() const {
 
 void Node::setPosition(const Vec2& position) { setPosition(position.x, position.y); }
 
-void Node::setPosition(float x, float y) {
-    position_ = Vec2{x, y};
-    markTransformDirty();
-}
+void Node::setPosition(float x, float y) { assignPosition(x, y); }
 
 void Node::setPositionX(float x) { setPosition(x, position_.y); }
 
 void Node::setPositionY(float y) { setPosition(position_.x, y); }
 
-void Node::setRotation(float degrees) {
-    rotationSkewX_ = rotationSkewY_ = degrees;
-    markTransformDirty();
-}
+void Node::setRotation(float degrees) { assignRotationSkews(degrees, degrees); }
 
-void Node::setRotationSkewX(float degrees) {
-    rotationSkewX_ = degrees;
-    markTransformDirty();
-}
+void Node::setRotationSkewX(float degrees) { assignRotationSkews(degrees, rotationSkewY_); }
 
-void Node::setRotationSkewY(float degrees) {
-    rotationSkewY_ = degrees;
-    markTransformDirty();
-}
+void Node::setRotationSkewY(float degrees) { assignRotationSkews(rotationSkewX_, degrees); }
 
-void Node::setRotation3D(const Vec3& degrees) {
-    rotationX3D_ = degrees.x;
-    rotationY3D_ = degrees.y;
-    rotationSkewX_ = rotationSkewY_ = degrees.z;
-    markTransformDirty();
-}
+void Node::setRotation3D(const Vec3& degrees) { assignRotation3D(degrees); }
 
 void Node::setScale(float scale) { setScale(scale, scale); }
 
-void Node::setScale(float scaleX, float scaleY) {
-    scaleX_ = scaleX;
-    scaleY_ = scaleY;
-    markTransformDirty();
-}
+void Node::setScale(float scaleX, float scaleY) { assignScale(scaleX, scaleY); }
 
 void Node::setScaleX(float scaleX) { setScale(scaleX, scaleY_); }
 

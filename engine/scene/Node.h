@@ -277,6 +277,30 @@ protected:
     bool boundsLieOutsideView(const Rect& bounds, KeptSceneBox* kept, const Renderer& renderer) const;
 
 private:
+    // What the base geometry setters do, inline: `Tween` writes a node whose class keeps those setters
+    // through these directly (see `Tween::writesFieldsOnly`), so the two cannot differ.
+    friend class Tween;
+    void assignPosition(float x, float y) {
+        position_ = Vec2{x, y};
+        markTransformDirty();
+    }
+    void assignRotationSkews(float skewX, float skewY) {
+        rotationSkewX_ = skewX;
+        rotationSkewY_ = skewY;
+        markTransformDirty();
+    }
+    void assignRotation3D(const Vec3& degrees) {
+        rotationX3D_ = degrees.x;
+        rotationY3D_ = degrees.y;
+        rotationSkewX_ = rotationSkewY_ = degrees.z;
+        markTransformDirty();
+    }
+    void assignScale(float scaleX, float scaleY) {
+        scaleX_ = scaleX;
+        scaleY_ = scaleY;
+        markTransformDirty();
+    }
+
     void insertChild(Node* child, int localZ);
     // The start of a visit: visibility, the transform, the flags passed on and the subtree test; false
     // when the visit ends there.
@@ -296,8 +320,22 @@ private:
     void cascadeOpacity();
     void cascadeColor();
 
-    // What the visit of a node at rest reads, together at the front: a frame visits thousands of nodes,
-    // and the cache lines each one costs matter more than the instructions.
+    // First, beside the reference count and the virtual table: what the ticker and the action runner
+    // touch on every node each tick (the geometry the setters write and the flags they set), so a
+    // node's step reaches one or two cache lines rather than four.
+    Vec2 position_;
+    float rotationSkewX_ = 0.0f;
+    float rotationSkewY_ = 0.0f;
+    float rotationX3D_ = 0.0f;
+    float rotationY3D_ = 0.0f;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    mutable bool transformDirty_ = true;
+    mutable bool transformFlat_ = true;  // no turn about x or y: the local transform is 2D affine
+    bool visitDirty_ = true;
+
+    // Next, what the visit of a node at rest reads: a frame visits thousands of nodes whose memory is
+    // cold after the GPU's work, and the cache lines each one costs matter more than the instructions.
     Node* parent_ = nullptr;
     mutable std::vector<Node*> children_;
     int localZ_ = 0;
@@ -305,7 +343,6 @@ private:
     std::uint32_t drawOrder_ = 0;
     mutable bool childrenUnsorted_ = false;
     bool visible_ = true;
-    bool visitDirty_ = true;
     bool contentSizeDirty_ = true;
     // Of the visit transform, worked out with it: flat (no w), and keeping the z = 0 plane at z = 0.
     bool visitFlat_ = true;
@@ -323,13 +360,6 @@ private:
     std::string name_;
     void* userData_ = nullptr;
 
-    Vec2 position_;
-    float rotationSkewX_ = 0.0f;
-    float rotationSkewY_ = 0.0f;
-    float rotationX3D_ = 0.0f;
-    float rotationY3D_ = 0.0f;
-    float scaleX_ = 1.0f;
-    float scaleY_ = 1.0f;
     Vec2 anchor_;
     Size contentSize_;
     bool ignoreAnchor_ = false;
@@ -341,8 +371,6 @@ private:
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
 
-    mutable bool transformDirty_ = true;
-    mutable bool transformFlat_ = true;  // no turn about x or y: the local transform is 2D affine
     mutable Mat4 transform_;
     Mat4 visitTransform_;
     std::unique_ptr<Mat4> givenParentTransform_;

@@ -30,13 +30,11 @@ void Ticker::update(float dt) {
     // Entries added during the tick wait in the pending arrays and unscheduled ones only lose their
     // serial in the record, so the walk arrays neither grow nor move while steps run. Records may
     // grow (a step schedules a new target), so none is held across a step.
+    const UpdateEntry* const entries = updates_.data();
     for (std::size_t i = 0, n = updates_.size(); i < n; ++i) {
         // The targets lie all over the heap: ask for the ones a few steps ahead while this one runs.
-        if (i + kLookAhead < n) {
-            const UpdateEntry& ahead = updates_[i + kLookAhead];
-            __builtin_prefetch(ahead.target);
-        }
-        const UpdateEntry& entry = updates_[i];
+        if (i + kLookAhead < n) __builtin_prefetch(entries[i + kLookAhead].target);
+        const UpdateEntry& entry = entries[i];
         if (walkKeys_[entry.record] != entry.serial * 2) continue;
         Counted* target = entry.target;
         target->retain();

@@ -1,6 +1,7 @@
 #include "Animate/FrameResource.h"
 
 #include <new>
+#include <utility>
 
 #include "Animate/FrameDescription.h"
 #include "core/GameIOTools.h"
@@ -39,9 +40,21 @@ FrameDescription FrameResource::readDescription(const std::string& name) {
     return description;
 }
 
+namespace {
+
+// Descriptions parsed when their pictures were asked for, kept for the resource's first request.
+std::map<std::string, FrameDescription>& descriptionsAhead() {
+    static std::map<std::string, FrameDescription> descriptions;
+    return descriptions;
+}
+
+}  // namespace
+
 void FrameResource::requestPictures(const std::string& name, std::vector<brisk::Retained<brisk::TextureRequest>>& requests) {
     if (name.empty() || _cached_animation.count(name) != 0) return;
-    for (const std::string& atlas : readDescription(name).atlases) {
+    auto ahead = descriptionsAhead().find(name);
+    if (ahead == descriptionsAhead().end()) ahead = descriptionsAhead().emplace(name, readDescription(name)).first;
+    for (const std::string& atlas : ahead->second.atlases) {
         if (brisk::Retained<brisk::TextureRequest> request = GameIOTools::getInstance()->requestFrameRes(std::string(kFolder) + atlas))
             requests.push_back(std::move(request));
     }
@@ -52,7 +65,14 @@ FrameResource* FrameResource::getAnimationByName(const std::string& name) {
     auto cached = _cached_animation.find(name);
     if (cached != _cached_animation.end()) return cached->second;
 
-    const FrameDescription description = readDescription(name);
+    FrameDescription description;
+    const auto ahead = descriptionsAhead().find(name);
+    if (ahead != descriptionsAhead().end()) {
+        description = std::move(ahead->second);
+        descriptionsAhead().erase(ahead);
+    } else {
+        description = readDescription(name);
+    }
     for (const std::string& atlas : description.atlases) {
         GameIOTools::getInstance()->loadFrameRes(std::string(kFolder) + atlas);
     }
@@ -72,4 +92,5 @@ void FrameResource::clearCachedAnimation() {
     // A resource's destruction never touches the cache, so releasing while walking is safe.
     for (auto& entry : _cached_animation) entry.second->release();
     _cached_animation.clear();
+    descriptionsAhead().clear();
 }

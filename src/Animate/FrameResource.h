@@ -22,9 +22,10 @@ public:
     // beyond the frame retain it.
     static FrameResource* getAnimationByName(const std::string& name);
     // Asks ahead for the pictures of the atlases the named animation's description lists (nothing for a
-    // name already cached), adding the requests to `requests`.
+    // name already cached), adding the requests to `requests`. The description, parsed here, is kept
+    // for the name's first getAnimationByName.
     static void requestPictures(const std::string& name, std::vector<brisk::Retained<brisk::TextureRequest>>& requests);
-    // Releases every cached resource.
+    // Releases every cached resource (and forgets the descriptions kept from requestPictures).
     static void clearCachedAnimation();
     // Number of cached names (tests).
     static std::size_t cachedCount() { return _cached_animation.size(); }

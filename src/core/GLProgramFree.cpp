@@ -292,12 +292,18 @@ brisk::ShaderProgram* GLProgramFree::createFree(const char* vertexSource, const 
         return nullptr;
     }
     // The engine checks the compile and link status and writes the compiler's message.
-    brisk::ShaderProgram* program = brisk::ShaderProgram::createOwned(vertexSource, fragmentSource);
+    brisk::ShaderProgram* program = brisk::ShaderCache::shared().programFromSources(vertexSource, fragmentSource);
     if (program == nullptr) {
         BRISK_LOG_ERROR("GLProgramFree: program does not build, no program returned");
         return nullptr;
     }
+    program->retain();  // the caller's reference
     return program;
+}
+
+void GLProgramFree::prepareFree(const char* vertexSource, const char* fragmentSource) {
+    if (vertexSource == nullptr || fragmentSource == nullptr) return;
+    brisk::ShaderCache::shared().prepareFromSources(vertexSource, fragmentSource);
 }
 
 brisk::ShaderProgram* GLProgramFree::createFreeWithFile(const char* vertexSource, const std::string& fragmentFile) {

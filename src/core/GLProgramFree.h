@@ -8,8 +8,10 @@ namespace brisk {
 class RenderCanvas;
 }
 
-// The game's own fragment shaders and the factory that builds programs from them outside the engine's
-// program cache, so every holder owns what it builds. Every fragment source pairs with the engine's
+// The game's own fragment shaders and the factory that builds programs from them. A program is built
+// once per process in the engine's program cache (one per pair of sources) and every holder gets a
+// reference of its own; uniform values live in program states, which are never shared (GLProgramStateFree),
+// so holders of one program do not see each other's values. Every fragment source pairs with the engine's
 // standard vertex shader for vertices already in scene space (`standardVertexSource`), reads the
 // varyings "v_fragmentColor" and "v_texCoord" and samples the node's texture "u_texture" on unit 0.
 class GLProgramFree {
@@ -50,9 +52,12 @@ public:
     // The engine's standard sprite vertex shader (projection only).
     static const char* standardVertexSource();
 
-    // Builds and links a program from the two sources. The caller receives its only reference; the
-    // program is neither autoreleased nor cached. Null, with a log line, when it does not compile or link.
+    // The program of the two sources, built and linked on the first request in the process. The caller
+    // receives a reference of its own (not autoreleased). Null, with a log line, when it does not compile
+    // or link.
     static brisk::ShaderProgram* createFree(const char* vertexSource, const char* fragmentSource);
+    // Builds that program ahead of its first `createFree`, in a later frame (brisk::GLWorkAhead).
+    static void prepareFree(const char* vertexSource, const char* fragmentSource);
     // The same with the fragment source read from a package file; null when the file cannot be read.
     static brisk::ShaderProgram* createFreeWithFile(const char* vertexSource, const std::string& fragmentFile);
 

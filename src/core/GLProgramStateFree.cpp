@@ -1,6 +1,7 @@
 #include "core/GLProgramStateFree.h"
 
 #include <new>
+#include <string>
 
 #include "core/GLProgramFree.h"
 #include "core/GameIOTools.h"
@@ -30,13 +31,34 @@ GLProgramStateFree* GLProgramStateFree::createOnFragment(const char* fragmentSou
     return state;
 }
 
-bool GLProgramStateFree::bindWaterNormalMap() {
+void GLProgramStateFree::prepareOnFragment(const char* fragmentSource) {
+    GLProgramFree::prepareFree(GLProgramFree::standardVertexSource(), fragmentSource);
+}
+
+namespace {
+
+// Loads or asks for the water normal map with `load` (given its path) under the format it goes up in,
+// then restores the default format; `load`'s result, or none when the package has no normal map.
+template <typename Load>
+auto withWaterNormalMap(Load load) -> decltype(load(std::string())) {
     const std::string path = GameIOTools::getInstance()->getCorrectFilePath(GLProgramFree::kWaterNormalMap);
-    if (path.empty()) return false;
+    if (path.empty()) return {};
     const brisk::PixelFormat previous = brisk::Texture::defaultPixelFormat();
     brisk::Texture::setDefaultPixelFormat(brisk::PixelFormat::RGB888);
-    brisk::Texture* normalMap = brisk::TextureStore::shared().addImage(path);
+    auto loaded = load(path);
     brisk::Texture::setDefaultPixelFormat(previous);
+    return loaded;
+}
+
+}  // namespace
+
+brisk::Retained<brisk::TextureRequest> GLProgramStateFree::requestWaterNormalMap() {
+    return withWaterNormalMap([](const std::string& path) { return brisk::TextureStore::shared().requestImage(path); });
+}
+
+bool GLProgramStateFree::bindWaterNormalMap() {
+    brisk::Texture* normalMap =
+        withWaterNormalMap([](const std::string& path) { return brisk::TextureStore::shared().addImage(path); });
     if (normalMap == nullptr) return false;
     setTexture("u_normalMap", normalMap, 1);
     return true;

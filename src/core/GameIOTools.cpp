@@ -8,6 +8,7 @@
 
 #include "core/DataCoder.h"
 #include "core/DeviceAnswers.h"
+#include "core/FrameListsAhead.h"
 #include "core/SaveFileFormat.h"
 #include "core/SecretCodec.h"
 #include "engine/base/Random.h"
@@ -102,15 +103,25 @@ brisk::Texture* GameIOTools::loadFrameRes(const std::string& name) const {
     }
     if (texture == nullptr) return nullptr;
     const std::string frames = getCorrectFilePath(name + kFrameListExtension);
+    if (frames.empty()) return texture;
     // The texture is still of use without its frame list; the catalog has said what was wrong with it.
-    if (!frames.empty()) static_cast<void>(brisk::FrameCatalog::shared().addAtlas(frames, texture));
+    brisk::FrameCatalog& catalog = brisk::FrameCatalog::shared();
+    const std::string key = Files::shared().fullPathFor(frames);
+    if (const brisk::ValueMap* list = FrameListsAhead::find(key))
+        static_cast<void>(catalog.addAtlas(*list, texture, key));
+    else
+        static_cast<void>(catalog.addAtlas(frames, texture));
     return texture;
 }
 
 brisk::Retained<brisk::TextureRequest> GameIOTools::requestFrameRes(const std::string& name) const {
     for (const char* extension : {kCompressedPictureExtension, kPictureExtension}) {
         const std::string path = getCorrectFilePath(name + extension);
-        if (!path.empty()) return brisk::TextureStore::shared().requestImage(path);
+        if (path.empty()) continue;
+        brisk::Retained<brisk::TextureRequest> picture = brisk::TextureStore::shared().requestImage(path);
+        const std::string frames = Files::shared().fullPathFor(getCorrectFilePath(name + kFrameListExtension));
+        if (!frames.empty()) FrameListsAhead::request(frames);
+        return picture;
     }
     return {};
 }

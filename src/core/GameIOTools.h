@@ -60,9 +60,11 @@ public:
     // Sprite sheets: a texture ("<name>.pvr.ccz", else "<name>.png") in the engine's texture store and
     // the frames of "<name>.plist" bound to it in the frame catalog. Returns the texture, or null when
     // neither picture loads (then nothing is registered); a sheet without its ".plist" registers no frames.
+    // A frame list read ahead (FrameListsAhead) is taken as it was parsed.
     brisk::Texture* loadFrameRes(const std::string& name) const;
     // The picture of a sprite sheet asked for ahead of loadFrameRes (decoded on the worker threads, see
-    // brisk::TextureStore::requestImage); null when neither picture exists.
+    // brisk::TextureStore::requestImage), and its frame list read ahead (FrameListsAhead); null when
+    // neither picture exists.
     brisk::Retained<brisk::TextureRequest> requestFrameRes(const std::string& name) const;
     // Removes the frames listed in "<name>.plist" from the catalog; the texture stays.
     void releaseFrameRes(const std::string& name) const;

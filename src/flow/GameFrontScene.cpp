@@ -156,6 +156,7 @@ bool GameFrontScene::onTouchBegan(Touch*, Event*) {
         addChild(black, 10);
         // What the start loads next is read while the screen goes black.
         GamePlayCache::getInstance()->preloadAhead(UserPropertyData::getInstance()->firstPlay ? firstLevel() : nullptr);
+        if (UserPropertyData::getInstance()->firstPlay) GamePlayScene::prepareAhead();
         black->runAction(Sequence::create(
             {Tween::fadeTo(0.39f, 255), Tween::fadeTo(0.01f, 255), Instant::call([this] { goStart(); })}));
     } else {

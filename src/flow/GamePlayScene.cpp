@@ -29,6 +29,7 @@
 #include "platform/SdkScreenRecorder.h"
 #include "platform/SdkStatistics.h"
 #include "ui/ItemButtonLight.h"
+#include "ui/ShiningObject.h"
 #include "world/BallView.h"
 #include "world/BlurScreenMask.h"
 #include "world/CameraRenderNode.h"
@@ -81,6 +82,12 @@ void GamePlayScene::onShieldActive() { cameraNode->effectShieldWave(); }
 void GamePlayScene::onShieldHit(PhysicsLinkValue*) { cameraNode->effectShieldTouch(); }
 
 void GamePlayScene::onShieldEnd() { cameraNode->effectShieldBreak(); }
+
+void GamePlayScene::prepareAhead() {
+    CameraRenderNode::prepareAhead();
+    BlurScreenMask::prepareAhead();
+    ShiningObject::prepareGLPrograms();
+}
 
 bool GamePlayScene::init() {
     BallView::instance = nullptr;

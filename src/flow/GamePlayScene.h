@@ -59,6 +59,9 @@ public:
     static bool gotDoubleReward;
     static bool _replay_recording;
 
+    // Builds the GL objects a new scene makes (the camera node's and the blur mask's programs and
+    // textures, the HUD buttons' shine programs) over the frames before it, while a fade runs.
+    static void prepareAhead();
     static GamePlayScene* create();
     bool init() override;
     GamePlayScene();

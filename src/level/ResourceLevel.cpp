@@ -36,6 +36,12 @@ ResourceLevel::ResourceLevel(const rapidjson::Value& value) {
 
 ResourceLevel::ResourceLevel(const std::string& recordName) : ResourceUnit(recordName) {}
 
+std::int32_t ResourceLevel::sceneOf(const rapidjson::Value& value) {
+    std::int32_t scene = 0;
+    J::readInt(value, "scene", scene);
+    return scene;
+}
+
 void ResourceLevel::writeDataToJson(rapidjson::Value& value, Allocator& allocator) const {
     ResourceUnit::writeDataToJson(value, allocator);
     buckets.writeDataToJson(value, allocator, "buckets");

@@ -33,6 +33,10 @@ public:
     explicit ResourceLevel(const std::string& name);
     ~ResourceLevel() override = default;
 
+    // The "scene" a level document names, read as the tree reads it (0 when it names none), without
+    // building the tree: what the start asks for ahead depends on it.
+    static std::int32_t sceneOf(const rapidjson::Value& value);
+
     void writeDataToJson(rapidjson::Value& value, Allocator& allocator) const override;
     const char* getResourceType() const override { return resourceType; }
 

@@ -3,15 +3,13 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 
 #include "core/GameIOTools.h"
 #include "data/JsonMembers.h"
 #include "engine/base/JsonReader.h"
 #include "engine/base/Log.h"
-#include "engine/base/WorkerQueue.h"
+#include "engine/base/WorkerResult.h"
 #include "engine/platform/Files.h"
 #include "level/LevelLimits.h"
 
@@ -52,20 +50,16 @@ bool readDocument(rapidjson::Document& document, const std::string& path) {
     return true;
 }
 
-// A document read on a worker thread, shared with its job.
+// A level document read on a worker thread for the next loadJson of its type and name.
 struct DocumentAhead {
     std::string type;
     std::string name;
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    bool ok = false;
-    rapidjson::Document document;
+    std::shared_ptr<brisk::WorkerResult<rapidjson::Document>> read;
 };
 
 // The read ahead waiting for its loadJson; GL thread.
-std::shared_ptr<DocumentAhead>& documentAhead() {
-    static std::shared_ptr<DocumentAhead> ahead;
+std::unique_ptr<DocumentAhead>& documentAhead() {
+    static std::unique_ptr<DocumentAhead> ahead;
     return ahead;
 }
 
@@ -93,13 +87,10 @@ std::string ResourceUnit::toJsonText() const {
 }
 
 bool ResourceUnit::loadJson(rapidjson::Document& document, const std::string& type, const std::string& name) {
-    const std::shared_ptr<DocumentAhead> ahead = std::move(documentAhead());
-    documentAhead().reset();
+    const std::unique_ptr<DocumentAhead> ahead = std::move(documentAhead());
     if (ahead && ahead->type == type && ahead->name == name) {
-        std::unique_lock<std::mutex> lock(ahead->mutex);
-        ahead->done.wait(lock, [&ahead] { return ahead->finished; });
-        if (!ahead->ok) return false;
-        document.Swap(ahead->document);
+        if (!ahead->read->wait()) return false;
+        document.Swap(ahead->read->value());
         return true;
     }
     const std::string path = findDocument(type, name);
@@ -107,24 +98,20 @@ bool ResourceUnit::loadJson(rapidjson::Document& document, const std::string& ty
 }
 
 void ResourceUnit::loadJsonAhead(const std::string& type, const std::string& name) {
-    auto ahead = std::make_shared<DocumentAhead>();
+    auto ahead = std::make_unique<DocumentAhead>();
     ahead->type = type;
     ahead->name = name;
     const std::string path = findDocument(type, name);
-    documentAhead() = ahead;
-    if (path.empty()) {
-        ahead->finished = true;
-        return;
-    }
-    brisk::WorkerQueue::shared().post([ahead, path] {
-        rapidjson::Document document;
-        const bool ok = readDocument(document, path);
-        std::lock_guard<std::mutex> lock(ahead->mutex);
-        ahead->ok = ok;
-        ahead->document.Swap(document);
-        ahead->finished = true;
-        ahead->done.notify_all();
-    });
+    ahead->read = path.empty() ? brisk::WorkerResult<rapidjson::Document>::failed()
+                               : brisk::WorkerResult<rapidjson::Document>::start(
+                                     [path](rapidjson::Document& document) { return readDocument(document, path); });
+    documentAhead() = std::move(ahead);
+}
+
+const rapidjson::Document* ResourceUnit::jsonAhead(const std::string& type, const std::string& name) {
+    const std::unique_ptr<DocumentAhead>& ahead = documentAhead();
+    if (!ahead || ahead->type != type || ahead->name != name || !ahead->read->wait()) return nullptr;
+    return &ahead->read->value();
 }
 
 void ResourceUnit::dropJsonAhead() { documentAhead().reset(); }

@@ -42,6 +42,9 @@ public:
     // loadJson takes its result when it asks for the same type and name (waiting for it), and drops it
     // otherwise. One read ahead at a time: a new one replaces the last.
     static void loadJsonAhead(const std::string& type, const std::string& name);
+    // The document read ahead for that type and name, once the worker has read it (waits for it); it
+    // stays for loadJson to take. Null when no read ahead of that document waits, or when it failed.
+    static const rapidjson::Document* jsonAhead(const std::string& type, const std::string& name);
     // Forgets the read ahead (a fresh process has none).
     static void dropJsonAhead();
     // Whether a read ahead waits for its loadJson (tests).

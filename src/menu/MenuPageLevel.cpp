@@ -432,6 +432,7 @@ void MenuPageLevel::enterGame() {
     runAction(brisk::Ease::sineIn(brisk::Tween::rotateTo(kSeconds, brisk::Vec3(0.0f, 60.0f, 0.0f))));
     // The level's pictures and document are read while the page slides away.
     GamePlayCache::getInstance()->preloadAhead(_currentLevel);
+    GamePlayScene::prepareAhead();
     // The background may have failed to build; the page starts the level without it.
     if (GameMenuBack::instance != nullptr) GameMenuBack::instance->backBlackOut();
 }

@@ -22,6 +22,12 @@ ShiningObject::~ShiningObject() {
     deleteGLProgram();
 }
 
+void ShiningObject::prepareGLPrograms() {
+    if (_gl_programs_tried) return;
+    GLProgramFree::prepareFree(GLProgramFree::standardVertexSource(), GLProgramFree::_GL_MultipleLightRGBA);
+    GLProgramFree::prepareFree(GLProgramFree::standardVertexSource(), GLProgramFree::_GL_Grey);
+}
+
 GLProgramStateFree* ShiningObject::createGLProgram() {
     if (!_gl_programs_tried) {
         // Built once per process and kept: every object shares the two programs.

@@ -55,6 +55,8 @@ public:
     GLProgramStateFree* getOwnProgramState() const { return _programState; }
     // The grey state shared by every object, or null when the grey program could not be built.
     static GLProgramStateFree* getGreyProgramState() { return _gl_program_state_g; }
+    // Builds the two shared programs ahead of the first object's (GLProgramFree::prepareFree).
+    static void prepareGLPrograms();
 
 protected:
     ShiningObject() = default;

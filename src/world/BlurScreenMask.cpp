@@ -33,6 +33,25 @@ const char* const BlurScreenMask::kLightBlurSource =
     "    gl_FragColor = sum;\n"
     "}\n";
 
+namespace {
+
+constexpr brisk::PixelFormat kPictureFormat = brisk::PixelFormat::RGB888;
+
+// Weak devices blur with the lighter kernel.
+const char* blurSource() {
+    return SystemManager::getInstance()->isDevicePowerful() ? GLProgramFree::_GL_TextureBlurStep
+                                                            : BlurScreenMask::kLightBlurSource;
+}
+
+}  // namespace
+
+void BlurScreenMask::prepareAhead() {
+    GLProgramStateFree::prepareOnFragment(blurSource());
+    const brisk::Size visible = brisk::Stage::shared().visibleSize();
+    // The mask's own texture and the second one the passes alternate with.
+    brisk::RenderCanvas::prepare(std::floor(visible.width), std::floor(visible.height), kPictureFormat, 2);
+}
+
 BlurScreenMask* BlurScreenMask::create(brisk::Node* target, int passes) {
     return brisk::createInitialised<BlurScreenMask>(target, passes);
 }
@@ -49,19 +68,18 @@ BlurScreenMask::~BlurScreenMask() {
 bool BlurScreenMask::init(brisk::Node* target, int passes) {
     const brisk::Size visible = brisk::Stage::shared().visibleSize();
     const float width = std::floor(visible.width), height = std::floor(visible.height);
-    if (!RenderCanvas::init(width, height, brisk::PixelFormat::RGB888)) return false;
+    if (!RenderCanvas::init(width, height, kPictureFormat)) return false;
     // The canvas is anchored at its centre: centred on the visible area, its picture covers the screen.
     setPosition(width * 0.5f, height * 0.5f);
-    _second = brisk::RenderTarget::create(RenderCanvas::target()->pixelsWide(), RenderCanvas::target()->pixelsHigh(), brisk::PixelFormat::RGB888);
+    _second = brisk::RenderTarget::create(RenderCanvas::target()->pixelsWide(), RenderCanvas::target()->pixelsHigh(), kPictureFormat);
     if (_second == nullptr) return false;
     _second->retain();
     // The picture stays up as long as a page is open, the game in the background meanwhile, so a new GL
-    // context gets back the capture and the last pass. The passes between are not read back: a readback
-    // waits for the GPU, and the passes are spread over frames so that opening a page never stalls one.
+    // context gets back the capture (read back a frame after it is drawn) and the last pass. The passes
+    // between are not read back: a readback waits for the GPU, and the passes are spread over frames so
+    // that opening a page never stalls one.
 
-    const char* source = SystemManager::getInstance()->isDevicePowerful() ? GLProgramFree::_GL_TextureBlurStep
-                                                                          : kLightBlurSource;
-    _blurState = GLProgramStateFree::createOnFragment(source);
+    _blurState = GLProgramStateFree::createOnFragment(blurSource());
     if (_blurState == nullptr) {
         BRISK_LOG_ERROR("blur screen mask: the blur program does not build");
         return false;
@@ -105,12 +123,18 @@ void BlurScreenMask::blurTargetOnce(brisk::Node* target, int passes) {
         target->visit(renderer, parent != nullptr ? parent->nodeToWorldTransform() : brisk::Mat4::identity(), 0);
     }
     end();
-    RenderCanvas::target()->keepDrawnPixels();
+    // Read back for a new GL context at the next update, when the capture is drawn: a readback now would
+    // wait here for the GPU to draw it.
+    _captureToKeep = true;
     CameraRenderNode::setRenderVisiting(false);
     scheduleUpdate();
 }
 
 void BlurScreenMask::update(float) {
+    if (_captureToKeep) {
+        _captureToKeep = false;
+        RenderCanvas::target()->keepDrawnPixels();
+    }
     if (_remaining <= 0) {
         unscheduleUpdate();
         return;

@@ -19,6 +19,9 @@ public:
     // The 3 x 3 kernel of weak devices: offsets of 5 texels, weights (1, 2, 1) x (1, 2, 1) / 16.
     static const char* const kLightBlurSource;
 
+    // Builds the blur program and the two textures ahead of the next mask's creation, over later frames
+    // (brisk::GLWorkAhead), so that the frame making the mask does not.
+    static void prepareAhead();
     static BlurScreenMask* create(brisk::Node* target, int passes);
     BlurScreenMask();
     ~BlurScreenMask() override;
@@ -50,4 +53,5 @@ private:
     brisk::RenderTarget* _second = nullptr;
     int _remaining = 0;
     int _shown = 0;  // 0: the mask's own texture, 1: the second one
+    bool _captureToKeep = false;  // the capture is read back at the next update
 };

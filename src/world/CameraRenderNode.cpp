@@ -50,6 +50,10 @@ void setVec2(GLProgramStateFree* state, GLint location, brisk::Vec2 value) {
     if (state != nullptr && location >= 0) state->setVec2(location, value);
 }
 
+// The render texture is a square as high as the visible area, so it covers the screen turned any way.
+float renderTextureSide() { return std::floor(brisk::Stage::shared().visibleSize().height); }
+constexpr brisk::PixelFormat kRenderTextureFormat = brisk::PixelFormat::RGBA4444;
+
 std::uint8_t byteOf(float value) {
     if (value <= 0.0f) return 0;
     if (value >= 255.0f) return 255;
@@ -100,6 +104,13 @@ CameraRenderNode::EffectGrey::~EffectGrey() {
     if (state != nullptr) state->release();
 }
 
+void CameraRenderNode::prepareAhead() {
+    for (const char* fragment : {GLProgramFree::_GL_WaveEffect, GLProgramFree::_GL_WaveShake, GLProgramFree::_GL_GreyChange})
+        GLProgramStateFree::prepareOnFragment(fragment);
+    const float side = renderTextureSide();
+    brisk::RenderCanvas::prepare(side, side, kRenderTextureFormat);
+}
+
 CameraRenderNode* CameraRenderNode::create() { return brisk::createInitialised<CameraRenderNode>(); }
 
 CameraRenderNode::CameraRenderNode() : _powerful(SystemManager::getInstance()->isDevicePowerful()) {}
@@ -113,9 +124,9 @@ CameraRenderNode::~CameraRenderNode() {
 bool CameraRenderNode::init() {
     if (!Node::init()) return false;
     const brisk::Size visible = brisk::Stage::shared().visibleSize();
-    _textureSide = std::floor(visible.height);
+    _textureSide = renderTextureSide();
     _textureOffset = (visible.height - visible.width) * 0.5f;
-    _renderTexture = brisk::RenderCanvas::create(_textureSide, _textureSide, brisk::PixelFormat::RGBA4444);
+    _renderTexture = brisk::RenderCanvas::create(_textureSide, _textureSide, kRenderTextureFormat);
     if (_renderTexture == nullptr) {
         // Without a texture every effect stays in plain drawing, which the weak-device path already is.
         BRISK_LOG_WARN("camera render node: no render texture; effects draw plainly");

@@ -60,6 +60,9 @@ public:
     static bool is_visiting_by_render_texture;
     static void setRenderVisiting(bool visiting);
 
+    // Builds the effects' programs and the render texture ahead of the next node's creation, over
+    // later frames (brisk::GLWorkAhead), so that the frame making the node does not.
+    static void prepareAhead();
     static CameraRenderNode* create();
     CameraRenderNode();
     ~CameraRenderNode() override;

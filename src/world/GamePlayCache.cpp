@@ -5,11 +5,14 @@
 #include "Animate/FrameAnimation.h"
 #include "Animate/FrameResource.h"
 #include "core/AudioEffect.h"
+#include "core/FrameListsAhead.h"
+#include "core/GLProgramStateFree.h"
 #include "core/GameIOTools.h"
 #include "data/BallSkinPool.h"
 #include "data/InfoBallSkin.h"
 #include "data/InfoLevel.h"
 #include "data/UserPropertyData.h"
+#include "engine/base/FrameQueue.h"
 #include "engine/base/Log.h"
 #include "engine/render/FrameCatalog.h"
 #include "engine/render/ImageFrame.h"
@@ -18,6 +21,7 @@
 #include "engine/scene/Node.h"
 #include "level/ResourceLevel.h"
 #include "level/ResourceUnit.h"
+#include "world/LevelView.h"
 
 bool GamePlayCache::continueNextLevel = false;
 
@@ -119,7 +123,9 @@ void GamePlayCache::preload() {
 }
 
 void GamePlayCache::preloadAhead(const InfoLevel* level) {
-    ahead_.clear();
+    dropAhead();
+    // The document first: the workers take jobs in order, and the scene sheet waits for it.
+    if (level != nullptr) ResourceUnit::loadJsonAhead(ResourceLevel::resourceType, level->name);
     GameIOTools* io = GameIOTools::getInstance();
     const auto keep = [this](Slot<brisk::TextureRequest> request) {
         if (request) ahead_.push_back(std::move(request));
@@ -132,7 +138,29 @@ void GamePlayCache::preloadAhead(const InfoLevel* level) {
             FrameResource::requestPictures(name, ahead_);
     }
     for (const AnimationName& animation : kPlayAnimations) FrameResource::requestPictures(animation.name, ahead_);
-    if (level != nullptr) ResourceUnit::loadJsonAhead(ResourceLevel::resourceType, level->name);
+    // The camera node's effects bind it as the gameplay scene is set up.
+    keep(GLProgramStateFree::requestWaterNormalMap());
+    if (level == nullptr) return;
+    // The scene sheet is named in the level document: it is asked for at the frame queue's next run,
+    // which waits for the document if the workers are still on it, so it is asked for in the same frame
+    // in every run. A start that took the document already (or another level's read) leaves nothing.
+    brisk::FrameQueue::shared().post([name = level->name] {
+        if (const rapidjson::Document* document = ResourceUnit::jsonAhead(ResourceLevel::resourceType, name)) {
+            const std::string sheet = LevelView::scenePathOf(ResourceLevel::sceneOf(*document));
+            getInstance()->sceneAhead_ = GameIOTools::getInstance()->requestFrameRes(sheet);
+        }
+    });
+}
+
+void GamePlayCache::levelBuilt() {
+    // The scene sheet was the last sheet of the start: its frame lists read ahead are done with.
+    sceneAhead_.reset();
+    FrameListsAhead::dropAll();
+}
+
+void GamePlayCache::dropAhead() {
+    ahead_.clear();
+    levelBuilt();
 }
 
 void GamePlayCache::loadWindRes(int style) {
@@ -170,7 +198,7 @@ void GamePlayCache::clearAnimationCopy(brisk::Node* holder) {
 }
 
 void GamePlayCache::clearAssets() {
-    ahead_.clear();
+    dropAhead();
     clearAnimationCopy(nullptr);
     deathBoomTexture.reset();
     for (auto& row : bucketFrames) for (FrameSlot& slot : row) slot.reset();

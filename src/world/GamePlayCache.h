@@ -55,9 +55,14 @@ public:
     void preload();
     // Asks ahead, while the screen fades towards a level, for what `preload` and the level's preparation
     // read: the pictures of the gameplay sheets, of the preloaded animations and of the selected skin's
-    // (decoded on the worker threads, held until the next `preload` has taken them) and, for a level,
-    // its document (ResourceUnit::loadJsonAhead).
+    // and the water normal map (decoded on the worker threads, held until the next `preload` has taken
+    // them), the sheets' frame lists (FrameListsAhead) and, for a level, its document
+    // (ResourceUnit::loadJsonAhead) and then its scene sheet (LevelView::scenePathOf). Drops what an
+    // earlier call asked for.
     void preloadAhead(const InfoLevel* level);
+    // The level's view has loaded its scene sheet: drops the scene sheet's request and the frame lists
+    // read ahead for the start.
+    void levelBuilt();
     // Fills the wind frames with "wind/<style>/<n>.png" from the frame catalog.
     void loadWindRes(int style);
     // The one looping animation of the resource, made in the holder node on first request; null without
@@ -131,7 +136,10 @@ private:
     // already be gone while static objects are destroyed.
     static ServiceInstance<GamePlayCache> _instance;
 
+    void dropAhead();
+
     std::vector<Slot<brisk::TextureRequest>> ahead_;
+    Slot<brisk::TextureRequest> sceneAhead_;
     std::map<FrameResource*, Slot<FrameAnimation>> copies_;
     Slot<brisk::Node> holder_;
     Slot<FrameAnimation> foodAnimation_;

@@ -76,6 +76,7 @@ bool GamePlayView::init(ResourceLevel* level) {
     buildBounds(level);
     updateCheckPoint(level->starting);
     manageSceneBack(level);
+    cache->levelBuilt();
 
     touchListener_ = brisk::TouchListener::create();
     touchListener_->retain();

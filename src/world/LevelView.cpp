@@ -20,6 +20,8 @@ LevelView* LevelView::instance = nullptr;
 brisk::Vec2 LevelView::CloudSprite::maxSpeed = LevelView::CloudSprite::kStartSpeed;
 std::string LevelView::lastScenePath_;
 
+std::string LevelView::scenePathOf(int scene) { return "Texture/Scene/" + std::to_string(scene) + "/cache"; }
+
 void LevelView::forgetLastLevel() {
     CloudSprite::maxSpeed = CloudSprite::kStartSpeed;
     lastScenePath_.clear();
@@ -84,10 +86,14 @@ void LevelView::manageSceneBack(ResourceLevel* level) {
     cloudLayer0_ = cloudLayer1_ = nullptr;
 
     GameIOTools* io = GameIOTools::getInstance();
+    const std::string scenePath = scenePathOf(level->scene);
     if (!lastScenePath_.empty()) {
         const std::string frames = io->getCorrectFilePath(lastScenePath_ + ".plist");
         if (!frames.empty()) brisk::FrameCatalog::shared().removeAtlas(frames);
+        // The same scene again (a level played again, the next level on the same scene) keeps its
+        // picture: taking it out of the store would only decode the same pixels again.
         for (const char* extension : {".pvr.ccz", ".png"}) {
+            if (lastScenePath_ == scenePath) break;
             const std::string picture = io->getCorrectFilePath(lastScenePath_ + extension);
             if (!picture.empty()) brisk::TextureStore::shared().removeTextureForKey(picture);
         }
@@ -98,7 +104,7 @@ void LevelView::manageSceneBack(ResourceLevel* level) {
     cloudColor_ = level->cloudColor;
     CloudSprite::maxSpeed = level->cloudSpeed;
 
-    lastScenePath_ = "Texture/Scene/" + std::to_string(level->scene) + "/cache";
+    lastScenePath_ = scenePath;
     io->loadFrameRes(lastScenePath_);
 
     for (int i = 0; i < 3; ++i) {

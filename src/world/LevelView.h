@@ -99,6 +99,8 @@ public:
     brisk::Node* cloudLayer0() const { return cloudLayer0_; }
     brisk::Node* cloudLayer1() const { return cloudLayer1_; }
     const std::vector<brisk::ImageFrame*>& cloudFrames() const { return cloudFrames_; }
+    // The sprite sheet of a level's "scene": "Texture/Scene/<scene>/cache".
+    static std::string scenePathOf(int scene);
     // The scene atlas loaded last ("" before the first).
     static const std::string& loadedScenePath() { return lastScenePath_; }
     // Forgets the cloud speed and the scene atlas of the level built last, as a new process has them

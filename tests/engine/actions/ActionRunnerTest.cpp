@@ -103,14 +103,21 @@ TEST_F(ActionRunnerTest, ACallMayRemoveItsOwnNodeAndAnAncestorWithTheLastReferen
 }
 
 TEST_F(ActionRunnerTest, ACallMayDestroyAnotherNodeWhoseActionsWouldStepLaterInTheTick) {
+    // The second node steps through its slots; the third, running one move, as data without being
+    // held: both are gone before their turn.
     Scene* scene = runNewScene();
     Node* first = addNode(scene);
     Node* second = addNode(scene);
+    Node* third = addNode(scene);
     drain();
     int secondCalls = 0;
-    first->runAction(Instant::call([second] { second->removeFromParent(); }));
+    first->runAction(Instant::call([second, third] {
+        second->removeFromParent();
+        third->removeFromParent();
+    }));
     second->runAction(Instant::call([&] { ++secondCalls; }));
     second->runAction(Tween::moveBy(1, {1, 1}));
+    third->runAction(RepeatForever::create(Tween::moveBy(1, {1, 1})));
     runFrames(3);
     EXPECT_EQ(secondCalls, 0);
     EXPECT_EQ(scene->childCount(), 1u);
@@ -213,11 +220,30 @@ TEST_F(ActionRunnerTest, RepeatForeverCarriesLeftoverTimeIntoTheNextRound) {
     EXPECT_EQ(node->runningActionCount(), 1u);
 }
 
+// A node whose class has setters of its own (they count their calls and do what the base ones do): a
+// tween must write it through them.
+class OwnSetters : public Node {
+public:
+    using Node::setPosition;
+    using Node::setScale;
+    void setPosition(float x, float y) override { ++writes; Node::setPosition(x, y); }
+    void setScale(float scaleX, float scaleY) override { ++writes; Node::setScale(scaleX, scaleY); }
+    void setRotation(float degrees) override { ++writes; Node::setRotation(degrees); }
+    void setRotationSkewX(float degrees) override { ++writes; Node::setRotationSkewX(degrees); }
+    void setRotationSkewY(float degrees) override { ++writes; Node::setRotationSkewY(degrees); }
+    void setRotation3D(const Vec3& degrees) override { ++writes; Node::setRotation3D(degrees); }
+    void setOpacity(std::uint8_t opacity) override { ++writes; Node::setOpacity(opacity); }
+    void setColor(const Rgb8& color) override { ++writes; Node::setColor(color); }
+    int writes = 0;
+};
+
 TEST_F(ActionRunnerTest, TweensSteppedAsDataMatchTheirOwnStepsFrameByFrame) {
     // Each common action (a tween, a sequence of tweens and delays, a repeat), alone and repeated
     // forever, runs through the runner on one node and through its own virtual steps on a twin node;
-    // every frame, with uneven frame times, the two nodes hold the same bits. A second action on the
-    // node (a call) keeps its order.
+    // every frame, with uneven frame times, the two nodes hold the same bits, their transforms
+    // included (a write that left the transform clean would show). A second action on the node (a
+    // call) keeps its order. Nodes of the plain class are written field by field; on nodes with
+    // setters of their own, every write goes through those.
     Scene* scene = runNewScene();
     auto kept = [](IntervalAction* action) { return Retained<IntervalAction>(action); };
     const std::vector<Retained<IntervalAction>> kinds = {
@@ -239,15 +265,23 @@ TEST_F(ActionRunnerTest, TweensSteppedAsDataMatchTheirOwnStepsFrameByFrame) {
     const float frameTimes[] = {kStep, kStep, 0.1f, 0.0f, 1.0f / 30.0f, 0.0137f, 0.5f, kStep};
     auto state = [](const Node* n) {
         const Vec3 turn = n->rotation3D();
-        return std::vector<float>{n->positionX(), n->positionY(), n->scaleX(),   n->scaleY(),
+        std::vector<float> values{n->positionX(), n->positionY(), n->scaleX(),   n->scaleY(),
                                   n->rotationSkewX(), n->rotationSkewY(), turn.x, turn.y,
                                   static_cast<float>(n->opacity()), static_cast<float>(n->color().r),
                                   static_cast<float>(n->color().g), static_cast<float>(n->color().b)};
+        const Mat4& transform = n->nodeToParentTransform();
+        values.insert(values.end(), std::begin(transform.m), std::end(transform.m));
+        return values;
     };
     for (std::size_t k = 0; k < kinds.size(); ++k) {
-        for (bool forever : {false, true}) {
-            SCOPED_TRACE("kind " + std::to_string(k) + (forever ? " repeated forever" : ""));
-            Node* node = addNode(scene);
+        for (int variant = 0; variant < 4; ++variant) {
+            const bool forever = (variant & 1) != 0;
+            const bool ownSetters = (variant & 2) != 0;
+            SCOPED_TRACE("kind " + std::to_string(k) + (forever ? " repeated forever" : "") +
+                         (ownSetters ? " on a node with setters of its own" : ""));
+            OwnSetters* counted = ownSetters ? createInitialised<OwnSetters>() : nullptr;
+            Node* node = counted != nullptr ? counted : Node::create();
+            scene->addChild(node);
             Retained<Node> twin(Node::create());
             for (Node* n : {node, twin.get()}) {
                 n->setPosition(3, 4);
@@ -264,14 +298,22 @@ TEST_F(ActionRunnerTest, TweensSteppedAsDataMatchTheirOwnStepsFrameByFrame) {
             own->start(twin.get());
             int calls = 0;
             node->runAction(Instant::call([&] { ++calls; }));
+            int writesInFirstFrame = 0;  // while the call shares the node
             for (int frame = 0; frame < 40; ++frame) {
                 runFrames(1, frameTimes[frame % 8]);
+                if (frame == 0 && counted != nullptr) writesInFirstFrame = counted->writes;
                 // The runner steps an action before it asks whether it is done.
                 if (frame == 0 || !own->isDone()) own->step(stage().deltaTime());
                 ASSERT_EQ(state(node), state(twin.get())) << "frame " << frame;
                 EXPECT_EQ(node->runningActionCount(), own->isDone() ? 0u : 1u);
             }
             EXPECT_EQ(calls, 1);
+            // Repeated forever, every kind but the bare delay goes on writing the node through its own
+            // setters once the tween is its only action.
+            const bool writes = k + 1 != kinds.size();
+            if (counted != nullptr && forever) {
+                EXPECT_EQ(counted->writes > writesInFirstFrame, writes);
+            }
             if (!forever) {
                 // Ended: the action has its time back.
                 EXPECT_EQ(static_cast<IntervalAction*>(run.get())->elapsed(), static_cast<IntervalAction*>(own.get())->elapsed());

@@ -98,6 +98,36 @@ TEST_F(FrameAnimationTest, OneParsedDescriptionIsSharedPerName) {
     EXPECT_EQ(FrameResource::cachedCount(), 1u);
 }
 
+// The description parsed when the pictures were asked for ahead is the one the first request builds
+// from: the same frames and delay as parsing it then.
+TEST_F(FrameAnimationTest, TheDescriptionParsedWithThePicturesAskedForAheadBuildsTheResource) {
+    // The frames as the catalog names them, in the order of the description.
+    const auto frameNames = [](const FrameResource* resource) {
+        std::vector<std::string> names;
+        for (const brisk::ImageFrame* frame : resource->frames()) {
+            for (int i = 0; i < 5; ++i) {
+                const std::string name = "hop_" + std::to_string(i) + ".png";
+                if (brisk::FrameCatalog::shared().frame(name) == frame) names.push_back(name);
+            }
+        }
+        return names;
+    };
+    FrameResource* inPlace = FrameResource::getAnimationByName("hop");
+    ASSERT_NE(inPlace, nullptr);
+    const std::vector<std::string> expected = frameNames(inPlace);
+    ASSERT_EQ(expected.size(), 5u);
+    FrameResource::clearCachedAnimation();
+
+    std::vector<brisk::Retained<brisk::TextureRequest>> requests;
+    FrameResource::requestPictures("hop", requests);
+    EXPECT_EQ(requests.size(), 1u) << "the one atlas of the description";
+    std::filesystem::remove(package_.file("Animation/Frame/hop.json"));
+    FrameResource* ahead = FrameResource::getAnimationByName("hop");
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(frameNames(ahead), expected);
+    EXPECT_FLOAT_EQ(ahead->getDelay(), kDelay);
+}
+
 TEST_F(FrameAnimationTest, MissingDescriptionOrFramesGiveNoAnimationButAreCached) {
     EXPECT_EQ(FrameAnimation::create("nowhere"), nullptr);
     FrameResource* nowhere = FrameResource::getAnimationByName("nowhere");

@@ -70,9 +70,17 @@ TEST_F(GLProgramFreeTest, EveryFragmentSourceBuildsWithTheStandardVertexShader) 
         EXPECT_EQ(table[i].source[0], '\n') << "each text starts with a line break";
         brisk::ShaderProgram* program = GLProgramFree::createFree(GLProgramFree::standardVertexSource(), table[i].source);
         ASSERT_NE(program, nullptr);
-        EXPECT_EQ(program->referenceCount(), 1u) << "the caller holds the only reference";
         EXPECT_GE(program->textureLocation(), 0) << "samples the node's texture";
+        // Built once per process; every caller holds a reference of its own.
+        const std::uint64_t builds = brisk::ShaderProgram::buildCount();
+        const std::uint32_t references = program->referenceCount();
+        brisk::ShaderProgram* again = GLProgramFree::createFree(GLProgramFree::standardVertexSource(), table[i].source);
+        EXPECT_EQ(again, program);
+        EXPECT_EQ(brisk::ShaderProgram::buildCount(), builds);
+        EXPECT_EQ(program->referenceCount(), references + 1);
+        again->release();
         program->release();
+        EXPECT_EQ(program->referenceCount(), references - 1) << "the callers' references are gone, the cache's stays";
     }
 }
 
@@ -103,8 +111,8 @@ TEST_F(GLProgramFreeTest, GreyDrawsTheLuminanceTimesTheVertexColour) {
     EXPECT_PIXEL(at(drawSquare(grey, rgba(0, 0, 255), brisk::Rgba8(255, 0, 255, 255)), 4, 4), rgba(29, 0, 29));
 }
 
-// The factory's programs belong to their holders, not to the engine's cache, yet they follow the GL
-// context like the cached ones: on a new view, after its context is replaced, and back on the first.
+// The factory's programs follow the GL context: on a new view, after its context is replaced, and back
+// on the first.
 TEST_F(GLProgramFreeTest, AFactoryProgramDrawsAfterTheContextChanges) {
     GLProgramStateFree* brighter = stateFor(GLProgramFree::_GL_MultipleLightRGB);
     brighter->setFloat("_multiple", 2.0f);
@@ -125,12 +133,13 @@ TEST_F(GLProgramFreeTest, TwoStatesOnOneProgramKeepTheirOwnValues) {
     brisk::ShaderProgram* program =
         GLProgramFree::createFree(GLProgramFree::standardVertexSource(), GLProgramFree::_GL_MultipleLightRGBA);
     ASSERT_NE(program, nullptr);
+    const std::uint32_t cached = program->referenceCount() - 1;  // the process's references, without the test's
     Retained<GLProgramStateFree> dim(GLProgramStateFree::createFree(program));
     Retained<GLProgramStateFree> bright(GLProgramStateFree::createFree(program));
     dim->release();
     bright->release();
     program->release();
-    EXPECT_EQ(program->referenceCount(), 2u) << "each state holds the program";
+    EXPECT_EQ(program->referenceCount(), cached + 2) << "each state holds the program";
     dim->setFloat("_multiple", 0.5f);
     bright->setFloat("_multiple", 1.0f);
     std::vector<std::uint32_t> texels(4, rgba(200, 200, 200));

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "core/FrameListsAhead.h"
 #include "core/GameIOTools.h"
 #include "engine/base/DrainPool.h"
+#include "engine/base/WorkerQueue.h"
 #include "engine/render/FrameCatalog.h"
 #include "engine/render/ImageFrame.h"
 #include "engine/render/TextureStore.h"
@@ -21,6 +23,7 @@ using brisk::TextureStore;
 class GameIOToolsFrameResTest : public brisk::testing::RenderTest {
 protected:
     void TearDown() override {
+        FrameListsAhead::dropAll();
         FrameCatalog::shared().removeAll();
         TextureStore::shared().removeAll();
         brisk::DrainPool::current().drain();
@@ -100,6 +103,61 @@ TEST_F(GameIOToolsFrameResTest, IconFramesCoverTheWholePictureOrFallBack) {
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(fallback->texture(), TextureStore::shared().textureForKey("Icon/error.pvr.ccz"));
     EXPECT_EQ(fallback->rect(), brisk::Rect(0, 0, 2, 2));
+}
+
+// A frame list parsed on the workers gives the frames parsing it in place gives (a rotated, trimmed
+// frame and a plain one), for every load of its sheet until the lists are dropped; an unreadable list
+// read ahead leaves the load to read the file itself.
+TEST_F(GameIOToolsFrameResTest, AFrameListReadAheadGivesTheFramesOfParsingInPlaceUntilDropped) {
+    struct Seen {
+        brisk::Rect rect;
+        bool rotated;
+        brisk::Vec2 offset;
+        brisk::Size original;
+        bool operator==(const Seen& o) const {
+            return rect == o.rect && rotated == o.rotated && offset == o.offset && original == o.original;
+        }
+    };
+    const auto seen = [](const char* name) {
+        const brisk::ImageFrame* frame = FrameCatalog::shared().frame(name);
+        return frame == nullptr ? Seen{{}, false, {}, {}}
+                                : Seen{frame->rect(), frame->rotated(), frame->offset(), frame->originalSizeInPixels()};
+    };
+    picture("UI/ahead.png", 16, 16);
+    files_.package_.write("UI/ahead.plist",
+                          brisk::testing::atlasPlist("<key>turned</key><dict><key>frame</key><string>{{2,3},{5,4}}</string>"
+                                                     "<key>offset</key><string>{1,-1}</string><key>rotated</key><true/>"
+                                                     "<key>sourceSize</key><string>{9,8}</string></dict>"
+                                                     "<key>plain</key><dict><key>frame</key><string>{{8,0},{4,4}}</string>"
+                                                     "<key>offset</key><string>{0,0}</string>"
+                                                     "<key>sourceSize</key><string>{4,4}</string></dict>",
+                                                     2, "ahead.png"));
+    ASSERT_NE(files_.io().loadFrameRes("UI/ahead"), nullptr);
+    const Seen turned = seen("turned"), plain = seen("plain");
+    ASSERT_TRUE(turned.rotated);
+    FrameCatalog::shared().removeAll();
+    TextureStore::shared().removeAll();
+
+    ASSERT_TRUE(files_.io().requestFrameRes("UI/ahead"));
+    brisk::WorkerQueue::shared().waitIdle();
+    frameList("UI/ahead.plist", "rewritten");  // what a read in place would see now
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_NE(files_.io().loadFrameRes("UI/ahead"), nullptr);
+        EXPECT_TRUE(seen("turned") == turned) << load;
+        EXPECT_TRUE(seen("plain") == plain) << load;
+        EXPECT_EQ(FrameCatalog::shared().frame("rewritten"), nullptr) << load;
+    }
+    FrameListsAhead::dropAll();
+    ASSERT_NE(files_.io().loadFrameRes("UI/ahead"), nullptr);
+    EXPECT_NE(FrameCatalog::shared().frame("rewritten"), nullptr) << "dropped: read in place";
+
+    picture("UI/bad.png", 4, 4);
+    files_.package_.write("UI/bad.plist", "<plist><dict><key>frames</key>");
+    ASSERT_TRUE(files_.io().requestFrameRes("UI/bad"));
+    brisk::WorkerQueue::shared().waitIdle();
+    frameList("UI/bad.plist", "mended");
+    ASSERT_NE(files_.io().loadFrameRes("UI/bad"), nullptr);
+    EXPECT_NE(FrameCatalog::shared().frame("mended"), nullptr) << "an unreadable list ahead: the file is read";
 }
 
 }  // namespace

@@ -2,11 +2,16 @@
 // start into the first level or the home scene; and the developer level list.
 #include <gtest/gtest.h>
 
+#include "core/FrameListsAhead.h"
 #include "core/GameIOTools.h"
 #include "engine/base/Random.h"
 #include "engine/input/TouchListener.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/GLWorkAhead.h"
 #include "engine/render/ImageButton.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/ShaderCache.h"
+#include "engine/render/ShaderProgram.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureStore.h"
 #include "flow/GameDebugScene.h"
@@ -106,16 +111,22 @@ TEST_F(GameFrontSceneTest, LayersReachTheirTiltWithinEightSamples) {
     EXPECT_NEAR(title->getLayer(0)->positionX(), 82.0f, 1e-3);
 }
 
+// The whole game on the shipped package, drawn, with the Java host.
+testsupport::GameSceneOptions shippedGameDrawn() {
+    testsupport::GameSceneOptions options;
+    options.drawn = true;
+    options.startHost = testsupport::startTestHost;
+    options.shippedPackage = true;
+    return options;
+}
+
 // The first level as a new player sees it a second after the title's touch: the same pixels whether its
-// pictures and document came ahead during the fade or were all loaded when the fade ended.
+// pictures, document, programs and render targets came ahead during the fade or were all made when the
+// fade ended.
 TEST(GameFrontSceneLevelStart, TheFirstLevelLooksTheSameWhetherItsPicturesCameAheadOrNot) {
     ASSERT_NE(brisk::OffscreenRenderView::sharedForTests(), nullptr);
     const auto firstLevelPicture = [](bool ahead) {
-        testsupport::GameSceneOptions options;
-        options.drawn = true;
-        options.startHost = testsupport::startTestHost;
-        options.shippedPackage = true;
-        testsupport::GameScene game(options);
+        testsupport::GameScene game(shippedGameDrawn());
         brisk::Random::seed(7);
         GameFrontScene* title = GameFrontScene::create();
         EXPECT_NE(title, nullptr);
@@ -126,6 +137,9 @@ TEST(GameFrontSceneLevelStart, TheFirstLevelLooksTheSameWhetherItsPicturesCameAh
         if (!ahead) {
             brisk::TextureStore::shared().removeAll();
             ResourceUnit::dropJsonAhead();
+            FrameListsAhead::dropAll();
+            brisk::GLWorkAhead::shared().clear();
+            brisk::RenderTarget::dropSpares();
         }
         game.frames(brisk::TextureStore::kUploadLeadFrames + 2);
         const std::string sheet = GameIOTools::getInstance()->getCorrectFilePath("Texture/GamePlay-0.pvr.ccz");
@@ -146,6 +160,48 @@ TEST(GameFrontSceneLevelStart, TheFirstLevelLooksTheSameWhetherItsPicturesCameAh
     for (int y = 0; y < ahead.height(); ++y)
         for (int x = 0; x < ahead.width(); ++x) differing += ahead.rgbaAt(x, y) != loaded.rgbaAt(x, y) ? 1 : 0;
     EXPECT_EQ(differing, 0) << "pixels that differ between the two starts";
+}
+
+// The frame that builds the first level makes no program and no framebuffer: the title's fade made the
+// camera node's, the blur mask's and the buttons' ahead. Left to that frame, it makes them all.
+TEST(GameFrontSceneLevelStart, TheFrameBuildingTheLevelMakesNoProgramOrFramebufferWhenTheFadeMadeThem) {
+    ASSERT_NE(brisk::OffscreenRenderView::sharedForTests(), nullptr);
+    struct Made {
+        std::uint64_t programs = 0, framebuffers = 0;
+    };
+    const auto buildFrames = [](bool ahead) {
+        testsupport::GameScene game(shippedGameDrawn());
+        // What earlier scenes of the process left does not count: the cache keeps its standard programs only.
+        brisk::ShaderCache& cache = brisk::ShaderCache::shared();
+        cache.clear();
+        for (const char* key : {brisk::ShaderCache::kTextureColor, brisk::ShaderCache::kTextureColorMvp,
+                                brisk::ShaderCache::kColor, brisk::ShaderCache::kAlphaTextureColor,
+                                brisk::ShaderCache::kAlphaTest})
+            EXPECT_NE(cache.program(key), nullptr) << key;
+        GameFrontScene* title = GameFrontScene::create();
+        EXPECT_NE(title, nullptr);
+        Stage::shared().replaceScene(title);
+        game.frames(1);
+        game.tap(Vec2(360, 900));
+        if (!ahead) brisk::GLWorkAhead::shared().clear();
+        // The level is built in the fade's last frame and shown from the next: both count.
+        Made last, beforeLast;
+        for (int frame = 0; frame < 120 && dynamic_cast<GamePlayScene*>(Stage::shared().runningScene()) == nullptr; ++frame) {
+            const std::uint64_t programs = brisk::ShaderProgram::buildCount();
+            const std::uint64_t framebuffers = brisk::RenderTarget::framebufferCount();
+            game.frames(1);
+            beforeLast = last;
+            last = {brisk::ShaderProgram::buildCount() - programs, brisk::RenderTarget::framebufferCount() - framebuffers};
+        }
+        EXPECT_NE(dynamic_cast<GamePlayScene*>(Stage::shared().runningScene()), nullptr);
+        return Made{last.programs + beforeLast.programs, last.framebuffers + beforeLast.framebuffers};
+    };
+    const Made ahead = buildFrames(true);
+    EXPECT_EQ(ahead.programs, 0u);
+    EXPECT_EQ(ahead.framebuffers, 0u);
+    const Made late = buildFrames(false);
+    EXPECT_EQ(late.programs, 4u) << "the camera node's three effects and the blur";
+    EXPECT_EQ(late.framebuffers, 3u) << "the camera node's texture and the blur mask's two";
 }
 
 class GameDebugSceneTest : public FlowSceneRoot {};

@@ -10,6 +10,7 @@
 #include "core/AudioMusic.h"
 #include "core/DataCoder.h"
 #include "core/DownloadManager.h"
+#include "core/FrameListsAhead.h"
 #include "core/GameIOTools.h"
 #include "core/GameUtils.h"
 #include "core/HttpSender.h"
@@ -24,6 +25,8 @@
 #include "data/UserPropertyData.h"
 #include "engine/base/DrainPool.h"
 #include "engine/render/FrameCatalog.h"
+#include "engine/render/GLWorkAhead.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/TextureStore.h"
 #include "engine/scene/Stage.h"
 #include "flow/GameDebugScene.h"
@@ -117,8 +120,9 @@ inline void resetAll() {
     PhysicsPolygonBuilder::destroyInstance();
 
     destroyGameData();
-    // A level document read ahead belongs to the run that asked for it.
+    // A level document and frame lists read ahead belong to the run that asked for them.
     ResourceUnit::dropJsonAhead();
+    FrameListsAhead::dropAll();
 
     FrameResource::clearCachedAnimation();
     SpineResource::clearCachedResources();
@@ -151,6 +155,8 @@ inline void resetAll() {
     GameIOTools::destroyInstance();
     brisk::FrameCatalog::shared().removeAll();
     brisk::TextureStore::shared().removeAll();
+    brisk::GLWorkAhead::shared().clear();
+    brisk::RenderTarget::dropSpares();
     brisk::DrainPool::current().drain();
 }
 

@@ -123,6 +123,8 @@ TEST(ServiceReset, EveryClassWideValueIsBackAsAtStart) {
          [] { return ChestSceneLink::running() == nullptr; }},
         {"level document read ahead", [] { ResourceUnit::loadJsonAhead(ResourceLevel::resourceType, "level_01"); },
          [] { return !ResourceUnit::hasJsonAhead(); }},
+        {"GL work asked ahead", [] { brisk::RenderTarget::prepare(8, 8, brisk::PixelFormat::RGBA8888); },
+         [] { return brisk::GLWorkAhead::shared().waiting() == 0; }},
     };
     for (const Row& row : rows) row.change();
 

@@ -76,6 +76,19 @@ TEST_F(BlurScreenMaskTest, PassesBlurTheCapturedEdgeOnePerFrame) {
     EXPECT_TRUE(blurred.savePng(writable().path() + "blurred-edge.png", false));
 }
 
+// The capture is read back for a new GL context at the next update, not in the frame that draws it
+// (where the readback would wait for the GPU to draw it).
+TEST_F(BlurScreenMaskTest, TheCaptureIsKeptAtTheNextUpdateNotInItsOwnFrame) {
+    BlurScreenMask* mask = addMask(target, 3);
+    brisk::Texture* own = mask->texture();
+    ASSERT_EQ(mask->getShownTexture(), own);
+    EXPECT_FALSE(own->keepsPixels()) << "no readback in the capture's frame";
+    stage().draw();
+    EXPECT_TRUE(own->keepsPixels()) << "the capture, read back before the first pass replaced it on screen";
+    EXPECT_NE(mask->getShownTexture(), own);
+    EXPECT_FALSE(mask->getShownTexture()->keepsPixels()) << "a pass between is not read back";
+}
+
 TEST_F(BlurScreenMaskTest, TheFirstPassShowsTheKernelReachOfTheDevice) {
     // After one pass a column 7 points from the edge is reached by the 8-texel taps of the full kernel,
     // not by the 5-texel taps of the light one.

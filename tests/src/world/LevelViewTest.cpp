@@ -1,11 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/FrameListsAhead.h"
+#include "data/InfoLevel.h"
 #include "engine/base/Log.h"
+#include "engine/base/WorkerQueue.h"
 #include "engine/render/FrameCatalog.h"
 #include "engine/render/TextureStore.h"
 #include "level/ResourceLevel.h"
+#include "tests/engine/render/AtlasTestSupport.h"
 #include "tests/src/support/EventJournal.h"
 #include "tests/src/support/GameWorldRoot.h"
+#include "tests/src/support/LevelFiles.h"
+#include "world/GamePlayCache.h"
 #include "world/GamePlayTimer.h"
 #include "world/LevelView.h"
 
@@ -164,8 +174,80 @@ TEST_F(LevelViewTest, AnotherSceneUnloadsThePreviousAtlas) {
     EXPECT_EQ(brisk::TextureStore::shared().size(), textures) << "scene 9's texture left, scene 10's came";
     EXPECT_EQ(LevelView::loadedScenePath(), "Texture/Scene/10/cache");
 
+    const brisk::Texture* picture = brisk::FrameCatalog::shared().frame("scene_back_0.png")->texture();
     view_->manageSceneBack(second.get());
-    EXPECT_NE(brisk::FrameCatalog::shared().frame("scene_back_0.png"), nullptr) << "the same scene is loaded again";
+    ASSERT_NE(brisk::FrameCatalog::shared().frame("scene_back_0.png"), nullptr) << "the same scene is loaded again";
+    EXPECT_EQ(brisk::FrameCatalog::shared().frame("scene_back_0.png")->texture(), picture) << "keeping its picture";
+}
+
+// A level start asked for ahead: levels "<name>" on scene sheets of the test package, built into a level
+// view as the gameplay view builds them.
+class LevelStartAheadTest : public LevelViewTest {
+protected:
+    // A level document naming `sceneNumber`, whose scene sheet has the three back layers.
+    void writeLevel(const std::string& name, int sceneNumber) {
+        testsupport::writePackedLevel(package().path(), ResourceLevel::resourceType, name, ".res",
+                                      R"({"name":")" + name + R"(","scene":)" + std::to_string(sceneNumber) + "}");
+        writeScene(sceneNumber, {"scene_back_0.png", "scene_back_1.png", "scene_back_2.png"});
+    }
+    // Once the workers are done, the scene's files change to a sheet without back layers: only what was
+    // read ahead still gives them.
+    void rewriteSceneFiles(int sceneNumber) {
+        brisk::WorkerQueue::shared().waitIdle();
+        const std::string sheet = LevelView::scenePathOf(sceneNumber);
+        brisk::testing::writeAtlasPng(package(), sheet + ".png", 2, 2, std::vector<std::uint32_t>(4, 0xffffffffu));
+        package().write(sheet + ".plist",
+                        brisk::testing::atlasPlist("<key>rewritten.png</key><dict><key>frame</key><string>{{0,0},{2,2}}"
+                                                   "</string><key>offset</key><string>{0,0}</string><key>sourceSize</key>"
+                                                   "<string>{2,2}</string></dict>",
+                                                   2, "cache.png"));
+    }
+    // The level view's back layers built for the scene: 3 pictures and the 2 cloud layers.
+    std::size_t layersBuiltFor(int sceneNumber) {
+        brisk::Retained<ResourceLevel> tree = level(sceneNumber, 2);
+        brisk::LogCapture quiet;
+        view_->manageSceneBack(tree.get());
+        return view_->backLayers().size();
+    }
+};
+
+TEST_F(LevelStartAheadTest, TheSceneSheetIsAskedForOnceTheDocumentIsReadAndABuildBeforeItsUploadWaitsOnIt) {
+    writeLevel("ahead", 9);
+    brisk::Retained<InfoLevel> level(new InfoLevel("ahead"));
+    level->release();
+    GamePlayCache::getInstance()->preloadAhead(level.get());
+    stage().frames(1);  // the frame that asks for the scene sheet, well before its turn to go up
+    rewriteSceneFiles(9);
+    EXPECT_EQ(layersBuiltFor(9), 5u) << "the sheet's picture and frame list, waited on and taken";
+    const brisk::ImageFrame* back = brisk::FrameCatalog::shared().frame("scene_back_0.png");
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back->texture(), nullptr);
+    EXPECT_EQ(back->texture()->contentSizeInPixels(), brisk::Size(24, 8)) << "the picture decoded ahead";
+    GamePlayCache::getInstance()->levelBuilt();
+    EXPECT_EQ(FrameListsAhead::size(), 0u) << "the start's frame lists are done with";
+}
+
+TEST_F(LevelStartAheadTest, AReadAheadOfOneLevelGivesAnotherNothing) {
+    writeLevel("first", 9);
+    writeLevel("second", 10);
+    brisk::Retained<InfoLevel> first(new InfoLevel("first"));
+    first->release();
+    // The other level is read before the frame that would ask for the first one's scene sheet.
+    GamePlayCache::getInstance()->preloadAhead(first.get());
+    rapidjson::Document document;
+    ASSERT_TRUE(ResourceUnit::loadJson(document, ResourceLevel::resourceType, "second"));
+    stage().frames(1);
+    rewriteSceneFiles(9);
+    EXPECT_EQ(layersBuiltFor(9), 2u) << "scene 9 was never asked for: only the cloud layers";
+
+    // Asked for, then another scene built: that one comes from its own files.
+    writeLevel("first", 9);
+    GamePlayCache::getInstance()->preloadAhead(first.get());
+    stage().frames(1);
+    EXPECT_EQ(layersBuiltFor(10), 5u);
+    const std::string sceneTen = package().file(LevelView::scenePathOf(10) + ".png");
+    EXPECT_EQ(brisk::FrameCatalog::shared().frame("scene_back_0.png")->texture(),
+              brisk::TextureStore::shared().textureForKey(sceneTen));
 }
 
 }  // namespace

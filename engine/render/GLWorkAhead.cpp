@@ -1,0 +1,43 @@
+#include "engine/render/GLWorkAhead.h"
+
+#include <utility>
+
+#include "engine/base/FrameQueue.h"
+
+namespace brisk {
+
+GLWorkAhead& GLWorkAhead::shared() {
+    static GLWorkAhead* queue = new GLWorkAhead();  // never destroyed: jobs may hold GL objects past exit
+    return *queue;
+}
+
+void GLWorkAhead::post(Job job) {
+    Waiting waiting;
+    waiting.job = std::move(job);
+    waiting.dueStep = steps_ + kLeadFrames;
+    jobs_.push_back(std::move(waiting));
+    postStep();
+}
+
+void GLWorkAhead::postStep() {
+    if (stepPosted_ || jobs_.empty()) return;
+    stepPosted_ = true;
+    FrameQueue::shared().post([] { GLWorkAhead::shared().step(); });
+}
+
+void GLWorkAhead::step() {
+    stepPosted_ = false;
+    ++steps_;
+    int made = 0;
+    while (made < kJobsPerFrame && !jobs_.empty() && jobs_.front().dueStep <= steps_) {
+        // Taken off first: a job may post another.
+        Job job = std::move(jobs_.front().job);
+        jobs_.pop_front();
+        if (job()) ++made;
+    }
+    postStep();
+}
+
+void GLWorkAhead::clear() { jobs_.clear(); }
+
+}  // namespace brisk
