@@ -90,9 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string headers;
         const std::size_t blank = rest.find("\n\n");
         if (blank != std::string::npos) {
+            // A line that is empty or starts with a carriage return would close the headers where it
+            // stands, putting the built Content-Length in the body; such lines are left out.
             for (std::size_t start = 0; start < blank;) {
                 const std::size_t end = std::min(rest.find('\n', start), blank);
-                headers += rest.substr(start, end - start) + "\r\n";
+                if (end > start && rest[start] != '\r') headers += rest.substr(start, end - start) + "\r\n";
                 start = end + 1;
             }
             body = rest.substr(blank + 2);
