@@ -28,12 +28,15 @@ void GLWorkAhead::postStep() {
 void GLWorkAhead::step() {
     stepPosted_ = false;
     ++steps_;
-    int made = 0;
-    while (made < kJobsPerFrame && !jobs_.empty() && jobs_.front().dueStep <= steps_) {
+    std::int64_t spent = 0;
+    while (spent < kFrameBudget && !jobs_.empty() && jobs_.front().dueStep <= steps_) {
+        const std::int64_t cost = jobs_.front().job.cost();
+        if (spent > 0 && spent + cost > kFrameBudget) break;
         // Taken off first: a job may post another.
         Job job = std::move(jobs_.front().job);
         jobs_.pop_front();
-        if (job()) ++made;
+        job.run();
+        spent += cost;
     }
     postStep();
 }

@@ -6,25 +6,37 @@
 
 namespace brisk {
 
-// GL objects made ahead of their first use (programs, render targets), so that the frame which needs
-// them does not make them all at once. A job runs on the GL thread at the start of a frame, from
-// kLeadFrames frames after it was asked for, at most kJobsPerFrame a frame, in the order asked. The
-// frames count from the first job in the queue, so the work lands in the same frames in every run that
-// steps the same frames. A job that finds its object already made (its user came first) costs nothing
-// and does not count against the frame. GL thread only.
+// GL work done ahead of its first use (programs built, render targets made, pictures uploaded), spread
+// over frames so that the frame which needs it does not do it all at once. The one queue of such work
+// in the engine.
+//
+// A job runs on the GL thread at the start of a frame, from kLeadFrames frames after it was posted, in
+// the order posted, within the frame's budget of kFrameBudget. Each job says what it would cost before
+// it runs; a frame runs the due jobs until its budget is spent: the first job that costs anything always
+// runs, a later one only if it fits in what is left, and the rest wait for the next frame. A job whose
+// object is there already (its user came first and made it) costs nothing and leaves the frame to the
+// jobs behind it. The frames count in the queue's own steps, so the work lands in the same frames in
+// every run that steps the same frames. GL thread only.
 class GLWorkAhead {
 public:
     static constexpr int kLeadFrames = 8;
-    static constexpr int kJobsPerFrame = 1;
+    // Costs are in pixels' worth of GL work: a picture's upload costs its pixels, a render target's
+    // storage and clear its pixels, a program kProgramCost. A frame takes about what the fade of a level
+    // start has room for, 2 Mpx.
+    static constexpr std::int64_t kFrameBudget = std::int64_t{2} << 20;
+    static constexpr std::int64_t kProgramCost = std::int64_t{1} << 18;
 
-    // A job returns whether it made anything (false: the object was there already).
-    using Job = std::function<bool()>;
+    struct Job {
+        // What running the job would cost now; 0 when its object is made already. May block (a picture
+        // waits here for its decode).
+        std::function<std::int64_t()> cost;
+        // Makes the object; nothing when it is made already.
+        std::function<void()> run;
+    };
 
     static GLWorkAhead& shared();
 
     void post(Job job);
-    // One frame's jobs (posted to the frame queue while jobs wait).
-    void step();
     std::size_t waiting() const { return jobs_.size(); }
     // Drops the jobs not yet run.
     void clear();
@@ -36,6 +48,8 @@ private:
     };
 
     GLWorkAhead() = default;
+    // One frame's jobs (posted to the frame queue while jobs wait).
+    void step();
     void postStep();
 
     std::deque<Waiting> jobs_;

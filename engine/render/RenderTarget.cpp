@@ -116,16 +116,23 @@ std::size_t RenderTarget::spareCount(int pixelWidth, int pixelHeight, PixelForma
 }
 
 void RenderTarget::prepare(int pixelWidth, int pixelHeight, PixelFormat format, int count) {
+    const auto enough = [pixelWidth, pixelHeight, format, count] {
+        return spareCount(pixelWidth, pixelHeight, format) >= static_cast<std::size_t>(count);
+    };
     for (int i = 0; i < count; ++i) {
-        GLWorkAhead::shared().post([pixelWidth, pixelHeight, format, count] {
-            if (spareCount(pixelWidth, pixelHeight, format) >= static_cast<std::size_t>(count)) return false;
+        GLWorkAhead::Job job;
+        job.cost = [enough, pixelWidth, pixelHeight] {
+            return enough() ? 0 : static_cast<std::int64_t>(pixelWidth) * pixelHeight;
+        };
+        job.run = [enough, pixelWidth, pixelHeight, format] {
+            if (enough()) return;
             auto* spare = new (std::nothrow) RenderTarget();
-            if (spare == nullptr) return false;
+            if (spare == nullptr) return;
             // A size or format that cannot be made is logged here and made (and refused) again at its use.
             if (spare->make(pixelWidth, pixelHeight, format)) spares().emplace_back(spare);
             spare->release();
-            return true;
-        });
+        };
+        GLWorkAhead::shared().post(std::move(job));
     }
 }
 

@@ -32,8 +32,9 @@ public:
     bool init(int pixelWidth, int pixelHeight, PixelFormat format);
 
     // Makes targets ahead of their first use: until `count` spares of this size and format wait, one
-    // more is made in a later frame (GLWorkAhead, one a frame). The next `init` of that size and format
-    // takes a spare's texture and framebuffer, cleared as a new target's are, instead of making them.
+    // more is made in a later frame (GLWorkAhead, at the cost of its pixels). The next `init` of that
+    // size and format takes a spare's texture and framebuffer, cleared as a new target's are, instead of
+    // making them.
     static void prepare(int pixelWidth, int pixelHeight, PixelFormat format, int count = 1);
     static std::size_t spareCount(int pixelWidth, int pixelHeight, PixelFormat format);
     // Drops the spares nobody took.

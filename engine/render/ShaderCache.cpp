@@ -1,5 +1,7 @@
 #include "engine/render/ShaderCache.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
 #include "engine/render/GLWorkAhead.h"
 
@@ -141,12 +143,12 @@ bool ShaderCache::hasProgramFromSources(const std::string& vertexSource, const s
 
 void ShaderCache::prepareFromSources(const std::string& vertexSource, const std::string& fragmentSource) {
     if (hasProgramFromSources(vertexSource, fragmentSource)) return;
-    GLWorkAhead::shared().post([vertexSource, fragmentSource] {
-        ShaderCache& cache = ShaderCache::shared();
-        if (cache.hasProgramFromSources(vertexSource, fragmentSource)) return false;
-        cache.programFromSources(vertexSource, fragmentSource);
-        return true;
-    });
+    GLWorkAhead::Job job;
+    job.cost = [vertexSource, fragmentSource] {
+        return ShaderCache::shared().hasProgramFromSources(vertexSource, fragmentSource) ? 0 : GLWorkAhead::kProgramCost;
+    };
+    job.run = [vertexSource, fragmentSource] { ShaderCache::shared().programFromSources(vertexSource, fragmentSource); };
+    GLWorkAhead::shared().post(std::move(job));
 }
 
 ShaderProgram* ShaderCache::programFromSources(const std::string& vertexSource, const std::string& fragmentSource) {

@@ -15,8 +15,8 @@ namespace brisk {
 
 // A picture made into a texture ahead of its use (`TextureStore::requestImage`): its file is read and
 // decoded on a worker thread into an Image, then uploaded on the GL thread by the store, either in its
-// turn among the frames' uploads or as soon as the picture is asked for. GL thread only, except the
-// decode it waits on.
+// turn in the GL work queue (GLWorkAhead) or as soon as the picture is asked for. GL thread only, except
+// the decode it waits on.
 class TextureRequest : public Counted {
 public:
     // The full path (the store's key).

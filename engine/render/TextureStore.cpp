@@ -1,10 +1,10 @@
 #include "engine/render/TextureStore.h"
 
-#include <algorithm>
+#include <utility>
 
-#include "engine/base/FrameQueue.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/render/GLWorkAhead.h"
 
 namespace brisk {
 
@@ -22,7 +22,7 @@ Texture* TextureStore::addImage(const std::string& nameOrPath) {
     std::string key = keyFor(nameOrPath);
     auto found = textures_.find(key);
     if (found != textures_.end()) return found->second.get();
-    auto waiting = std::find_if(waiting_.begin(), waiting_.end(), [&key](const Waiting& w) { return w.request->path() == key; });
+    auto waiting = waiting_.find(key);
     if (waiting != waiting_.end()) return finish(waiting);
     Texture* texture = Texture::createFromFile(key);
     if (texture == nullptr) return nullptr;
@@ -40,48 +40,43 @@ Retained<TextureRequest> TextureStore::requestImage(const std::string& nameOrPat
         finished->release();  // the Retained holds the one reference
         return finished;
     }
-    for (const Waiting& waiting : waiting_) {
-        if (waiting.request->path() == key) return waiting.request;
-    }
-    Waiting waiting;
-    waiting.request.reset(TextureRequest::makeDecoding(key));
-    waiting.request->release();
-    waiting.dueStep = steps_ + kUploadLeadFrames;
-    waiting_.push_back(waiting);
-    postUploadStep();
-    return waiting.request;
+    auto waiting = waiting_.find(key);
+    if (waiting != waiting_.end()) return waiting->second.request;
+    Waiting& entry = waiting_[key];
+    entry.request.reset(TextureRequest::makeDecoding(key));
+    entry.request->release();
+    entry.ticket = ++ticketsGiven_;
+    GLWorkAhead::Job upload;
+    upload.cost = [key, ticket = entry.ticket] { return TextureStore::shared().uploadCost(key, ticket); };
+    upload.run = [key, ticket = entry.ticket] { TextureStore::shared().uploadInTurn(key, ticket); };
+    GLWorkAhead::shared().post(std::move(upload));
+    return entry.request;
 }
 
-Texture* TextureStore::finish(std::deque<Waiting>::iterator waiting) {
-    const Retained<TextureRequest> request = waiting->request;
+TextureStore::WaitingMap::iterator TextureStore::findWaiting(const std::string& key, std::uint64_t ticket) {
+    auto waiting = waiting_.find(key);
+    return waiting != waiting_.end() && waiting->second.ticket == ticket ? waiting : waiting_.end();
+}
+
+std::int64_t TextureStore::uploadCost(const std::string& key, std::uint64_t ticket) {
+    auto waiting = findWaiting(key, ticket);
+    if (waiting == waiting_.end()) return 0;
+    const TextureRequest& request = *waiting->second.request.get();
+    request.wait();
+    return request.decodedPixels();
+}
+
+void TextureStore::uploadInTurn(const std::string& key, std::uint64_t ticket) {
+    auto waiting = findWaiting(key, ticket);
+    if (waiting != waiting_.end()) finish(waiting);
+}
+
+Texture* TextureStore::finish(WaitingMap::iterator waiting) {
+    const Retained<TextureRequest> request = std::move(waiting->second.request);
     waiting_.erase(waiting);
     if (!request->upload()) return nullptr;
     textures_[request->path()].reset(request->texture());
     return request->texture();
-}
-
-void TextureStore::postUploadStep() {
-    if (stepPosted_ || waiting_.empty()) return;
-    stepPosted_ = true;
-    FrameQueue::shared().post([] { TextureStore::shared().uploadStep(); });
-}
-
-void TextureStore::uploadStep() {
-    stepPosted_ = false;
-    ++steps_;
-    std::int64_t pixels = 0;
-    bool first = true;
-    while (!waiting_.empty() && waiting_.front().dueStep <= steps_) {
-        // The size is known only once decoded: a picture that would overrun the budget waits a frame.
-        const TextureRequest& next = *waiting_.front().request.get();
-        next.wait();
-        const std::int64_t size = next.decodedPixels();
-        if (!first && pixels + size > kUploadPixelsPerFrame) break;
-        finish(waiting_.begin());
-        pixels += size;
-        first = false;
-    }
-    postUploadStep();
 }
 
 void TextureStore::addTexture(const std::string& key, Texture* texture) {

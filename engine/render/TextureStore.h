@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
 
@@ -15,15 +14,12 @@ namespace brisk {
 // it. The store holds one reference to each; "unused" means nobody else does.
 //
 // Pictures needed a little later are asked for ahead (`requestImage`): decoded on the worker threads,
-// then uploaded here on the GL thread in the order asked, from kUploadLeadFrames frames after the
-// request on, about kUploadPixelsPerFrame a frame (at least one picture), each waiting for its decode
-// when the workers are behind. The uploads thus land in the same frames in every run that steps the
-// same frames. `addImage` of a picture still on its way waits for it and uploads it at once.
+// then uploaded here on the GL thread as jobs of the GL work queue (GLWorkAhead: from its lead frame on,
+// in the order asked, each costing its pixels), each waiting for its decode when the workers are behind.
+// The uploads thus land in the same frames in every run that steps the same frames. `addImage` of a
+// picture still on its way waits for it and uploads it at once.
 class TextureStore {
 public:
-    static constexpr int kUploadLeadFrames = 8;
-    static constexpr std::int64_t kUploadPixelsPerFrame = 1 << 20;
-
     static TextureStore& shared();
 
     // The texture of a file, loaded on first request; null (and a log line) when it cannot be loaded.
@@ -31,8 +27,7 @@ public:
     // Starts making the texture of a file ahead of its use; a file already loaded or asked for gives its
     // request. The request's holder keeps the texture from `removeUnusedTextures` until it lets go.
     Retained<TextureRequest> requestImage(const std::string& nameOrPath);
-    // One frame's uploads of the requests (the store posts it to the frame queue while requests wait).
-    void uploadStep();
+    // Requests asked for and not uploaded yet.
     std::size_t requestsWaiting() const { return waiting_.size(); }
 
     // Files an already made texture under a key of the caller's choice (pictures made in memory).
@@ -47,22 +42,28 @@ public:
     std::size_t size() const { return textures_.size(); }
 
 private:
-    // A request in the upload queue, due from step `dueStep` on.
-    struct Waiting {
-        Retained<TextureRequest> request;
-        std::int64_t dueStep = 0;
-    };
-
     TextureStore() = default;
     std::string keyFor(const std::string& nameOrPath) const;
-    // Uploads a waiting request (waiting for its decode), files its texture and takes it off the queue.
-    Texture* finish(std::deque<Waiting>::iterator waiting);
-    void postUploadStep();
+    // A request whose upload job waits in the GL work queue. The job names it by path and ticket, so
+    // that it holds nothing: a request uploaded at its first use, or dropped, leaves the job nothing
+    // to do and nothing held.
+    struct Waiting {
+        Retained<TextureRequest> request;
+        std::uint64_t ticket = 0;
+    };
+    using WaitingMap = std::map<std::string, Waiting>;
+
+    // The upload job's two halves: the pixels the upload costs (waiting for the decode), and the upload;
+    // 0 and nothing for a request no longer waiting.
+    std::int64_t uploadCost(const std::string& key, std::uint64_t ticket);
+    void uploadInTurn(const std::string& key, std::uint64_t ticket);
+    WaitingMap::iterator findWaiting(const std::string& key, std::uint64_t ticket);
+    // Uploads a waiting request (waiting for its decode), files its texture and takes it off the list.
+    Texture* finish(WaitingMap::iterator waiting);
 
     std::map<std::string, Retained<Texture>> textures_;
-    std::deque<Waiting> waiting_;
-    std::int64_t steps_ = 0;
-    bool stepPosted_ = false;
+    WaitingMap waiting_;
+    std::uint64_t ticketsGiven_ = 0;
 };
 
 }  // namespace brisk

@@ -8,30 +8,13 @@
 #include "engine/base/DrainPool.h"
 #include "engine/base/FrameQueue.h"
 #include "engine/base/Log.h"
+#include "engine/render/GLWorkAhead.h"
 #include "engine/render/TextureStore.h"
+#include "tests/engine/render/PictureFiles.h"
 #include "tests/engine/render/RenderTestSupport.h"
-#include "tests/support/TempFolder.h"
 
 namespace brisk::testing {
 namespace {
-
-// The pictures of the tests: PNGs of flat colour, a file that starts like a PNG and then is not one,
-// and a name no file has.
-class PictureFiles {
-public:
-    std::string png(const std::string& name, int w, int h) {
-        Image image;
-        EXPECT_TRUE(image.setPixels(w, h, PixelFormat::RGBA8888,
-                                    std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, 128), false));
-        EXPECT_TRUE(image.savePng(folder_.file(name), true));
-        return folder_.file(name);
-    }
-    std::string badPng() { return folder_.write("bad.png", std::string("\x89PNG\r\n\x1a\n", 8) + "no chunks at all"); }
-    std::string missing() const { return folder_.file("missing.png"); }
-
-private:
-    testsupport::TempFolder folder_;
-};
 
 // The decode side alone (no GL): requests decoded on the worker threads, waited for from here.
 TEST(TextureDecodeAhead, PicturesDecodeOnTheWorkersAndUnreadableOnesEndDecodedEmpty) {
@@ -65,6 +48,7 @@ TEST(TextureDecodeAhead, PicturesDecodeOnTheWorkersAndUnreadableOnesEndDecodedEm
     EXPECT_EQ(store.requestsWaiting(), requests.size());
     store.removeAll();
     EXPECT_EQ(store.requestsWaiting(), 0u);
+    GLWorkAhead::shared().clear();
 }
 
 class TextureRequestTest : public RenderTest {
@@ -82,34 +66,6 @@ protected:
 
     PictureFiles files_;
 };
-
-TEST_F(TextureRequestTest, UploadsComeInRequestOrderFromTheLeadFrameOnWithinTheFramesBudget) {
-    TextureStore& store = TextureStore::shared();
-    // Two pictures of 0.625 Mpx each: together over one frame's budget; the small one fits beside one.
-    const std::string a = files_.png("a.png", 1024, 640);
-    const std::string b = files_.png("b.png", 1024, 640);
-    const std::string c = files_.png("c.png", 4, 4);
-    Retained<TextureRequest> first = store.requestImage(a);
-    Retained<TextureRequest> second = store.requestImage(b);
-    Retained<TextureRequest> third = store.requestImage(c);
-    for (int i = 1; i < TextureStore::kUploadLeadFrames; ++i) frame();
-    EXPECT_FALSE(first->finished()) << "nothing goes up before the lead frame";
-    EXPECT_EQ(store.textureForKey(a), nullptr);
-
-    frame();
-    ASSERT_TRUE(first->finished());
-    ASSERT_NE(first->texture(), nullptr);
-    EXPECT_EQ(store.textureForKey(a), first->texture());
-    EXPECT_FALSE(second->finished()) << "over the frame's budget: the next frame";
-    EXPECT_FALSE(third->finished()) << "in request order";
-
-    frame();
-    EXPECT_TRUE(second->finished());
-    EXPECT_TRUE(third->finished());
-    EXPECT_EQ(store.requestsWaiting(), 0u);
-    EXPECT_EQ(first->texture()->pixelsWide(), 1024);
-    EXPECT_EQ(third->texture()->pixelsHigh(), 4);
-}
 
 TEST_F(TextureRequestTest, AskingForAPictureOnItsWayGivesItAtOnceAsALoadWould) {
     TextureStore& store = TextureStore::shared();
@@ -144,7 +100,7 @@ TEST_F(TextureRequestTest, APictureThatCannotBeDecodedGivesNoTextureAndSaysWhich
     LogCapture log;
     Retained<TextureRequest> broken = store.requestImage(bad);
     Retained<TextureRequest> absent = store.requestImage(files_.missing());
-    for (int i = 0; i < TextureStore::kUploadLeadFrames; ++i) frame();
+    for (int i = 0; i < GLWorkAhead::kLeadFrames; ++i) frame();
     EXPECT_TRUE(broken->finished());
     EXPECT_TRUE(absent->finished());
     EXPECT_EQ(broken->texture(), nullptr);

@@ -141,7 +141,7 @@ TEST(GameFrontSceneLevelStart, TheFirstLevelLooksTheSameWhetherItsPicturesCameAh
             brisk::GLWorkAhead::shared().clear();
             brisk::RenderTarget::dropSpares();
         }
-        game.frames(brisk::TextureStore::kUploadLeadFrames + 2);
+        game.frames(brisk::GLWorkAhead::kLeadFrames + 2);
         const std::string sheet = GameIOTools::getInstance()->getCorrectFilePath("Texture/GamePlay-0.pvr.ccz");
         EXPECT_EQ(Stage::shared().runningScene(), title) << "still fading";
         EXPECT_EQ(brisk::TextureStore::shared().textureForKey(sheet) != nullptr, ahead)
