@@ -63,8 +63,12 @@ TEST_F(FolderSyncerTest, AFlushWaitsForTheSyncsOfWritesOnOtherThreads) {
     EXPECT_EQ(syncer().waiting(), 0u);
 }
 
-// The child's syncs run on a thread of its own, while the parent's wait stays the parent's.
-TEST_F(FolderSyncerTest, AForkedChildSyncsInTheBackgroundAndLeavesTheParentsSyncs) {
+// The child's syncs run on a thread of its own, while the parent's wait stays the parent's. A suite of
+// its own: the thread sanitizer's runs leave it out, as it stops a child of a process with threads that
+// starts a thread.
+using FolderSyncerForkTest = FolderSyncerTest;
+
+TEST_F(FolderSyncerForkTest, AForkedChildSyncsInTheBackgroundAndLeavesTheParentsSyncs) {
     write("two/started", "1");  // the parent's thread runs
     syncer().flush();
     syncer().holdForTests(true);
