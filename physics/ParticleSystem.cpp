@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
@@ -35,6 +36,17 @@ constexpr std::size_t kContactBatch = 64;
 constexpr double kMaxCell = 1.0e9;
 constexpr std::uint64_t kCellOffset = 1ull << 31;
 constexpr std::uint64_t kRowStep = 1ull << 32;
+
+// The value where `mask` is all ones, +0 where it is zero, bit for bit and without a branch.
+inline float maskBits(std::uint32_t mask, float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    bits &= mask;
+    float out;
+    std::memcpy(&out, &bits, 4);
+    return out;
+}
+inline b2Vec2 maskBits(std::uint32_t mask, const b2Vec2& v) { return {maskBits(mask, v.x), maskBits(mask, v.y)}; }
 
 bool finite(float value) { return std::isfinite(value); }
 bool finite(const b2Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
@@ -834,39 +846,82 @@ void ParticleSystem::solvePressureAndDamping(float criticalSpeed) {
         nextBodyContact_[k] = bodyContactsOfSlot_[slot];
         bodyContactsOfSlot_[slot] = static_cast<int>(k);
     }
+    if (allFlags_ & kParticleWall) {
+        pressureAndDampingWalk<true>(criticalSpeed);
+    } else {
+        pressureAndDampingWalk<false>(criticalSpeed);
+    }
+}
+
+template <bool kAnyWall>
+void ParticleSystem::pressureAndDampingWalk(float criticalSpeed) {
+    b2Vec2* const velocities = slotVelocities_.data();
+    const std::uint32_t* const flags = slotFlags_.data();
+    const float* const pressures = pressures_.data();
+    const Contact* const contacts = contacts_.data();
+    const int* const bodyContactsOfSlot = bodyContactsOfSlot_.data();
+    const int* const nextBodyContact = nextBodyContact_.data();
+    const BodyContact* const bodyContacts = bodyContacts_.data();
+    auto exchangeSlots = [&](std::size_t a, std::size_t b, const b2Vec2& change) {
+        if (kAnyWall) {
+            if (flags[a] & kParticleWall) {
+                velocities[b] -= 2.0f * change;
+                return;
+            }
+            if (flags[b] & kParticleWall) {
+                velocities[a] += 2.0f * change;
+                return;
+            }
+        }
+        velocities[a] += change;
+        velocities[b] -= change;
+    };
     auto pushApart = [&](const Contact& c) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        float push = (pressures_[a] + pressures_[b]) * c.weight * criticalSpeed;
+        float push = (pressures[a] + pressures[b]) * c.weight * criticalSpeed;
         if (push <= 0.0f) return;
         b2Vec2 change = (0.5f * push) * c.normal;
-        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, -change);
+        exchangeSlots(a, b, -change);
     };
     auto pushOffBodies = [&](std::size_t slot) {
-        for (int k = bodyContactsOfSlot_[slot]; k >= 0; k = nextBodyContact_[static_cast<std::size_t>(k)]) {
-            const BodyContact& c = bodyContacts_[static_cast<std::size_t>(k)];
-            float push = pressures_[slot] * c.weight * criticalSpeed;
-            if (push > 0.0f) slotVelocities_[slot] += push * c.normal;
+        for (int k = bodyContactsOfSlot[slot]; k >= 0; k = nextBodyContact[static_cast<std::size_t>(k)]) {
+            const BodyContact& c = bodyContacts[static_cast<std::size_t>(k)];
+            float push = pressures[slot] * c.weight * criticalSpeed;
+            if (push > 0.0f) velocities[slot] += push * c.normal;
         }
     };
     const float strength = settings_.dampingStrength;
     auto damp = [&](const Contact& c) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        float approach = b2Dot(slotVelocities_[b] - slotVelocities_[a], c.normal);
-        if (approach >= 0.0f) return;
-        float share = std::min(0.5f, strength * c.weight);
-        b2Vec2 change = (share * approach) * c.normal;
-        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, change);
+        const b2Vec2 va = velocities[a], vb = velocities[b];
+        float approach = b2Dot(vb - va, c.normal);
+        if (kAnyWall) {
+            if (approach >= 0.0f) return;
+            float share = std::min(0.5f, strength * c.weight);
+            b2Vec2 change = (share * approach) * c.normal;
+            exchangeSlots(a, b, change);
+            return;
+        }
+        // Whether a contact approaches follows no pattern in a large pool, so its change is masked, not
+        // branched on: a contact that does not approach takes +0 off both velocities, which leaves them
+        // as they were (x - +0 is x, also for -0); one that does takes x - (-change), which is x + change.
+        const float scaled = std::min(0.5f, strength * c.weight) * approach;
+        const std::uint32_t approaching = approach >= 0.0f ? 0u : ~0u;
+        velocities[a] = va - maskBits(approaching, scaled * -c.normal);
+        velocities[b] = vb - maskBits(approaching, scaled * c.normal);
     };
+    const std::size_t count = positions_.size();
     const std::size_t contactCount = contacts_.size();
     std::size_t pushed = 0;     // contacts pushed
     std::size_t slotsDone = 0;  // slots pushed off their bodies, after all their contacts' pushes
-    for (const Contact& c : contacts_) {
+    for (std::size_t k = 0; k < contactCount; ++k) {
+        const Contact& c = contacts[k];
         const std::size_t second = static_cast<std::size_t>(c.b);  // the later slot of the two
-        while (pushed < contactCount && static_cast<std::size_t>(contacts_[pushed].a) <= second) pushApart(contacts_[pushed++]);
+        while (pushed < contactCount && static_cast<std::size_t>(contacts[pushed].a) <= second) pushApart(contacts[pushed++]);
         for (; slotsDone <= second; ++slotsDone) pushOffBodies(slotsDone);
         damp(c);
     }
-    while (pushed < contactCount) pushApart(contacts_[pushed++]);
+    while (pushed < contactCount) pushApart(contacts[pushed++]);
     for (; slotsDone < count; ++slotsDone) pushOffBodies(slotsDone);
 }
 

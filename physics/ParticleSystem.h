@@ -173,6 +173,8 @@ private:
     void solveRepulsion(float criticalSpeed);
     void computePressures();
     void solvePressureAndDamping(float criticalSpeed);
+    template <bool kAnyWall>
+    void pressureAndDampingWalk(float criticalSpeed);
     void mixColours();
     void integrate(float dt);
     std::uint64_t cellKey(const b2Vec2& position) const;
