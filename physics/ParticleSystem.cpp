@@ -63,7 +63,7 @@ std::uint64_t makeKey(std::uint32_t cx, std::uint32_t cy) { return (static_cast<
 // each pair once, in a fixed order. The bounds of both scanned ranges only move forward, so the walk
 // is linear in the number of proxies plus pairs.
 template <typename Visit>
-void forEachNeighbourPair(const std::vector<GridEntry>& proxies, Visit&& visit) {
+[[gnu::always_inline]] inline void forEachNeighbourPair(const std::vector<GridEntry>& proxies, Visit&& visit) {
     const std::size_t count = proxies.size();
     std::size_t nextRow = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -602,7 +602,8 @@ void ParticleSystem::findContacts() {
             slotWeights_[static_cast<std::size_t>(c.b)] += c.weight;
         }
     };
-    forEachNeighbourPair(proxies_, [&](std::size_t i, std::size_t j) {
+    // Inlined whole, the visit costs no call per pair.
+    forEachNeighbourPair(proxies_, [&](std::size_t i, std::size_t j) __attribute__((always_inline)) {
         if (made == contacts_.size()) contacts_.resize(made + kContactBatch);
         const b2Vec2 between = proxies_[j].position - proxies_[i].position;
         const float lengthSquared = b2Dot(between, between);
@@ -832,36 +833,22 @@ void ParticleSystem::computePressures() {
 
 void ParticleSystem::solvePressureAndDamping(float criticalSpeed) {
     computePressures();
-    // Pressure pushes touching pairs apart and particles off the bodies they touch; then damping takes
-    // away part of the approaching speed of touching particles (never adds separating speed). One walk
-    // over the contacts does both, so they are read once. The pushes on a slot come from the contacts
-    // whose first slot is at most that slot, and from its body contacts: damping a contact waits until
-    // the pushing has passed the contact's second slot (about a grid row ahead). Each particle so takes
-    // all its pushes, then all its damping, in contact order, as a walk for each would give it.
-    const std::size_t count = positions_.size();
-    bodyContactsOfSlot_.assign(count, -1);
-    nextBodyContact_.resize(bodyContacts_.size());
-    for (std::size_t k = bodyContacts_.size(); k-- > 0;) {
-        const std::size_t slot = static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(bodyContacts_[k].index)]);
-        nextBodyContact_[k] = bodyContactsOfSlot_[slot];
-        bodyContactsOfSlot_[slot] = static_cast<int>(k);
-    }
     if (allFlags_ & kParticleWall) {
-        pressureAndDampingWalk<true>(criticalSpeed);
+        solvePressureAndDampingOf<true>(criticalSpeed);
     } else {
-        pressureAndDampingWalk<false>(criticalSpeed);
+        solvePressureAndDampingOf<false>(criticalSpeed);
     }
 }
 
 template <bool kAnyWall>
-void ParticleSystem::pressureAndDampingWalk(float criticalSpeed) {
+void ParticleSystem::solvePressureAndDampingOf(float criticalSpeed) {
+    // Pressure pushes touching pairs apart and particles off the bodies they touch; then damping takes
+    // away part of the approaching speed of touching particles (never adds separating speed). Each
+    // particle so takes all its pushes from contacts, then those from bodies, then all its damping, each
+    // in the order of its list.
     b2Vec2* const velocities = slotVelocities_.data();
     const std::uint32_t* const flags = slotFlags_.data();
     const float* const pressures = pressures_.data();
-    const Contact* const contacts = contacts_.data();
-    const int* const bodyContactsOfSlot = bodyContactsOfSlot_.data();
-    const int* const nextBodyContact = nextBodyContact_.data();
-    const BodyContact* const bodyContacts = bodyContacts_.data();
     auto exchangeSlots = [&](std::size_t a, std::size_t b, const b2Vec2& change) {
         if (kAnyWall) {
             if (flags[a] & kParticleWall) {
@@ -876,31 +863,29 @@ void ParticleSystem::pressureAndDampingWalk(float criticalSpeed) {
         velocities[a] += change;
         velocities[b] -= change;
     };
-    auto pushApart = [&](const Contact& c) {
+    for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
         float push = (pressures[a] + pressures[b]) * c.weight * criticalSpeed;
-        if (push <= 0.0f) return;
+        if (push <= 0.0f) continue;
         b2Vec2 change = (0.5f * push) * c.normal;
         exchangeSlots(a, b, -change);
-    };
-    auto pushOffBodies = [&](std::size_t slot) {
-        for (int k = bodyContactsOfSlot[slot]; k >= 0; k = nextBodyContact[static_cast<std::size_t>(k)]) {
-            const BodyContact& c = bodyContacts[static_cast<std::size_t>(k)];
-            float push = pressures[slot] * c.weight * criticalSpeed;
-            if (push > 0.0f) velocities[slot] += push * c.normal;
-        }
-    };
+    }
+    for (const BodyContact& c : bodyContacts_) {
+        const std::size_t slot = static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(c.index)]);
+        float push = pressures[slot] * c.weight * criticalSpeed;
+        if (push > 0.0f) velocities[slot] += push * c.normal;
+    }
     const float strength = settings_.dampingStrength;
-    auto damp = [&](const Contact& c) {
+    for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
         const b2Vec2 va = velocities[a], vb = velocities[b];
         float approach = b2Dot(vb - va, c.normal);
         if (kAnyWall) {
-            if (approach >= 0.0f) return;
+            if (approach >= 0.0f) continue;
             float share = std::min(0.5f, strength * c.weight);
             b2Vec2 change = (share * approach) * c.normal;
             exchangeSlots(a, b, change);
-            return;
+            continue;
         }
         // Whether a contact approaches follows no pattern in a large pool, so its change is masked, not
         // branched on: a contact that does not approach takes +0 off both velocities, which leaves them
@@ -909,20 +894,7 @@ void ParticleSystem::pressureAndDampingWalk(float criticalSpeed) {
         const std::uint32_t approaching = approach >= 0.0f ? 0u : ~0u;
         velocities[a] = va - maskBits(approaching, scaled * -c.normal);
         velocities[b] = vb - maskBits(approaching, scaled * c.normal);
-    };
-    const std::size_t count = positions_.size();
-    const std::size_t contactCount = contacts_.size();
-    std::size_t pushed = 0;     // contacts pushed
-    std::size_t slotsDone = 0;  // slots pushed off their bodies, after all their contacts' pushes
-    for (std::size_t k = 0; k < contactCount; ++k) {
-        const Contact& c = contacts[k];
-        const std::size_t second = static_cast<std::size_t>(c.b);  // the later slot of the two
-        while (pushed < contactCount && static_cast<std::size_t>(contacts[pushed].a) <= second) pushApart(contacts[pushed++]);
-        for (; slotsDone <= second; ++slotsDone) pushOffBodies(slotsDone);
-        damp(c);
     }
-    while (pushed < contactCount) pushApart(contacts[pushed++]);
-    for (; slotsDone < count; ++slotsDone) pushOffBodies(slotsDone);
 }
 
 void ParticleSystem::mixColours() {

@@ -174,7 +174,7 @@ private:
     void computePressures();
     void solvePressureAndDamping(float criticalSpeed);
     template <bool kAnyWall>
-    void pressureAndDampingWalk(float criticalSpeed);
+    void solvePressureAndDampingOf(float criticalSpeed);
     void mixColours();
     void integrate(float dt);
     std::uint64_t cellKey(const b2Vec2& position) const;
@@ -217,9 +217,6 @@ private:
     std::vector<b2Vec2> slotVelocities_;
     std::vector<float> slotWeights_;
     std::vector<float> pressures_;  // by slot
-    // Body contacts by slot: the first (an index into bodyContacts_, or -1), then each one's next.
-    std::vector<int> bodyContactsOfSlot_;
-    std::vector<int> nextBodyContact_;
     std::vector<float> scratch_;
     std::vector<b2Fixture*> fixtures_;
     std::vector<Hit> hits_;
