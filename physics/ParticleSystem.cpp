@@ -49,6 +49,22 @@ inline float maskBits(std::uint32_t mask, float value) {
 inline b2Vec2 maskBits(std::uint32_t mask, const b2Vec2& v) { return {maskBits(mask, v.x), maskBits(mask, v.y)}; }
 
 bool finite(float value) { return std::isfinite(value); }
+
+// A fixture's box is kept by Box2D around the shape where the body now is; this much slack on top
+// covers the rounding of a cast against the shape.
+constexpr float kCastSlack = b2_linearSlop;
+
+b2AABB moveBox(const b2Vec2& from, const b2Vec2& to) {
+    b2AABB box;
+    box.lowerBound = b2Min(from, to);
+    box.upperBound = b2Max(from, to);
+    return box;
+}
+
+bool boxesMeet(const b2AABB& move, const b2AABB& fixture) {
+    return move.lowerBound.x <= fixture.upperBound.x + kCastSlack && move.upperBound.x >= fixture.lowerBound.x - kCastSlack &&
+           move.lowerBound.y <= fixture.upperBound.y + kCastSlack && move.upperBound.y >= fixture.lowerBound.y - kCastSlack;
+}
 bool finite(const b2Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 std::uint32_t cellCoordinate(float value, float inverseCell) {
@@ -963,6 +979,9 @@ void ParticleSystem::integrate(float dt) {
         input.p2 = positions_[i] + dt * velocities_[i];
         input.maxFraction = 1.0f;
         if (input.p1.x == input.p2.x && input.p1.y == input.p2.y) continue;
+        // A move whose box lies clear of the fixture's box cannot cross its surface. Most moves are
+        // such, and the cast's own branches follow no pattern in a large pool.
+        if (!boxesMeet(moveBox(input.p1, input.p2), candidate.fixture->GetAABB(candidate.child))) continue;
         b2RayCastOutput output;
         if (candidate.fixture->RayCast(&output, input, candidate.child) && output.fraction < 1.0f) {
             hits_.push_back({candidate.index, output.fraction, output.normal, candidate.fixture});
