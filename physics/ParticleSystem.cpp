@@ -50,6 +50,25 @@ inline b2Vec2 maskBits(std::uint32_t mask, const b2Vec2& v) { return {maskBits(m
 
 bool finite(float value) { return std::isfinite(value); }
 
+// Velocity change of a touching pair: +change to a, -change to b. A wall particle does not move, so its
+// partner takes the whole change; without wall particles (kAnyWall false) no flag is read.
+template <bool kAnyWall>
+inline void exchangeVelocities(b2Vec2* velocities, const std::uint32_t* flags, std::size_t a, std::size_t b,
+                               const b2Vec2& change) {
+    if (kAnyWall) {
+        if (flags[a] & kParticleWall) {
+            velocities[b] -= 2.0f * change;
+            return;
+        }
+        if (flags[b] & kParticleWall) {
+            velocities[a] += 2.0f * change;
+            return;
+        }
+    }
+    velocities[a] += change;
+    velocities[b] -= change;
+}
+
 // A fixture's box is kept by Box2D around the shape where the body now is; this much slack on top
 // covers the rounding of a cast against the shape.
 constexpr float kCastSlack = b2_linearSlop;
@@ -713,19 +732,11 @@ void ParticleSystem::applyGravity(const b2Vec2& change) {
 
 inline void ParticleSystem::exchange(b2Vec2* velocities, const std::uint32_t* flags, std::size_t a, std::size_t b,
                                      const b2Vec2& change) const {
-    // A wall particle does not move, so its partner takes the whole change.
     if (allFlags_ & kParticleWall) {
-        if (flags[a] & kParticleWall) {
-            velocities[b] -= 2.0f * change;
-            return;
-        }
-        if (flags[b] & kParticleWall) {
-            velocities[a] += 2.0f * change;
-            return;
-        }
+        exchangeVelocities<true>(velocities, flags, a, b, change);
+    } else {
+        exchangeVelocities<false>(velocities, flags, a, b, change);
     }
-    velocities[a] += change;
-    velocities[b] -= change;
 }
 
 void ParticleSystem::gatherSlotVelocities(const b2Vec2* gravityChange) {
@@ -866,18 +877,7 @@ void ParticleSystem::solvePressureAndDampingOf(float criticalSpeed) {
     const std::uint32_t* const flags = slotFlags_.data();
     const float* const pressures = pressures_.data();
     auto exchangeSlots = [&](std::size_t a, std::size_t b, const b2Vec2& change) {
-        if (kAnyWall) {
-            if (flags[a] & kParticleWall) {
-                velocities[b] -= 2.0f * change;
-                return;
-            }
-            if (flags[b] & kParticleWall) {
-                velocities[a] += 2.0f * change;
-                return;
-            }
-        }
-        velocities[a] += change;
-        velocities[b] -= change;
+        exchangeVelocities<kAnyWall>(velocities, flags, a, b, change);
     };
     for (const Contact& c : contacts_) {
         const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
