@@ -33,11 +33,16 @@ find_package(Java 17 REQUIRED COMPONENTS Development)
 # its own check off at the end (engine/host/JavaVm.cpp), so each test that never starts Java is checked.
 set(PROJECT_TEST_ENVIRONMENT "")
 set(PROJECT_JVM_TEST_ENVIRONMENT "")
+#
+# Each suite's tests take one variable here: the properties of discovered tests are written out as one flat
+# list, where a second ENVIRONMENT entry would become a property name of its own. What every sanitizer run
+# shares is set by the asan test preset (CMakePresets.json): UBSan halting on its first error, and Mesa's
+# shader disk cache turned off. That cache runs a thread which Mesa's exit handler ends just as the leak
+# check stops every thread at the process end; a thread caught half way through its exit can crash
+# LeakSanitizer's tracer ("Tracer caught signal 11") and fail a test that passed.
 if(BUCKETBALL_SANITIZE STREQUAL "address")
-  set(sanitizer_ubsan "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
-  set(PROJECT_TEST_ENVIRONMENT "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1;${sanitizer_ubsan}")
-  set(PROJECT_JVM_TEST_ENVIRONMENT
-    "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=1:halt_on_error=1;${sanitizer_ubsan}")
+  set(PROJECT_TEST_ENVIRONMENT "ASAN_OPTIONS=halt_on_error=1:detect_leaks=1")
+  set(PROJECT_JVM_TEST_ENVIRONMENT "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=1:halt_on_error=1")
 elseif(BUCKETBALL_SANITIZE STREQUAL "thread")
   set(tsan_suppressions "suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizer/tsan.supp")
   set(PROJECT_TEST_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:${tsan_suppressions}")
