@@ -21,11 +21,12 @@ class GLWorkAhead {
 public:
     static constexpr int kLeadFrames = 8;
     // Costs are in pixels' worth of GL work: a picture's upload costs its pixels, a render target's
-    // storage and clear its pixels, a program kProgramCost (about what a quarter Mpx's upload takes).
+    // storage and clear its pixels, a program built or a few labels' glyphs rasterized kObjectCost
+    // (about what a quarter Mpx's upload takes).
     // A frame's 2 Mpx (a few milliseconds on the software renderer) lets a level start's fade have all
     // its work up well before the level is built.
     static constexpr std::int64_t kFrameBudget = std::int64_t{2} << 20;
-    static constexpr std::int64_t kProgramCost = std::int64_t{1} << 18;
+    static constexpr std::int64_t kObjectCost = std::int64_t{1} << 18;
 
     struct Job {
         // What running the job would cost now; 0 when its object is made already. May block (a picture

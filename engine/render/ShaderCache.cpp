@@ -145,7 +145,7 @@ void ShaderCache::prepareFromSources(const std::string& vertexSource, const std:
     if (hasProgramFromSources(vertexSource, fragmentSource)) return;
     GLWorkAhead::Job job;
     job.cost = [vertexSource, fragmentSource] {
-        return ShaderCache::shared().hasProgramFromSources(vertexSource, fragmentSource) ? 0 : GLWorkAhead::kProgramCost;
+        return ShaderCache::shared().hasProgramFromSources(vertexSource, fragmentSource) ? 0 : GLWorkAhead::kObjectCost;
     };
     job.run = [vertexSource, fragmentSource] { ShaderCache::shared().programFromSources(vertexSource, fragmentSource); };
     GLWorkAhead::shared().post(std::move(job));

@@ -1,6 +1,7 @@
 #include "world/GamePlayView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <rapidjson/document.h>
 
@@ -11,6 +12,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/InputRouter.h"
 #include "engine/input/TouchListener.h"
+#include "engine/render/GLWorkAhead.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/scene/Stage.h"
 #include "level/ResourceLevel.h"
@@ -20,6 +22,12 @@
 #include "world/BucketView.h"
 #include "world/GamePlayCache.h"
 #include "world/GamePlayElements.h"
+
+namespace {
+
+constexpr const char* kGuideStyle = "guide_view_0";
+
+}  // namespace
 
 GamePlayView* GamePlayView::create(ResourceLevel* level) {
     return brisk::createInitialised<GamePlayView>(level);
@@ -88,9 +96,22 @@ bool GamePlayView::init(ResourceLevel* level) {
     return true;
 }
 
+void GamePlayView::prepareGuideGlyphs(std::vector<std::string> textKeys) {
+    if (textKeys.empty()) return;
+    // Which glyphs are missing is known only once the labels are made: the job counts as one object.
+    brisk::GLWorkAhead::Job job;
+    job.cost = [] { return brisk::GLWorkAhead::kObjectCost; };
+    job.run = [textKeys = std::move(textKeys)] {
+        for (const std::string& key : textKeys) {
+            if (SmartLabel* label = SmartLabel::create(kGuideStyle, key)) label->prepareGlyphs();
+        }
+    };
+    brisk::GLWorkAhead::shared().post(std::move(job));
+}
+
 void GamePlayView::addGuides(ResourceLevel* level) {
     for (ResourceGuide* guide : level->guides) {
-        SmartLabel* label = SmartLabel::create("guide_view_0", guide->text);
+        SmartLabel* label = SmartLabel::create(kGuideStyle, guide->text);
         if (label == nullptr) continue;
         label->setPosition(guide->position);
         addChild(label, 5);
