@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/FolderSyncer.h"
 #include "engine/platform/RenderView.h"
 #include "engine/render/StageRenderer.h"
 #include "engine/scene/Stage.h"
@@ -58,6 +59,8 @@ void ApplicationEntries::endApplication() {
     frames().reset();
     stage.setRenderView(nullptr);
     delete Application::instance();
+    // The game ends here: every write it made (the last scenes' included) is made durable.
+    FolderSyncer::shared().flush();
 }
 
 extern "C" {

@@ -30,6 +30,7 @@ public:
     // The renderer of the stage's view (screenshots, the statistics overlay), set up when needed; null
     // without a view or when it cannot start.
     static brisk::StageRenderer* stageRenderer();
-    // Ends the scenes, drops the renderer and the view and destroys the application.
+    // Ends the scenes, drops the renderer and the view, destroys the application and waits until every
+    // write of the game is durable (brisk::FolderSyncer::flush).
     static void endApplication();
 };

@@ -152,18 +152,19 @@ bool ActionRunner::isTargetPaused(const Node* target) const {
 // Forced inline: the walk runs it for nearly every action.
 [[gnu::always_inline]] inline bool ActionRunner::stepTween(std::uint32_t index, float dt) {
     // IntervalAction::step and Tween::update, then RepeatForever's test for the end of a round.
-    TweenRun& run = tweens_[index];
-    const float elapsed = run.elapsed + dt;
-    const float duration = run.duration;
-    run.elapsed = elapsed;
+    TweenStep& step = tweenSteps_[index];
+    const TweenRun& run = tweens_[index];
+    const float elapsed = step.elapsed + dt;
+    const float duration = step.duration;
+    step.elapsed = elapsed;
     const float t = IntervalAction::progress(elapsed, duration);
     // Asked before the write, which cannot change the time; in the common case nothing is left to do
     // after it.
     if (!IntervalAction::isDoneAt(elapsed, duration)) {
-        if (run.writes) Tween::writeAt(run.target, run.property, run.from, run.to, t);
+        if (run.writes) Tween::writeAt(run.target, run.property, step.from, step.to, t);
         return false;
     }
-    if (run.writes) Tween::writeAt(run.target, run.property, run.from, run.to, t);
+    if (run.writes) Tween::writeAt(run.target, run.property, step.from, step.to, t);
     return endOfTween(index);
 }
 
@@ -171,16 +172,16 @@ bool ActionRunner::isTargetPaused(const Node* target) const {
 // stop the run or move the arrays before the end of its round.
 template <ActionRunner::Walk kWalk>
 [[gnu::always_inline]] inline bool ActionRunner::stepFieldsTween(std::uint32_t index, Node* target, float dt) {
-    TweenRun& run = tweens_[index];
-    const float elapsed = run.elapsed + dt;
-    const float duration = run.duration;
-    run.elapsed = elapsed;
+    TweenStep& step = tweenSteps_[index];
+    const float elapsed = step.elapsed + dt;
+    const float duration = step.duration;
+    step.elapsed = elapsed;
     const float t = IntervalAction::progress(elapsed, duration);
     using Property = Tween::Property;
-    if constexpr (kWalk == Walk::FieldsPosition) Tween::writeProperty<true, Property::Position>(target, run.from, run.to, t);
-    if constexpr (kWalk == Walk::FieldsScale) Tween::writeProperty<true, Property::Scale>(target, run.from, run.to, t);
-    if constexpr (kWalk == Walk::FieldsRotation) Tween::writeProperty<true, Property::Rotation>(target, run.from, run.to, t);
-    if constexpr (kWalk == Walk::FieldsRotation3D) Tween::writeProperty<true, Property::Rotation3D>(target, run.from, run.to, t);
+    if constexpr (kWalk == Walk::FieldsPosition) Tween::writeProperty<true, Property::Position>(target, step.from, step.to, t);
+    if constexpr (kWalk == Walk::FieldsScale) Tween::writeProperty<true, Property::Scale>(target, step.from, step.to, t);
+    if constexpr (kWalk == Walk::FieldsRotation) Tween::writeProperty<true, Property::Rotation>(target, step.from, step.to, t);
+    if constexpr (kWalk == Walk::FieldsRotation3D) Tween::writeProperty<true, Property::Rotation3D>(target, step.from, step.to, t);
     return IntervalAction::isDoneAt(elapsed, duration) && endOfTween(index);
 }
 
@@ -194,6 +195,29 @@ template <ActionRunner::Walk kWalk>
     return slot.action->isDone();
 }
 
+[[gnu::always_inline]] inline void ActionRunner::stepEntry(const WalkEntry*& entries, std::size_t r, float dt) {
+    const WalkEntry entry = entries[r];
+    const std::uint32_t index = static_cast<std::uint32_t>(r);
+    bool ended = false;
+    switch (entry.walk) {
+        case Walk::Skip: return;
+        case Walk::FieldsPosition: ended = stepFieldsTween<Walk::FieldsPosition>(entry.run, entry.target, dt); break;
+        case Walk::FieldsScale: ended = stepFieldsTween<Walk::FieldsScale>(entry.run, entry.target, dt); break;
+        case Walk::FieldsRotation: ended = stepFieldsTween<Walk::FieldsRotation>(entry.run, entry.target, dt); break;
+        case Walk::FieldsRotation3D: ended = stepFieldsTween<Walk::FieldsRotation3D>(entry.run, entry.target, dt); break;
+        case Walk::FieldsDelay: ended = stepFieldsTween<Walk::FieldsDelay>(entry.run, entry.target, dt); break;
+        case Walk::FieldsComposite: ended = stepComposite(entry.run, dt); break;
+        case Walk::Slots:
+            stepHeld(index, entry.target, dt);
+            entries = walk_.data();
+            return;
+        default:
+            // noteWalk sets no other value; saying so spares the jump table its range check.
+            __builtin_unreachable();
+    }
+    if (ended) removeAt(index, entry.slot);
+}
+
 void ActionRunner::update(float dt) {
     if (stepping_) return;
     sweep();
@@ -202,29 +226,16 @@ void ActionRunner::update(float dt) {
     // start actions on a new target and so move the records: they are indexed afresh after each step.
     // The walk entries move only when a step adds a record, which only the steps of slots can.
     const WalkEntry* entries = walk_.data();
-    for (std::size_t r = 0, count = walk_.size(); r < count; ++r) {
-        // Targets lie all over the heap: ask for the one a few records ahead while this one steps.
-        if (r + kLookAhead < count) __builtin_prefetch(entries[r + kLookAhead].target);
-        const WalkEntry entry = entries[r];
-        const std::uint32_t index = static_cast<std::uint32_t>(r);
-        bool ended = false;
-        switch (entry.walk) {
-            case Walk::Skip: continue;
-            case Walk::FieldsPosition: ended = stepFieldsTween<Walk::FieldsPosition>(entry.run, entry.target, dt); break;
-            case Walk::FieldsScale: ended = stepFieldsTween<Walk::FieldsScale>(entry.run, entry.target, dt); break;
-            case Walk::FieldsRotation: ended = stepFieldsTween<Walk::FieldsRotation>(entry.run, entry.target, dt); break;
-            case Walk::FieldsRotation3D:
-                ended = stepFieldsTween<Walk::FieldsRotation3D>(entry.run, entry.target, dt);
-                break;
-            case Walk::FieldsDelay: ended = stepFieldsTween<Walk::FieldsDelay>(entry.run, entry.target, dt); break;
-            case Walk::FieldsComposite: ended = stepComposite(entry.run, dt); break;
-            case Walk::Slots:
-                stepHeld(index, entry.target, dt);
-                entries = walk_.data();
-                continue;
-        }
-        if (ended) removeAt(index, entry.slot);
+    const std::size_t count = walk_.size();
+    // Targets lie all over the heap: ask for the one a few records ahead while this one steps (the
+    // last few have none ahead, and take the second loop).
+    const std::size_t lookingAhead = count > kLookAhead ? count - kLookAhead : 0;
+    std::size_t r = 0;
+    for (; r < lookingAhead; ++r) {
+        __builtin_prefetch(entries[r + kLookAhead].target);
+        stepEntry(entries, r, dt);
     }
+    for (; r < count; ++r) stepEntry(entries, r, dt);
     stepping_ = false;
     compact();
 }
@@ -361,13 +372,17 @@ ActionRunner::Slot ActionRunner::startRun(Action* action, Node* target) {
 
     if (repeat == nullptr && sequence == nullptr) {
         TweenRun run;
+        TweenStep step;
         run.target = target;
-        run.elapsed = interval->elapsed_;
-        run.duration = interval->duration();
+        step.elapsed = interval->elapsed_;
+        step.duration = interval->duration();
         run.forever = forever;
-        takeTweenValues(timed, run);
+        takeTweenValues(timed, run, step);
         run.fieldsOnly = !run.writes || Tween::writesFieldsOnly(target, run.property);
-        return Slot{action, placeRecord(tweens_, freeTweens_, run), Steps::Tween};
+        const std::uint32_t place = placeRecord(tweens_, freeTweens_, run);
+        if (place >= tweenSteps_.size()) tweenSteps_.resize(place + 1);
+        tweenSteps_[place] = step;
+        return Slot{action, place, Steps::Tween};
     }
 
     Run run;
@@ -401,30 +416,30 @@ ActionRunner::Slot ActionRunner::startRun(Action* action, Node* target) {
         part.action = static_cast<IntervalAction*>(members[k]);
         part.duration = members[k]->duration();
         part.begin = sequence != nullptr ? sequence->starts_[k] : 0.0f;
-        takeTweenValues(members[k], part);
+        takeTweenValues(members[k], part, part);
         if (part.writes && !Tween::writesFieldsOnly(target, part.property)) run.fieldsOnly = false;
     }
     return Slot{action, placeRecord(runs_, freeRuns_, run), Steps::Composite};
 }
 
-template <typename Values>
-void ActionRunner::takeTweenValues(const Action* action, Values& values) {
+template <typename Values, typename Ends>
+void ActionRunner::takeTweenValues(const Action* action, Values& values, Ends& ends) {
     if (typeid(*action) != typeid(Tween)) return;  // a delay: nothing to write
     const Tween* tween = static_cast<const Tween*>(action);
     values.writes = true;
-    values.from = tween->from_;
-    values.to = tween->to_;
+    ends.from = tween->from_;
+    ends.to = tween->to_;
     values.value = tween->value_;
     values.property = tween->property_;
     values.mode = tween->mode_;
 }
 
-template <typename Values>
-void ActionRunner::writeValues(const Values& values, Node* target, float t, bool fieldsOnly) {
+void ActionRunner::writeValues(Node* target, Tween::Property property, const Vec3& from, const Vec3& to, float t,
+                               bool fieldsOnly) {
     if (fieldsOnly) {
-        Tween::writeFieldsAt(target, values.property, values.from, values.to, t);
+        Tween::writeFieldsAt(target, property, from, to, t);
     } else {
-        Tween::writeAt(target, values.property, values.from, values.to, t);
+        Tween::writeAt(target, property, from, to, t);
     }
 }
 
@@ -464,14 +479,17 @@ bool ActionRunner::endOfTween(std::uint32_t index) {
 void ActionRunner::restartTween(std::uint32_t index) {
     // The rest of RepeatForever's step: started again from the node's present state, like the
     // tween's own start, and given the time left over.
-    TweenRun& run = tweens_[index];
-    const float overshoot = run.elapsed - run.duration;
-    run.elapsed = 0.0f;
-    if (run.writes) Tween::startAndEnd(run.target, run.property, run.mode, run.value, run.from, run.to);
+    const TweenRun& run = tweens_[index];
+    TweenStep& step = tweenSteps_[index];
+    const float overshoot = step.elapsed - step.duration;
+    step.elapsed = 0.0f;
+    if (run.writes) Tween::startAndEnd(run.target, run.property, run.mode, run.value, step.from, step.to);
     // One restart per step: a tween of no duration runs once per frame.
-    if (overshoot > 0.0f && run.duration > 0.0f) {
-        run.elapsed += overshoot;
-        if (run.writes) writeValues(run, run.target, IntervalAction::progress(run.elapsed, run.duration), run.fieldsOnly);
+    if (overshoot > 0.0f && step.duration > 0.0f) {
+        step.elapsed += overshoot;
+        if (run.writes)
+            writeValues(run.target, run.property, step.from, step.to, IntervalAction::progress(step.elapsed, step.duration),
+                        run.fieldsOnly);
     }
 }
 
@@ -560,7 +578,8 @@ void ActionRunner::updateSequence(std::uint32_t index, float t) {
 void ActionRunner::updatePart(std::uint32_t index, std::uint32_t part, float t) {
     // Every value is read before the setter runs, so the reference need not outlive the runs' growth.
     const Part& values = partOf(index, part);
-    if (values.writes) writeValues(values, runs_[index].target, t, runs_[index].fieldsOnly);
+    if (values.writes)
+        writeValues(runs_[index].target, values.property, values.from, values.to, t, runs_[index].fieldsOnly);
 }
 
 void ActionRunner::startTimed(std::uint32_t index) {
@@ -598,11 +617,12 @@ void ActionRunner::endRun(const Slot& slot) {
                                                                           : static_cast<IntervalAction*>(slot.action);
     if (slot.steps == Steps::Tween) {
         TweenRun& run = tweens_[slot.run];
-        timed->elapsed_ = run.elapsed;
+        const TweenStep& step = tweenSteps_[slot.run];
+        timed->elapsed_ = step.elapsed;
         if (run.writes) {
             Tween* tween = static_cast<Tween*>(timed);
-            tween->from_ = run.from;
-            tween->to_ = run.to;
+            tween->from_ = step.from;
+            tween->to_ = step.to;
         }
         run.stopped = true;
         run.target = nullptr;

@@ -52,14 +52,18 @@ public:
 private:
     static constexpr std::uint32_t kNoRecord = 0xffffffffu;
 
-    // A plain tween or delay stepped as data, alone or repeated forever: 64 bytes, the walk's common
-    // case.
-    struct TweenRun {
-        Node* target = nullptr;
+    // What a step of a plain tween or delay reads and writes, 32 bytes in a dense array of its own
+    // (`tweenSteps_`, the same index as the run): the walk's common case streams through these and the
+    // walk entries, and reaches the rest of the run only at the end of a round.
+    struct TweenStep {
         float elapsed = 0.0f;
         float duration = 0.0f;
         Vec3 from;
         Vec3 to;
+    };
+    // The rest of a plain tween or delay stepped as data, alone or repeated forever.
+    struct TweenRun {
+        Node* target = nullptr;
         Vec3 value;
         Tween::Property property = Tween::Property::Position;
         Tween::Mode mode = Tween::Mode::To;
@@ -163,12 +167,13 @@ private:
     // Where a started action steps: a run for the common actions (a plain tween or delay, a
     // sequence of them, a repeat of one of those, each perhaps repeated forever), else the object.
     Slot startRun(Action* action, Node* target);
-    // A plain tween's values into a run or part (a delay leaves it without writes).
-    template <typename Values>
-    static void takeTweenValues(const Action* action, Values& values);
+    // A plain tween's values into a run or part, its start and end into `ends` (a delay leaves it
+    // without writes).
+    template <typename Values, typename Ends>
+    static void takeTweenValues(const Action* action, Values& values, Ends& ends);
     // A tween's write of a run or part at progress `t`, fields-only when its run's writes are.
-    template <typename Values>
-    static void writeValues(const Values& values, Node* target, float t, bool fieldsOnly);
+    static void writeValues(Node* target, Tween::Property property, const Vec3& from, const Vec3& to, float t,
+                            bool fieldsOnly);
     // Puts the record in a free place of the array (or at its end); its index.
     template <typename Record>
     static std::uint32_t placeRecord(std::vector<Record>& records, std::vector<std::uint32_t>& free, const Record& record);
@@ -193,6 +198,8 @@ private:
     void startBody(std::uint32_t run);
     void startPart(std::uint32_t run, std::uint32_t part);
     Part& partOf(std::uint32_t run, std::uint32_t part) { return parts_[runs_[run].firstPart + part]; }
+    // The walk's step of record `r` (`entries` taken afresh when the step may have moved them).
+    void stepEntry(const WalkEntry*& entries, std::size_t r, float dt);
     // The record's slots stepped with its target held (the steps may remove it).
     void stepHeld(std::uint32_t record, Node* target, float dt);
     // The slots of a record with more than one action, or with one stepped through its object.
@@ -215,6 +222,7 @@ private:
     std::unordered_map<const Node*, std::uint32_t> byTarget_;  // live records only
     std::vector<Action*> released_;  // removed during a tick; released after it
     std::vector<TweenRun> tweens_;
+    std::vector<TweenStep> tweenSteps_;  // one per run of tweens_
     std::vector<Run> runs_;
     std::vector<Part> parts_;
     std::vector<std::uint32_t> freeTweens_;  // places of ended runs, reusable

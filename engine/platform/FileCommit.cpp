@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/FolderSyncer.h"
 
 namespace brisk {
 
@@ -72,6 +74,14 @@ bool FileCommit::commit() {
         BRISK_LOG_ERROR("FileCommit: %s still holds an unfinished commit; nothing written", folder_.c_str());
         return false;
     }
+    // A file that holds its new bytes already is the same before and after the change: it is left out.
+    files_.erase(std::remove_if(files_.begin(), files_.end(),
+                                [this](const auto& file) {
+                                    return Files::shared().holdsBytes(inFolder(folder_, file.first),
+                                                                      file.second.data(), file.second.size());
+                                }),
+                 files_.end());
+    if (files_.empty()) return true;
     if (files_.size() == 1) {
         if (!stepAllowed()) return false;
         const auto& file = files_.front();
@@ -95,6 +105,9 @@ bool FileCommit::commit() {
         removeStaged();
         return false;
     }
+    // The record must be durable before any file is renamed over, or a power failure could keep some of
+    // the renames and lose the record that finishes the others.
+    Files::syncFolder(folder_);
 
     for (const auto& file : files_) {
         if (!stepAllowed()) return false;
@@ -113,8 +126,9 @@ bool FileCommit::commit() {
     Files::syncFolder(folder_);
 
     if (!stepAllowed()) return false;
+    // The renames are durable; a record that a power failure brings back finds nothing staged to finish.
     ::unlink(inFolder(folder_, kRecordName).c_str());
-    Files::syncFolder(folder_);
+    FolderSyncer::shared().request(folder_);
     return true;
 }
 

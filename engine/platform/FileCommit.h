@@ -19,8 +19,10 @@ namespace brisk {
 //
 // `recover` (run before any file of the folder is read) finishes step 3 when the record is there and
 // removes the "<name>.next" files when it is not. The files themselves keep their names and contents,
-// so a reader that knows nothing of the record reads them as before. A commit of one file is a plain
-// atomic replace (Files::writeBytes). Each commit first settles one left unfinished in its folder.
+// so a reader that knows nothing of the record reads them as before. A file that holds its new bytes
+// already is left out of the commit; a commit of one file is a plain atomic replace (Files::writeBytes).
+// Each commit first settles one left unfinished in its folder. The last step's folder sync, the record's
+// removal, is left to the FolderSyncer.
 class FileCommit {
 public:
     static constexpr const char* kRecordName = "commit.pending";

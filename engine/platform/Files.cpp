@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FolderSyncer.h"
 
 namespace brisk {
 
@@ -297,6 +298,8 @@ bool Files::writeBytes(const std::string& path, const void* data, std::size_t si
         BRISK_LOG_WARN("Files: refused write outside the writable folder: %s", path.c_str());
         return false;
     }
+    // The file holds these bytes already: there is nothing to write, and nothing to sync.
+    if (holdsBytes(path, data, size)) return true;
     const std::string temporary = path + ".tmp" + std::to_string(::getpid());
     if (!writeSynced(temporary, data, size)) return false;
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
@@ -304,9 +307,27 @@ bool Files::writeBytes(const std::string& path, const void* data, std::size_t si
         ::unlink(temporary.c_str());
         return false;
     }
-    // Make the rename itself durable.
-    syncFolder(parentFolder(path));
+    // The rename is made durable off this thread; until then a power failure brings back the old file.
+    FolderSyncer::shared().request(parentFolder(path));
     return true;
+}
+
+bool Files::holdsBytes(const std::string& path, const void* data, std::size_t size) const {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) == size;
+    const auto* expected = static_cast<const std::uint8_t*>(data);
+    std::uint8_t chunk[16384];
+    std::size_t compared = 0;
+    while (same && compared < size) {
+        const ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, size - compared));
+        if (got < 0 && errno == EINTR) continue;
+        same = got > 0 && std::memcmp(chunk, expected + compared, static_cast<std::size_t>(got)) == 0;
+        if (same) compared += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return same;
 }
 
 bool Files::writeSynced(const std::string& path, const void* data, std::size_t size) const {

@@ -63,15 +63,21 @@ public:
 
     // Replaces the file atomically: a temporary file in the same folder is written, synced and renamed
     // over the old one; on any failure the old file is kept and false is returned. Refused (false, with
-    // a log line) outside the writable folder.
+    // a log line) outside the writable folder. A file that holds these bytes already is left as it is
+    // (true). On return the new bytes are in the file, so a killed process keeps them; the sync of the
+    // folder that makes the rename survive a power failure follows on the FolderSyncer's thread (until
+    // then a power failure brings back the old file, whole). `FolderSyncer::flush` waits for it.
     [[nodiscard]] bool writeBytes(const std::string& path, const void* data, std::size_t size) const;
     [[nodiscard]] bool writeText(const std::string& path, const std::string& text) const;
     // Writes the file itself (no temporary) and syncs it to the disk; a failed write removes what it
     // wrote. For files that are themselves temporaries, renamed into place by the caller. Refused like
     // writeBytes outside the writable folder.
     [[nodiscard]] bool writeSynced(const std::string& path, const void* data, std::size_t size) const;
-    // Makes the entries of a folder (files created, renamed or removed in it) durable.
+    // Makes the entries of a folder (files created, renamed or removed in it) durable, on this thread.
     static void syncFolder(const std::string& folder);
+    // Whether the regular file at `path` (not a link) holds exactly these bytes: its size, then a read
+    // and compare.
+    bool holdsBytes(const std::string& path, const void* data, std::size_t size) const;
 
     // Keeps an unreadable file for inspection: renames `path` to `path + suffix + n` under the first
     // free n in 1..maxKept, so an earlier copy is never replaced. The new path, or "" (logged) when no

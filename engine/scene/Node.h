@@ -322,7 +322,11 @@ private:
 
     // First, beside the reference count and the virtual table: what the ticker and the action runner
     // touch on every node each tick (the geometry the setters write and the flags they set), so a
-    // node's step reaches one or two cache lines rather than four.
+    // node's step reaches one or two cache lines rather than four. The flags every setter sets come
+    // first, in the base's tail padding, so that a setter's writes span as few bytes as they can.
+    mutable bool transformDirty_ = true;
+    mutable bool transformFlat_ = true;  // no turn about x or y: the local transform is 2D affine
+    bool visitDirty_ = true;
     Vec2 position_;
     float rotationSkewX_ = 0.0f;
     float rotationSkewY_ = 0.0f;
@@ -330,9 +334,6 @@ private:
     float rotationY3D_ = 0.0f;
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
-    mutable bool transformDirty_ = true;
-    mutable bool transformFlat_ = true;  // no turn about x or y: the local transform is 2D affine
-    bool visitDirty_ = true;
 
     // Next, what the visit of a node at rest reads: a frame visits thousands of nodes whose memory is
     // cold after the GPU's work, and the cache lines each one costs matter more than the instructions.

@@ -1,6 +1,7 @@
 #include "flow/GameApplication.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/FolderSyncer.h"
 #include "engine/platform/RenderView.h"
 #include "engine/scene/Stage.h"
 #include "flow/GameFrontScene.h"
@@ -55,6 +56,10 @@ bool GameApplication::onLaunched() {
     return true;
 }
 
-void GameApplication::onEnterBackground() { Stage::shared().stopAnimation(); }
+void GameApplication::onEnterBackground() {
+    Stage::shared().stopAnimation();
+    // A process in the background may be ended without a word: what it wrote is made durable now.
+    FolderSyncer::shared().flush();
+}
 
 void GameApplication::onEnterForeground() { Stage::shared().startAnimation(); }

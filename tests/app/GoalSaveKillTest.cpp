@@ -196,9 +196,10 @@ protected:
         if (!watch.ok()) return run.failure = "no watch on " + saves, run;
         const pid_t game = startGame(data, script_, 640, log);
         if (game < 0) return run.failure = "the game does not start", run;
-        // The level start saves both documents (Level first), then nothing is saved until the goal.
-        bool reached = watch.waitFor("Level.sav", true, game) && watch.waitFor("Property.sav", true, game) &&
-                       watch.waitFor("", false, game);
+        // The level start saves both documents, Level first; Property holds its bytes already (the play
+        // day's count saved it just before), so only Level is replaced. Then nothing is saved until the
+        // goal.
+        bool reached = watch.waitFor("Level.sav", true, game) && watch.waitFor("", false, game);
         const Clock::time_point began = watch.at();
         if (reached && delay.count() < 0) {
             reached = watch.waitFor("Property.sav", true, game) && watch.waitFor("Level.sav", true, game);

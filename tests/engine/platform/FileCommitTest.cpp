@@ -3,6 +3,7 @@
 #include "engine/platform/FileCommit.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -71,6 +72,27 @@ TEST_F(FileCommitTest, ACommitCutOffAtAnyStepRecoversToAllOldOrAllNew) {
             EXPECT_EQ(entries(), expected) << "no staged file or record is left";
         }
     }
+}
+
+// A file that holds its new bytes already is left as it is, and a commit left with one file to change
+// is a plain replace of it (one step); with none it writes nothing.
+TEST_F(FileCommitTest, AFileThatHoldsItsNewBytesIsLeftOutOfTheCommit) {
+    write("A", "new A");
+    write("B", "old B");
+    struct stat before {};
+    ASSERT_EQ(::stat((folder_ + "/A").c_str(), &before), 0);
+    ASSERT_TRUE(commitNew(FileCommit::stepCount(1)));
+    EXPECT_EQ(read("A"), "new A");
+    EXPECT_EQ(read("B"), "new B");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"A", "B"}));
+    struct stat after {};
+    ASSERT_EQ(::stat((folder_ + "/A").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    ASSERT_EQ(::stat((folder_ + "/B").c_str(), &before), 0);
+    ASSERT_TRUE(commitNew(0)) << "nothing to change: no step is taken";
+    ASSERT_EQ(::stat((folder_ + "/B").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 TEST_F(FileCommitTest, AStagedFileCutOffInItsWriteIsRolledBack) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "engine/base/Log.h"
@@ -130,6 +133,37 @@ TEST_F(FilesTest, AtomicWriteReplacesAndLeavesNoTemporaries) {
     std::vector<std::string> names;
     ASSERT_TRUE(files().listFolder(writable_.path(), names));
     EXPECT_EQ(names, (std::vector<std::string>{"save.dat"}));
+}
+
+// A write of the bytes the file holds leaves the file itself in place (no new file renamed over it, so
+// the same inode and modification time); a link in the file's place is never taken for the file.
+TEST_F(FilesTest, AWriteOfTheBytesTheFileHoldsLeavesTheFileAsItIs) {
+    const std::string path = writable_.file("settings.plist");
+    ASSERT_TRUE(files().writeText(path, "same"));
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    ASSERT_TRUE(files().writeText(path, "same"));
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    // The next different write lands, as do bytes that only begin like the file's.
+    for (const std::string text : {"sam", "same!", "diff"}) {
+        ASSERT_TRUE(files().writeText(path, text));
+        EXPECT_EQ(testsupport::TempFolder::read(path), text);
+    }
+
+    // A link to a file holding the same bytes is replaced by a file of its own.
+    const std::string target = writable_.file("target");
+    ASSERT_TRUE(files().writeText(target, "linked"));
+    const std::string link = writable_.file("link");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(files().writeText(link, "linked"));
+    struct stat linkInfo {};
+    ASSERT_EQ(::lstat(link.c_str(), &linkInfo), 0);
+    EXPECT_TRUE(S_ISREG(linkInfo.st_mode));
 }
 
 TEST_F(FilesTest, FailedWriteKeepsTheOldFile) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/Files.h"
+#include "engine/platform/FolderSyncer.h"
 #include "engine/platform/OffscreenRenderView.h"
 #include "engine/platform/RenderView.h"
 #include "engine/scene/Stage.h"
 #include "flow/GameApplication.h"
 #include "ApplicationEntries.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -84,6 +87,27 @@ TEST_F(GameApplicationTest, TheBackgroundStopsFramesUntilTheForeground) {
     EXPECT_EQ(Stage::shared().frameCount(), 2u);
     // The time spent away is no game time.
     EXPECT_FLOAT_EQ(Stage::shared().deltaTime(), 0.0f);
+}
+
+// A process in the background may be ended without a word, and an ended game writes nothing more: both
+// wait until the renames of every write are durable, also when the syncer's thread has not come to them.
+TEST_F(GameApplicationTest, TheBackgroundAndTheEndWaitUntilEveryWriteIsDurable) {
+    testsupport::TempFolder folder;
+    brisk::FolderSyncer& syncer = brisk::FolderSyncer::shared();
+    for (const bool background : {true, false}) {
+        SCOPED_TRACE(background ? "background" : "end");
+        launchOn(72, 128);
+        syncer.holdForTests(true);
+        ASSERT_TRUE(brisk::Files::shared().writeText(folder.file(background ? "a" : "b"), "saved"));
+        ASSERT_EQ(syncer.waiting(), 1u);
+        if (background)
+            application_->onEnterBackground();
+        else
+            ApplicationEntries::endApplication();
+        EXPECT_EQ(syncer.waiting(), 0u);
+        syncer.holdForTests(false);
+        ApplicationEntries::endApplication();
+    }
 }
 
 }  // namespace
