@@ -21,7 +21,11 @@ std::uint32_t columnOf(std::uint64_t key) { return static_cast<std::uint32_t>(ke
 // Past one entry in this many out of place, sorting them costs more than a radix sort of all.
 constexpr std::size_t kMovedShare = 16;
 
-bool before(const GridEntry& a, const GridEntry& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; }
+// Whether two neighbours share a cell follows no pattern, so the two compares are joined without a
+// branch.
+bool before(const GridEntry& a, const GridEntry& b) {
+    return (a.key < b.key) | ((a.key == b.key) & (a.index < b.index));
+}
 
 int bitWidth(std::uint64_t value) {
     int bits = 0;
@@ -74,8 +78,10 @@ void CellSort::resort(std::vector<GridEntry>& entries) {
     // costs at most two moved ones.
     const std::size_t movedLimit = count / kMovedShare;
     moved_.clear();
-    std::size_t kept = 0;
-    for (std::size_t read = 0; read < count; ++read) {
+    // Up to the first entry out of place, the run is the entries as they stand.
+    std::size_t kept = 1;
+    while (kept < count && !before(entries[kept], entries[kept - 1])) ++kept;
+    for (std::size_t read = kept; read < count; ++read) {
         const GridEntry entry = entries[read];
         if (kept == 0 || !before(entry, entries[kept - 1])) {
             entries[kept++] = entry;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/base/Assert.h"
 #include "engine/base/Log.h"
@@ -36,7 +37,53 @@ constexpr double kMaxCell = 1.0e9;
 constexpr std::uint64_t kCellOffset = 1ull << 31;
 constexpr std::uint64_t kRowStep = 1ull << 32;
 
+// The value where `mask` is all ones, +0 where it is zero, bit for bit and without a branch.
+inline float maskBits(std::uint32_t mask, float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    bits &= mask;
+    float out;
+    std::memcpy(&out, &bits, 4);
+    return out;
+}
+inline b2Vec2 maskBits(std::uint32_t mask, const b2Vec2& v) { return {maskBits(mask, v.x), maskBits(mask, v.y)}; }
+
 bool finite(float value) { return std::isfinite(value); }
+
+// Velocity change of a touching pair: +change to a, -change to b. A wall particle does not move, so its
+// partner takes the whole change; without wall particles (kAnyWall false) no flag is read.
+template <bool kAnyWall>
+inline void exchangeVelocities(b2Vec2* velocities, const std::uint32_t* flags, std::size_t a, std::size_t b,
+                               const b2Vec2& change) {
+    if (kAnyWall) {
+        if (flags[a] & kParticleWall) {
+            velocities[b] -= 2.0f * change;
+            return;
+        }
+        if (flags[b] & kParticleWall) {
+            velocities[a] += 2.0f * change;
+            return;
+        }
+    }
+    velocities[a] += change;
+    velocities[b] -= change;
+}
+
+// A fixture's box is kept by Box2D around the shape where the body now is; this much slack on top
+// covers the rounding of a cast against the shape.
+constexpr float kCastSlack = b2_linearSlop;
+
+b2AABB moveBox(const b2Vec2& from, const b2Vec2& to) {
+    b2AABB box;
+    box.lowerBound = b2Min(from, to);
+    box.upperBound = b2Max(from, to);
+    return box;
+}
+
+bool boxesMeet(const b2AABB& move, const b2AABB& fixture) {
+    return move.lowerBound.x <= fixture.upperBound.x + kCastSlack && move.upperBound.x >= fixture.lowerBound.x - kCastSlack &&
+           move.lowerBound.y <= fixture.upperBound.y + kCastSlack && move.upperBound.y >= fixture.lowerBound.y - kCastSlack;
+}
 bool finite(const b2Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 std::uint32_t cellCoordinate(float value, float inverseCell) {
@@ -51,7 +98,7 @@ std::uint64_t makeKey(std::uint32_t cx, std::uint32_t cy) { return (static_cast<
 // each pair once, in a fixed order. The bounds of both scanned ranges only move forward, so the walk
 // is linear in the number of proxies plus pairs.
 template <typename Visit>
-void forEachNeighbourPair(const std::vector<GridEntry>& proxies, Visit&& visit) {
+[[gnu::always_inline]] inline void forEachNeighbourPair(const std::vector<GridEntry>& proxies, Visit&& visit) {
     const std::size_t count = proxies.size();
     std::size_t nextRow = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -590,7 +637,8 @@ void ParticleSystem::findContacts() {
             slotWeights_[static_cast<std::size_t>(c.b)] += c.weight;
         }
     };
-    forEachNeighbourPair(proxies_, [&](std::size_t i, std::size_t j) {
+    // Inlined whole, the visit costs no call per pair.
+    forEachNeighbourPair(proxies_, [&](std::size_t i, std::size_t j) __attribute__((always_inline)) {
         if (made == contacts_.size()) contacts_.resize(made + kContactBatch);
         const b2Vec2 between = proxies_[j].position - proxies_[i].position;
         const float lengthSquared = b2Dot(between, between);
@@ -684,19 +732,11 @@ void ParticleSystem::applyGravity(const b2Vec2& change) {
 
 inline void ParticleSystem::exchange(b2Vec2* velocities, const std::uint32_t* flags, std::size_t a, std::size_t b,
                                      const b2Vec2& change) const {
-    // A wall particle does not move, so its partner takes the whole change.
     if (allFlags_ & kParticleWall) {
-        if (flags[a] & kParticleWall) {
-            velocities[b] -= 2.0f * change;
-            return;
-        }
-        if (flags[b] & kParticleWall) {
-            velocities[a] += 2.0f * change;
-            return;
-        }
+        exchangeVelocities<true>(velocities, flags, a, b, change);
+    } else {
+        exchangeVelocities<false>(velocities, flags, a, b, change);
     }
-    velocities[a] += change;
-    velocities[b] -= change;
 }
 
 void ParticleSystem::gatherSlotVelocities(const b2Vec2* gravityChange) {
@@ -820,54 +860,57 @@ void ParticleSystem::computePressures() {
 
 void ParticleSystem::solvePressureAndDamping(float criticalSpeed) {
     computePressures();
+    if (allFlags_ & kParticleWall) {
+        solvePressureAndDampingOf<true>(criticalSpeed);
+    } else {
+        solvePressureAndDampingOf<false>(criticalSpeed);
+    }
+}
+
+template <bool kAnyWall>
+void ParticleSystem::solvePressureAndDampingOf(float criticalSpeed) {
     // Pressure pushes touching pairs apart and particles off the bodies they touch; then damping takes
-    // away part of the approaching speed of touching particles (never adds separating speed). One walk
-    // over the contacts does both, so they are read once. The pushes on a slot come from the contacts
-    // whose first slot is at most that slot, and from its body contacts: damping a contact waits until
-    // the pushing has passed the contact's second slot (about a grid row ahead). Each particle so takes
-    // all its pushes, then all its damping, in contact order, as a walk for each would give it.
-    const std::size_t count = positions_.size();
-    bodyContactsOfSlot_.assign(count, -1);
-    nextBodyContact_.resize(bodyContacts_.size());
-    for (std::size_t k = bodyContacts_.size(); k-- > 0;) {
-        const std::size_t slot = static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(bodyContacts_[k].index)]);
-        nextBodyContact_[k] = bodyContactsOfSlot_[slot];
-        bodyContactsOfSlot_[slot] = static_cast<int>(k);
-    }
-    auto pushApart = [&](const Contact& c) {
-        const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        float push = (pressures_[a] + pressures_[b]) * c.weight * criticalSpeed;
-        if (push <= 0.0f) return;
-        b2Vec2 change = (0.5f * push) * c.normal;
-        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, -change);
+    // away part of the approaching speed of touching particles (never adds separating speed). Each
+    // particle so takes all its pushes from contacts, then those from bodies, then all its damping, each
+    // in the order of its list.
+    b2Vec2* const velocities = slotVelocities_.data();
+    const std::uint32_t* const flags = slotFlags_.data();
+    const float* const pressures = pressures_.data();
+    auto exchangeSlots = [&](std::size_t a, std::size_t b, const b2Vec2& change) {
+        exchangeVelocities<kAnyWall>(velocities, flags, a, b, change);
     };
-    auto pushOffBodies = [&](std::size_t slot) {
-        for (int k = bodyContactsOfSlot_[slot]; k >= 0; k = nextBodyContact_[static_cast<std::size_t>(k)]) {
-            const BodyContact& c = bodyContacts_[static_cast<std::size_t>(k)];
-            float push = pressures_[slot] * c.weight * criticalSpeed;
-            if (push > 0.0f) slotVelocities_[slot] += push * c.normal;
-        }
-    };
-    const float strength = settings_.dampingStrength;
-    auto damp = [&](const Contact& c) {
-        const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
-        float approach = b2Dot(slotVelocities_[b] - slotVelocities_[a], c.normal);
-        if (approach >= 0.0f) return;
-        float share = std::min(0.5f, strength * c.weight);
-        b2Vec2 change = (share * approach) * c.normal;
-        exchange(slotVelocities_.data(), slotFlags_.data(), a, b, change);
-    };
-    const std::size_t contactCount = contacts_.size();
-    std::size_t pushed = 0;     // contacts pushed
-    std::size_t slotsDone = 0;  // slots pushed off their bodies, after all their contacts' pushes
     for (const Contact& c : contacts_) {
-        const std::size_t second = static_cast<std::size_t>(c.b);  // the later slot of the two
-        while (pushed < contactCount && static_cast<std::size_t>(contacts_[pushed].a) <= second) pushApart(contacts_[pushed++]);
-        for (; slotsDone <= second; ++slotsDone) pushOffBodies(slotsDone);
-        damp(c);
+        const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
+        float push = (pressures[a] + pressures[b]) * c.weight * criticalSpeed;
+        if (push <= 0.0f) continue;
+        b2Vec2 change = (0.5f * push) * c.normal;
+        exchangeSlots(a, b, -change);
     }
-    while (pushed < contactCount) pushApart(contacts_[pushed++]);
-    for (; slotsDone < count; ++slotsDone) pushOffBodies(slotsDone);
+    for (const BodyContact& c : bodyContacts_) {
+        const std::size_t slot = static_cast<std::size_t>(slotOf_[static_cast<std::size_t>(c.index)]);
+        float push = pressures[slot] * c.weight * criticalSpeed;
+        if (push > 0.0f) velocities[slot] += push * c.normal;
+    }
+    const float strength = settings_.dampingStrength;
+    for (const Contact& c : contacts_) {
+        const std::size_t a = static_cast<std::size_t>(c.a), b = static_cast<std::size_t>(c.b);
+        const b2Vec2 va = velocities[a], vb = velocities[b];
+        float approach = b2Dot(vb - va, c.normal);
+        if (kAnyWall) {
+            if (approach >= 0.0f) continue;
+            float share = std::min(0.5f, strength * c.weight);
+            b2Vec2 change = (share * approach) * c.normal;
+            exchangeSlots(a, b, change);
+            continue;
+        }
+        // Whether a contact approaches follows no pattern in a large pool, so its change is masked, not
+        // branched on: a contact that does not approach takes +0 off both velocities, which leaves them
+        // as they were (x - +0 is x, also for -0); one that does takes x - (-change), which is x + change.
+        const float scaled = std::min(0.5f, strength * c.weight) * approach;
+        const std::uint32_t approaching = approach >= 0.0f ? 0u : ~0u;
+        velocities[a] = va - maskBits(approaching, scaled * -c.normal);
+        velocities[b] = vb - maskBits(approaching, scaled * c.normal);
+    }
 }
 
 void ParticleSystem::mixColours() {
@@ -936,6 +979,9 @@ void ParticleSystem::integrate(float dt) {
         input.p2 = positions_[i] + dt * velocities_[i];
         input.maxFraction = 1.0f;
         if (input.p1.x == input.p2.x && input.p1.y == input.p2.y) continue;
+        // A move whose box lies clear of the fixture's box cannot cross its surface. Most moves are
+        // such, and the cast's own branches follow no pattern in a large pool.
+        if (!boxesMeet(moveBox(input.p1, input.p2), candidate.fixture->GetAABB(candidate.child))) continue;
         b2RayCastOutput output;
         if (candidate.fixture->RayCast(&output, input, candidate.child) && output.fraction < 1.0f) {
             hits_.push_back({candidate.index, output.fraction, output.normal, candidate.fixture});

@@ -173,6 +173,8 @@ private:
     void solveRepulsion(float criticalSpeed);
     void computePressures();
     void solvePressureAndDamping(float criticalSpeed);
+    template <bool kAnyWall>
+    void solvePressureAndDampingOf(float criticalSpeed);
     void mixColours();
     void integrate(float dt);
     std::uint64_t cellKey(const b2Vec2& position) const;
@@ -215,9 +217,6 @@ private:
     std::vector<b2Vec2> slotVelocities_;
     std::vector<float> slotWeights_;
     std::vector<float> pressures_;  // by slot
-    // Body contacts by slot: the first (an index into bodyContacts_, or -1), then each one's next.
-    std::vector<int> bodyContactsOfSlot_;
-    std::vector<int> nextBodyContact_;
     std::vector<float> scratch_;
     std::vector<b2Fixture*> fixtures_;
     std::vector<Hit> hits_;

@@ -7,28 +7,40 @@ namespace brisk {
 namespace {
 // Direction used when the point sits exactly on a circle's centre or a segment.
 const b2Vec2 kFallbackNormal{0.0f, 1.0f};
-}  // namespace
 
-void ShapeDistance::toSegment(const b2Vec2& a, const b2Vec2& b, const b2Vec2& point, float radius, float* distance,
-                              b2Vec2* normal) {
-    b2Vec2 edge = b - a;
-    float lengthSquared = b2Dot(edge, edge);
-    float t = lengthSquared > 0.0f ? b2Dot(point - a, edge) / lengthSquared : 0.0f;
+// The nearest point of a segment to a point, as the offset from it and its length.
+struct SegmentNearest {
+    b2Vec2 edge;
+    float lengthSquared;  // of the edge
+    b2Vec2 away;          // from the nearest point to the point
+    float length;         // of away
+};
+
+inline SegmentNearest nearestOnSegment(const b2Vec2& a, const b2Vec2& b, const b2Vec2& point) {
+    SegmentNearest nearest;
+    nearest.edge = b - a;
+    nearest.lengthSquared = b2Dot(nearest.edge, nearest.edge);
+    float t = nearest.lengthSquared > 0.0f ? b2Dot(point - a, nearest.edge) / nearest.lengthSquared : 0.0f;
     t = b2Clamp(t, 0.0f, 1.0f);
-    b2Vec2 closest = a + t * edge;
-    b2Vec2 away = point - closest;
-    float length = away.Length();
-    if (length > b2_epsilon) {
-        *normal = (1.0f / length) * away;
-    } else if (lengthSquared > 0.0f) {
-        // On the segment itself: use its left-hand normal so the answer does not depend on rounding.
-        b2Vec2 left{-edge.y, edge.x};
-        *normal = (1.0f / std::sqrt(lengthSquared)) * left;
-    } else {
-        *normal = kFallbackNormal;
-    }
-    *distance = length - radius;
+    const b2Vec2 closest = a + t * nearest.edge;
+    nearest.away = point - closest;
+    nearest.length = nearest.away.Length();
+    return nearest;
 }
+
+inline b2Vec2 normalOf(const SegmentNearest& nearest) {
+    if (nearest.length > b2_epsilon) return (1.0f / nearest.length) * nearest.away;
+    // On the segment itself: use its left-hand normal so the answer does not depend on rounding.
+    if (nearest.lengthSquared > 0.0f) return (1.0f / std::sqrt(nearest.lengthSquared)) * b2Vec2(-nearest.edge.y, nearest.edge.x);
+    return kFallbackNormal;
+}
+
+void toSegment(const b2Vec2& a, const b2Vec2& b, const b2Vec2& point, float radius, float* distance, b2Vec2* normal) {
+    const SegmentNearest nearest = nearestOnSegment(a, b, point);
+    *normal = normalOf(nearest);
+    *distance = nearest.length - radius;
+}
+}  // namespace
 
 bool ShapeDistance::compute(const b2Shape& shape, const b2Transform& transform, int childIndex, const b2Vec2& point,
                             float* distance, b2Vec2* normal) {
@@ -74,21 +86,22 @@ bool ShapeDistance::compute(const b2Shape& shape, const b2Transform& transform, 
             *normal = b2Mul(transform.q, polygon.m_normals[face]);
             return true;
         }
-        // Outside: the nearest point lies on one of the edges.
+        // Outside: the nearest point lies on one of the edges (the first of equally near ones); only its
+        // normal is worked out.
         float best = b2_maxFloat;
-        b2Vec2 bestNormal = polygon.m_normals[face];
+        SegmentNearest nearest{};
+        bool found = false;
         for (int i = 0; i < polygon.m_count; ++i) {
             int next = i + 1 < polygon.m_count ? i + 1 : 0;
-            float d = 0.0f;
-            b2Vec2 n;
-            toSegment(polygon.m_vertices[i], polygon.m_vertices[next], local, 0.0f, &d, &n);
-            if (d < best) {
-                best = d;
-                bestNormal = n;
+            const SegmentNearest candidate = nearestOnSegment(polygon.m_vertices[i], polygon.m_vertices[next], local);
+            if (candidate.length < best) {
+                best = candidate.length;
+                nearest = candidate;
+                found = true;
             }
         }
         *distance = best - polygon.m_radius;
-        *normal = b2Mul(transform.q, bestNormal);
+        *normal = b2Mul(transform.q, found ? normalOf(nearest) : polygon.m_normals[face]);
         return true;
     }
     default:

@@ -12,10 +12,6 @@ public:
     // False for a shape type it cannot measure.
     static bool compute(const b2Shape& shape, const b2Transform& transform, int childIndex, const b2Vec2& point,
                         float* distance, b2Vec2* normal);
-
-private:
-    static void toSegment(const b2Vec2& a, const b2Vec2& b, const b2Vec2& point, float radius, float* distance,
-                          b2Vec2* normal);
 };
 
 }  // namespace brisk

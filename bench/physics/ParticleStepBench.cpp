@@ -5,7 +5,8 @@
 // case that costs the most to keep the neighbour grid in order. Goal: the cost per particle at the
 // largest tank at most 1.1 times that at the smallest (linear total cost). The ratio to Box2D is
 // printed without a goal. Then the same tanks never rocked, stepped once their liquid has settled into
-// a pool at rest: particles keep their cells, so what grows with the count is memory traffic alone.
+// a pool at rest: particles keep their cells and the work per particle is flat, so what grows with the
+// count is only what the processor cannot learn of a step too long to repeat (its branch outcomes).
 // Goal: the cost per particle at the largest pool at most 1.2 times that at the smallest. Figures are
 // the medians of the CPU time of each half (single-threaded work on a shared machine: waiting for a
 // core would otherwise count).

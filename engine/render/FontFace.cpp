@@ -14,6 +14,8 @@
 
 namespace brisk {
 
+std::uint64_t FontFace::rasterized_ = 0;
+
 namespace {
 
 constexpr int kGlyphPadding = 1;
@@ -161,13 +163,22 @@ bool FontFace::place(int width, int height, const std::vector<std::uint8_t>& cov
     return true;
 }
 
+FontFace::Key FontFace::keyOf(char32_t codePoint, int outline, int blur) {
+    return {codePoint, std::clamp(outline, 0, kMaxOutline), std::clamp(blur, 0, kMaxBlur)};
+}
+
+bool FontFace::hasGlyph(char32_t codePoint, int outline, int blur) const {
+    return glyphs_.count(keyOf(codePoint, outline, blur)) != 0;
+}
+
 const GlyphInfo& FontFace::glyph(char32_t codePoint, int outline, int blurRadius) {
-    outline = std::clamp(outline, 0, kMaxOutline);
-    blurRadius = std::clamp(blurRadius, 0, kMaxBlur);
-    Key key{codePoint, outline, blurRadius};
+    const Key key = keyOf(codePoint, outline, blurRadius);
+    outline = key.outline;
+    blurRadius = key.blur;
     auto found = glyphs_.find(key);
     if (found != glyphs_.end()) return found->second;
     GlyphInfo& info = glyphs_[key];
+    ++rasterized_;
 
     auto face = static_cast<FT_Face>(face_);
     if (FT_Load_Char(face, codePoint, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) {

@@ -46,6 +46,10 @@ public:
     // The glyph of a code point with an outline stroke (0: none) and a blur radius (0: sharp); glyphs the
     // font lacks come out as its missing-glyph box.
     const GlyphInfo& glyph(char32_t codePoint, int outline = 0, int blur = 0);
+    // Whether that glyph is in the atlas already (asked for before).
+    bool hasGlyph(char32_t codePoint, int outline = 0, int blur = 0) const;
+    // Glyphs rasterized in this process so far, by every face.
+    static std::uint64_t rasterizedCount() { return rasterized_; }
     float kerning(char32_t left, char32_t right) const;
 
     float pixelSize() const { return pixelSize_; }
@@ -76,11 +80,14 @@ private:
     float ascender_ = 0.0f;
     float descender_ = 0.0f;
     float lineHeight_ = 0.0f;
+    static Key keyOf(char32_t codePoint, int outline, int blur);
+
     std::map<Key, GlyphInfo> glyphs_;
     std::vector<Retained<Texture>> pages_;
     int shelfX_ = 0;
     int shelfY_ = 0;
     int shelfHeight_ = 0;
+    static std::uint64_t rasterized_;
 };
 
 }  // namespace brisk

@@ -99,18 +99,33 @@ void writePixel(const std::uint8_t rgba[4], PixelFormat to, std::uint8_t* out) {
 
 bool convertPixels(const std::uint8_t* source, PixelFormat from, std::size_t pixelCount, PixelFormat to,
                    std::vector<std::uint8_t>& out) {
+    out.resize(pixelCount * bytesPerPixel(to));
+    return convertPixels(source, from, pixelCount, to, out.data());
+}
+
+bool convertPixels(const std::uint8_t* source, PixelFormat from, std::size_t pixelCount, PixelFormat to,
+                   std::uint8_t* out) {
     std::size_t inSize = bytesPerPixel(from), outSize = bytesPerPixel(to);
-    out.resize(pixelCount * outSize);
     if (from == to) {
-        std::memcpy(out.data(), source, pixelCount * inSize);
+        std::memcpy(out, source, pixelCount * inSize);
         return true;
     }
     bool sourceOk = from == PixelFormat::RGBA8888 || from == PixelFormat::RGB888 || to == PixelFormat::RGBA8888;
     if (!sourceOk) return false;
+    if (from == PixelFormat::RGBA8888 && to == PixelFormat::RGB888) {
+        // An opaque texture's layout from a readback or a decoded picture: a plain loop over bytes, where
+        // the general path below goes through an RGBA pixel and two switches for every pixel.
+        for (std::size_t i = 0; i < pixelCount; ++i, source += 4, out += 3) {
+            out[0] = source[0];
+            out[1] = source[1];
+            out[2] = source[2];
+        }
+        return true;
+    }
     std::uint8_t rgba[4];
     for (std::size_t i = 0; i < pixelCount; ++i) {
         readRgba(source + i * inSize, from, rgba);
-        writePixel(rgba, to, out.data() + i * outSize);
+        writePixel(rgba, to, out + i * outSize);
     }
     return true;
 }

@@ -1,6 +1,8 @@
 #include "engine/render/RenderTarget.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,25 +19,47 @@ namespace {
 constexpr int kMaxTargetSide = 8192;
 constexpr float kDepthRange = 1024.0f;
 
-// The framebuffer's pixels as RGBA8888, rows from the bottom (as GL reads them).
-bool readRows(GLuint framebuffer, int width, int height, std::vector<std::uint8_t>& pixels) {
+// Rows of a framebuffer read back as bytes of `format`, rows from the bottom (as GL reads them), into
+// `pixels`, which holds width * height pixels of it. GL ES reads RGBA8888 only: another format is read
+// in strips through a buffer that stays in cache and converted strip by strip, rather than through a
+// second whole-frame buffer.
+bool readRows(GLuint framebuffer, int width, int height, PixelFormat format, std::uint8_t* pixels) {
     if (width <= 0 || height <= 0) {
         BRISK_LOG_ERROR("frame capture: bad size %dx%d", width, height);
         return false;
     }
+    constexpr std::size_t kStripBytes = 128 * 1024;
+    const std::size_t rgbaRow = static_cast<std::size_t>(width) * 4;
+    const int stripRows = format == PixelFormat::RGBA8888 ? height
+                                                          : std::clamp(static_cast<int>(kStripBytes / rgbaRow), 1, height);
+    std::unique_ptr<std::uint8_t[]> strip;  // read over whole, never cleared first
+    if (format != PixelFormat::RGBA8888) strip.reset(new std::uint8_t[rgbaRow * static_cast<std::size_t>(stripRows)]);
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    GLenum error = glGetError();
+    const std::size_t row = static_cast<std::size_t>(width) * bytesPerPixel(format);
+    GLenum error = GL_NO_ERROR;
+    bool converted = true;
+    for (int y = 0; y < height && error == GL_NO_ERROR && converted; y += stripRows) {
+        const int rows = std::min(stripRows, height - y);
+        std::uint8_t* at = pixels + row * static_cast<std::size_t>(y);
+        glReadPixels(0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip ? strip.get() : at);
+        error = glGetError();
+        if (strip && error == GL_NO_ERROR)
+            converted = convertPixels(strip.get(), PixelFormat::RGBA8888, static_cast<std::size_t>(width) * rows, format, at);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (error != GL_NO_ERROR) {
         BRISK_LOG_ERROR("frame capture: reading %dx%d pixels failed (GL error 0x%x)", width, height, error);
         return false;
     }
-    return true;
+    return converted;
+}
+
+std::size_t pixelBytes(int width, int height, PixelFormat format) {
+    return width <= 0 || height <= 0 ? 0
+                                     : static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * bytesPerPixel(format);
 }
 
 // Targets made ahead and not yet taken. Never destroyed: a spare deleted after the GL context ended
@@ -208,14 +232,14 @@ void RenderTarget::setKeepsContent(bool keeps) {
 }
 
 void RenderTarget::keepDrawnPixels() {
-    std::vector<std::uint8_t> rgba;
-    std::vector<std::uint8_t> own;
+    // The last copy's storage takes the new one: a target kept again (a page opened again) reads into
+    // memory it already holds.
+    std::vector<std::uint8_t> own = texture_->takeKeptPixels();
+    own.resize(pixelBytes(width_, height_, format_));
     // Framebuffer rows are the texture's rows in upload order: the copy goes back as it came.
-    if (!readRows(framebuffer_, width_, height_, rgba) ||
-        !convertPixels(rgba.data(), PixelFormat::RGBA8888, rgba.size() / 4, format_, own)) {
+    if (!readRows(framebuffer_, width_, height_, format_, own.data())) {
         BRISK_LOG_ERROR("render target: %dx%d content cannot be kept for a new GL context", width_, height_);
-        texture_->keepPixels({});  // an older picture is not brought back instead
-        return;
+        return;  // an older picture is not brought back instead
     }
     texture_->keepPixels(std::move(own));
 }
@@ -233,8 +257,8 @@ void RenderTarget::clear(RgbaF color) {
 bool RenderTarget::readPixels(Image& out) const { return readFramebuffer(framebuffer_, width_, height_, out); }
 
 bool readFramebuffer(GLuint framebuffer, int width, int height, Image& out) {
-    std::vector<std::uint8_t> pixels;
-    if (!readRows(framebuffer, width, height, pixels)) return false;
+    std::vector<std::uint8_t> pixels(pixelBytes(width, height, PixelFormat::RGBA8888));
+    if (!readRows(framebuffer, width, height, PixelFormat::RGBA8888, pixels.data())) return false;
     if (!out.setPixels(width, height, PixelFormat::RGBA8888, std::move(pixels), true)) return false;
     out.flipVertically();
     return true;

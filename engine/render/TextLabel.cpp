@@ -249,6 +249,18 @@ void TextLabel::addGlyphQuads(GlyphQuads& out, int outline, int blur, Vec2 shift
     }
 }
 
+bool TextLabel::prepareGlyphs() {
+    if (face_ == nullptr) return false;
+    bool made = false;
+    forEachPass([this, &made](int outline, int blur, Vec2, const Rgba8&) {
+        for (const PlacedGlyph& g : placed_) {
+            made = made || !face_->hasGlyph(g.codePoint, outline, blur);
+            face_->glyph(g.codePoint, outline, blur);
+        }
+    });
+    return made;
+}
+
 void TextLabel::draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) {
     if (renderer == nullptr || face_ == nullptr) return;
     if (placed_.empty()) return;
@@ -257,9 +269,9 @@ void TextLabel::draw(Renderer* renderer, const Mat4& transform, std::uint32_t fl
     static GlyphQuads scratch;
     scratch.quads.clear();
     scratch.runs.clear();
-    if (shadowEnabled_) addGlyphQuads(scratch, outlineSize_, shadowBlur_, shadowOffset_, shadowColor_);
-    if (outlineSize_ > 0) addGlyphQuads(scratch, outlineSize_, 0, {}, outlineColor_);
-    addGlyphQuads(scratch, 0, 0, {}, textColor_);
+    forEachPass([this](int outline, int blur, Vec2 shift, const Rgba8& color) {
+        addGlyphQuads(scratch, outline, blur, shift, color);
+    });
     ShaderState* state = ShaderCache::shared().defaultState(ShaderCache::kAlphaTextureColor);
     std::size_t start = 0;
     for (const GlyphQuads::Run& run : scratch.runs) {

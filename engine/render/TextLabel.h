@@ -74,6 +74,10 @@ public:
     void disableShadow();
 
     void draw(Renderer* renderer, const Mat4& transform, std::uint32_t flags) override;
+    // Puts every glyph the label's draw asks for into its face's atlas now (shadow, outline and text, in
+    // the order the draw asks for them), so that its first draw rasterizes none; true when any was
+    // missing. GL thread: a glyph may start an atlas page.
+    bool prepareGlyphs();
 
     TextLabel() = default;
 
@@ -94,6 +98,13 @@ private:
     };
     void layout();
     void addGlyphQuads(GlyphQuads& out, int outline, int blur, Vec2 shift, const Rgba8& color);
+    // Calls pass(outline, blur, shift, color) for each pass the label draws, the lowest first.
+    template <typename Pass>
+    void forEachPass(Pass&& pass) const {
+        if (shadowEnabled_) pass(outlineSize_, shadowBlur_, shadowOffset_, shadowColor_);
+        if (outlineSize_ > 0) pass(outlineSize_, 0, Vec2(), outlineColor_);
+        pass(0, 0, Vec2(), textColor_);
+    }
 
     FontFace* face_ = nullptr;
     std::string fontPath_;

@@ -164,6 +164,12 @@ void Texture::keepPixels(std::vector<std::uint8_t> pixels) {
     kept_ = std::move(pixels);
 }
 
+std::vector<std::uint8_t> Texture::takeKeptPixels() {
+    std::vector<std::uint8_t> taken;
+    taken.swap(kept_);
+    return taken;
+}
+
 bool Texture::remakeInContext() {
     if (width_ == 0) return true;  // never made
     if (sourcePath_.empty()) return upload(kept_.empty() ? nullptr : kept_.data());

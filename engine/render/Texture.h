@@ -59,6 +59,8 @@ public:
     // texture's own format and row order (as glTexImage2D takes them): a new GL context uploads them.
     // Empty drops the copy. Not for a texture with a source path, which is loaded from its file again.
     void keepPixels(std::vector<std::uint8_t> pixels);
+    // Hands the kept copy (its storage) back to the owner, which keeps no copy meanwhile.
+    std::vector<std::uint8_t> takeKeptPixels();
     bool keepsPixels() const { return !kept_.empty(); }
 
     // Where the texture came from (a full path), or empty. A texture with a source path is loaded from

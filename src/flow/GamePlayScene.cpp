@@ -87,6 +87,7 @@ void GamePlayScene::prepareAhead() {
     CameraRenderNode::prepareAhead();
     BlurScreenMask::prepareAhead();
     ShiningObject::prepareGLPrograms();
+    prepareHudGlyphs();
 }
 
 bool GamePlayScene::init() {

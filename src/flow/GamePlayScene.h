@@ -60,7 +60,8 @@ public:
     static bool _replay_recording;
 
     // Builds the GL objects a new scene makes (the camera node's and the blur mask's programs and
-    // textures, the HUD buttons' shine programs) over the frames before it, while a fade runs.
+    // textures, the HUD buttons' shine programs, the glyphs of the HUD's counters) over the frames
+    // before it, while a fade runs.
     static void prepareAhead();
     static GamePlayScene* create();
     bool init() override;
@@ -157,6 +158,8 @@ private:
     // The live scene is also the chests' link (ChestSceneLink::running).
     LiveInstance<ChestSceneLink> chestLink_{ChestSceneLink::live, this};
     void buildHud(float width);
+    // Rasterizes the glyphs the HUD's counters show, in their styles, in a frame ahead.
+    static void prepareHudGlyphs();
     // Removes the gameplay view (taking the scene back from it first), when there is one.
     void dropPlayView();
     void setTouchBlock(bool block);

@@ -6,6 +6,7 @@
 #include "data/InfoBallSkin.h"
 #include "data/UserPropertyData.h"
 #include "engine/base/Log.h"
+#include "engine/render/GLWorkAhead.h"
 #include "flow/GamePlayScene.h"
 #include "flow/ItemUseButton.h"
 #include "ui/ItemButtonLight.h"
@@ -16,6 +17,12 @@ using namespace brisk;
 
 namespace {
 
+// The styles of the HUD's counters (food, play time and its hundredths, progress, item count).
+constexpr const char* kCounterStyle = "ui_play_top_0";
+constexpr const char* kHundredthsStyle = "ui_play_top_1";
+constexpr const char* kItemCountStyle = "ui_btn_item_num_0";
+// Every character the counters show.
+constexpr const char* kCounterCharacters = "0123456789/:.%#";
 constexpr float kHudRowY = -48.0f;
 constexpr float kCollectedX = 96.0f;
 constexpr float kSkinShine = 5.6f;
@@ -38,16 +45,29 @@ std::string GamePlayScene::timeText(int centiseconds, std::string* hundredths) {
     return twoDigits(minutes) + ":" + twoDigits(seconds) + ".";
 }
 
+void GamePlayScene::prepareHudGlyphs() {
+    GLWorkAhead::shared().post([] {
+        bool made = false;
+        for (const char* style : {kCounterStyle, kHundredthsStyle, kItemCountStyle}) {
+            if (SmartLabel* label = SmartLabel::create(style, "")) {
+                label->setString(kCounterCharacters);
+                made = label->prepareGlyphs() || made;
+            }
+        }
+        return made;
+    });
+}
+
 void GamePlayScene::buildHud(float width) {
     if (ShiningSprite* icon = ShiningSprite::create("ui/gameplay/icon_collection.png")) {
         icon->setPosition(48, kHudRowY);
         topBar->addChild(icon);
     }
-    collectedLabel = SmartLabel::create("ui_play_top_0", "0");
-    totalLabel = SmartLabel::create("ui_play_top_0", "/0");
-    timerLabel = SmartLabel::create("ui_play_top_0", "00:00.");
-    centiLabel = SmartLabel::create("ui_play_top_1", "00");
-    progressLabel = SmartLabel::create("ui_play_top_0", "0%");
+    collectedLabel = SmartLabel::create(kCounterStyle, "0");
+    totalLabel = SmartLabel::create(kCounterStyle, "/0");
+    timerLabel = SmartLabel::create(kCounterStyle, "00:00.");
+    centiLabel = SmartLabel::create(kHundredthsStyle, "00");
+    progressLabel = SmartLabel::create(kCounterStyle, "0%");
     if (collectedLabel == nullptr || totalLabel == nullptr || timerLabel == nullptr || centiLabel == nullptr ||
         progressLabel == nullptr) {
         BRISK_LOG_ERROR("GamePlayScene: the HUD label styles are missing");
@@ -81,7 +101,7 @@ void GamePlayScene::buildHud(float width) {
     }
 
     if (ItemUseButton* shield = ItemUseButton::create("ui/gameplay/item_back.png", "ui/gameplay/item_shield.png",
-                                                      "ui_btn_item_num_0")) {
+                                                      kItemCountStyle)) {
         shield->onUse = [this] { useItemShield(); };
         shield->getCount = [] { return UserPropertyData::getInstance()->shield.getValue(); };
         shield->setPosition(72, 72);

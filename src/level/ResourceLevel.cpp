@@ -42,6 +42,16 @@ std::int32_t ResourceLevel::sceneOf(const rapidjson::Value& value) {
     return scene;
 }
 
+std::vector<std::string> ResourceLevel::guideTextsOf(const rapidjson::Value& value) {
+    const rapidjson::Value* guideList = nullptr;
+    J::readFields(value, {{"guides", guideList}});
+    ResourceVector<ResourceGuide> read;
+    read.read(guideList);
+    std::vector<std::string> texts;
+    for (const ResourceGuide* guide : read) texts.push_back(guide->text);
+    return texts;
+}
+
 void ResourceLevel::writeDataToJson(rapidjson::Value& value, Allocator& allocator) const {
     ResourceUnit::writeDataToJson(value, allocator);
     buckets.writeDataToJson(value, allocator, "buckets");

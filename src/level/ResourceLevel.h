@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/math/Color.h"
 #include "engine/math/Vec2.h"
@@ -36,6 +38,9 @@ public:
     // The "scene" a level document names, read as the tree reads it (0 when it names none), without
     // building the tree: what the start asks for ahead depends on it.
     static std::int32_t sceneOf(const rapidjson::Value& value);
+    // The text keys of the guides a level document holds, read as the tree reads its guides, without
+    // building the tree: the start prepares their glyphs ahead.
+    static std::vector<std::string> guideTextsOf(const rapidjson::Value& value);
 
     void writeDataToJson(rapidjson::Value& value, Allocator& allocator) const override;
     const char* getResourceType() const override { return resourceType; }

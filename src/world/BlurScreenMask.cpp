@@ -1,6 +1,7 @@
 #include "world/BlurScreenMask.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/GLProgramFree.h"
 #include "core/GLProgramStateFree.h"
@@ -75,9 +76,9 @@ bool BlurScreenMask::init(brisk::Node* target, int passes) {
     if (_second == nullptr) return false;
     _second->retain();
     // The picture stays up as long as a page is open, the game in the background meanwhile, so a new GL
-    // context gets back the capture (read back a frame after it is drawn) and the last pass. The passes
-    // between are not read back: a readback waits for the GPU, and the passes are spread over frames so
-    // that opening a page never stalls one.
+    // context gets back the capture and the last pass (each read back a frame after it is drawn). The
+    // passes between are not read back: a readback waits for the GPU, and the passes are spread over
+    // frames so that opening a page never stalls one.
 
     _blurState = GLProgramStateFree::createOnFragment(blurSource());
     if (_blurState == nullptr) {
@@ -123,18 +124,13 @@ void BlurScreenMask::blurTargetOnce(brisk::Node* target, int passes) {
         target->visit(renderer, parent != nullptr ? parent->nodeToWorldTransform() : brisk::Mat4::identity(), 0);
     }
     end();
-    // Read back for a new GL context at the next update, when the capture is drawn: a readback now would
-    // wait here for the GPU to draw it.
-    _captureToKeep = true;
+    _toKeep = RenderCanvas::target();
     CameraRenderNode::setRenderVisiting(false);
     scheduleUpdate();
 }
 
 void BlurScreenMask::update(float) {
-    if (_captureToKeep) {
-        _captureToKeep = false;
-        RenderCanvas::target()->keepDrawnPixels();
-    }
+    if (_toKeep != nullptr) std::exchange(_toKeep, nullptr)->keepDrawnPixels();
     if (_remaining <= 0) {
         unscheduleUpdate();
         return;
@@ -161,7 +157,7 @@ void BlurScreenMask::update(float) {
             _second->end(*renderer);
         }
         if (texelAligned) source->setSmooth(true);
-        if (_remaining == 1) (next == 0 ? RenderCanvas::target() : _second)->keepDrawnPixels();
+        if (_remaining == 1) _toKeep = next == 0 ? RenderCanvas::target() : _second;
         _shown = next;
         sprite()->setTexture(textureAt(_shown));
     }

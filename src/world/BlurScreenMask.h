@@ -53,5 +53,7 @@ private:
     brisk::RenderTarget* _second = nullptr;
     int _remaining = 0;
     int _shown = 0;  // 0: the mask's own texture, 1: the second one
-    bool _captureToKeep = false;  // the capture is read back at the next update
+    // The capture and the last pass are read back for a new GL context at the next update, when they
+    // are drawn: a readback in their own frame would wait there for the GPU to draw them.
+    brisk::RenderTarget* _toKeep = nullptr;
 };

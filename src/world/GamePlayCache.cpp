@@ -21,6 +21,7 @@
 #include "engine/scene/Node.h"
 #include "level/ResourceLevel.h"
 #include "level/ResourceUnit.h"
+#include "world/GamePlayView.h"
 #include "world/LevelView.h"
 
 bool GamePlayCache::continueNextLevel = false;
@@ -148,6 +149,7 @@ void GamePlayCache::preloadAhead(const InfoLevel* level) {
         if (const rapidjson::Document* document = ResourceUnit::jsonAhead(ResourceLevel::resourceType, name)) {
             const std::string sheet = LevelView::scenePathOf(ResourceLevel::sceneOf(*document));
             getInstance()->sceneAhead_ = GameIOTools::getInstance()->requestFrameRes(sheet);
+            GamePlayView::prepareGuideGlyphs(ResourceLevel::guideTextsOf(*document));
         }
     });
 }

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/InputRouter.h"
 #include "engine/input/TouchListener.h"
+#include "engine/render/GLWorkAhead.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/scene/Stage.h"
 #include "level/ResourceLevel.h"
@@ -20,6 +21,12 @@
 #include "world/BucketView.h"
 #include "world/GamePlayCache.h"
 #include "world/GamePlayElements.h"
+
+namespace {
+
+constexpr const char* kGuideStyle = "guide_view_0";
+
+}  // namespace
 
 GamePlayView* GamePlayView::create(ResourceLevel* level) {
     return brisk::createInitialised<GamePlayView>(level);
@@ -88,9 +95,20 @@ bool GamePlayView::init(ResourceLevel* level) {
     return true;
 }
 
+void GamePlayView::prepareGuideGlyphs(std::vector<std::string> textKeys) {
+    if (textKeys.empty()) return;
+    brisk::GLWorkAhead::shared().post([textKeys = std::move(textKeys)] {
+        bool made = false;
+        for (const std::string& key : textKeys) {
+            if (SmartLabel* label = SmartLabel::create(kGuideStyle, key)) made = label->prepareGlyphs() || made;
+        }
+        return made;
+    });
+}
+
 void GamePlayView::addGuides(ResourceLevel* level) {
     for (ResourceGuide* guide : level->guides) {
-        SmartLabel* label = SmartLabel::create("guide_view_0", guide->text);
+        SmartLabel* label = SmartLabel::create(kGuideStyle, guide->text);
         if (label == nullptr) continue;
         label->setPosition(guide->position);
         addChild(label, 5);

@@ -37,6 +37,9 @@ public:
     static GamePlayView* create(ResourceLevel* level);
     // Loads "Level/<name>" through the level loader; null when it cannot be read.
     static GamePlayView* create(const std::string& name);
+    // Rasterizes the glyphs of guides with these text keys in a frame ahead (brisk::GLWorkAhead), so that
+    // the view's build and first draw make none.
+    static void prepareGuideGlyphs(std::vector<std::string> textKeys);
 
     GamePlayView();
     ~GamePlayView() override;

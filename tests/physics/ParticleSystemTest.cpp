@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -486,6 +488,41 @@ TEST_F(ParticleSystemTest, ElasticGroupKeepsItsShapeWhereLiquidSpreads) {
     // The block starts 0.55 m wide; the elastic one sags a little under its own weight.
     EXPECT_LT(width(elastic), 0.8f);
     EXPECT_GT(width(liquid), 2.0f * width(elastic));
+}
+
+// Damping takes nothing from a touching pair that does not approach, to the bit: a velocity component
+// of -0 stays -0 (adding a zero change would make it +0). No world, so no gravity is added either.
+TEST(ParticleDampingTest, APairThatDoesNotApproachKeepsItsVelocitiesToTheBit) {
+    struct Case {
+        const char* what;
+        b2Vec2 left;
+        b2Vec2 right;
+    };
+    const Case cases[] = {
+        {"moving together", {-0.0f, 0.5f}, {-0.0f, 0.5f}},
+        {"moving apart", {-0.25f, -0.0f}, {0.25f, -0.0f}},
+        {"at rest", {-0.0f, -0.0f}, {-0.0f, -0.0f}},
+    };
+    auto bits = [](float value) {
+        std::uint32_t out;
+        std::memcpy(&out, &value, sizeof out);
+        return out;
+    };
+    for (const Case& c : cases) {
+        ParticleSystem particles(nullptr, SampleScenes::levelParticleSettings());
+        ParticleSettings particle;
+        particle.velocity = c.left;
+        ASSERT_EQ(particles.createParticle(particle), 0);
+        particle.position = {particles.defaultStride(), 0.0f};
+        particle.velocity = c.right;
+        ASSERT_EQ(particles.createParticle(particle), 1);
+        particles.step(kDt, 1);
+        for (int i = 0; i < 2; ++i) {
+            const b2Vec2 before = i == 0 ? c.left : c.right;
+            EXPECT_EQ(bits(particles.velocities()[i].x), bits(before.x)) << c.what << ", particle " << i;
+            EXPECT_EQ(bits(particles.velocities()[i].y), bits(before.y)) << c.what << ", particle " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/base/Random.h"
 #include "engine/input/TouchListener.h"
 #include "engine/platform/Settings.h"
+#include "engine/render/FontFace.h"
 #include "engine/render/GLWorkAhead.h"
 #include "engine/render/ImageButton.h"
 #include "engine/render/RenderTarget.h"
@@ -162,12 +163,13 @@ TEST(GameFrontSceneLevelStart, TheFirstLevelLooksTheSameWhetherItsPicturesCameAh
     EXPECT_EQ(differing, 0) << "pixels that differ between the two starts";
 }
 
-// The frame that builds the first level makes no program and no framebuffer: the title's fade made the
-// camera node's, the blur mask's and the buttons' ahead. Left to that frame, it makes them all.
-TEST(GameFrontSceneLevelStart, TheFrameBuildingTheLevelMakesNoProgramOrFramebufferWhenTheFadeMadeThem) {
+// The frame that builds the first level makes no program, no framebuffer and no glyph: the title's fade
+// made the camera node's, the blur mask's and the buttons' programs and targets and the HUD's glyphs
+// ahead. Left to that frame, it makes them all.
+TEST(GameFrontSceneLevelStart, TheFrameBuildingTheLevelMakesNoProgramFramebufferOrGlyphWhenTheFadeMadeThem) {
     ASSERT_NE(brisk::OffscreenRenderView::sharedForTests(), nullptr);
     struct Made {
-        std::uint64_t programs = 0, framebuffers = 0;
+        std::uint64_t programs = 0, framebuffers = 0, glyphs = 0;
     };
     const auto buildFrames = [](bool ahead) {
         testsupport::GameScene game(shippedGameDrawn());
@@ -178,6 +180,8 @@ TEST(GameFrontSceneLevelStart, TheFrameBuildingTheLevelMakesNoProgramOrFramebuff
                                 brisk::ShaderCache::kColor, brisk::ShaderCache::kAlphaTextureColor,
                                 brisk::ShaderCache::kAlphaTest})
             EXPECT_NE(cache.program(key), nullptr) << key;
+        // Nor do the glyphs of earlier tests' labels.
+        brisk::FontFace::removeUnused();
         GameFrontScene* title = GameFrontScene::create();
         EXPECT_NE(title, nullptr);
         Stage::shared().replaceScene(title);
@@ -189,19 +193,29 @@ TEST(GameFrontSceneLevelStart, TheFrameBuildingTheLevelMakesNoProgramOrFramebuff
         for (int frame = 0; frame < 120 && dynamic_cast<GamePlayScene*>(Stage::shared().runningScene()) == nullptr; ++frame) {
             const std::uint64_t programs = brisk::ShaderProgram::buildCount();
             const std::uint64_t framebuffers = brisk::RenderTarget::framebufferCount();
+            const std::uint64_t glyphs = brisk::FontFace::rasterizedCount();
             game.frames(1);
             beforeLast = last;
-            last = {brisk::ShaderProgram::buildCount() - programs, brisk::RenderTarget::framebufferCount() - framebuffers};
+            last = {brisk::ShaderProgram::buildCount() - programs, brisk::RenderTarget::framebufferCount() - framebuffers,
+                    brisk::FontFace::rasterizedCount() - glyphs};
         }
         EXPECT_NE(dynamic_cast<GamePlayScene*>(Stage::shared().runningScene()), nullptr);
-        return Made{last.programs + beforeLast.programs, last.framebuffers + beforeLast.framebuffers};
+        Made made{last.programs + beforeLast.programs, last.framebuffers + beforeLast.framebuffers,
+                  last.glyphs + beforeLast.glyphs};
+        // The level's first frames draw the HUD, whose outlines and shadows are asked for there.
+        const std::uint64_t glyphs = brisk::FontFace::rasterizedCount();
+        game.frames(1);
+        made.glyphs += brisk::FontFace::rasterizedCount() - glyphs;
+        return made;
     };
     const Made ahead = buildFrames(true);
     EXPECT_EQ(ahead.programs, 0u);
     EXPECT_EQ(ahead.framebuffers, 0u);
+    EXPECT_EQ(ahead.glyphs, 0u);
     const Made late = buildFrames(false);
     EXPECT_EQ(late.programs, 4u) << "the camera node's three effects and the blur";
     EXPECT_EQ(late.framebuffers, 3u) << "the camera node's texture and the blur mask's two";
+    EXPECT_GT(late.glyphs, 0u) << "the HUD's counters";
 }
 
 class GameDebugSceneTest : public FlowSceneRoot {};

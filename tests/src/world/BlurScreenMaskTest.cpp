@@ -76,17 +76,24 @@ TEST_F(BlurScreenMaskTest, PassesBlurTheCapturedEdgeOnePerFrame) {
     EXPECT_TRUE(blurred.savePng(writable().path() + "blurred-edge.png", false));
 }
 
-// The capture is read back for a new GL context at the next update, not in the frame that draws it
-// (where the readback would wait for the GPU to draw it).
-TEST_F(BlurScreenMaskTest, TheCaptureIsKeptAtTheNextUpdateNotInItsOwnFrame) {
+// The capture and the last pass are read back for a new GL context at the next update, not in the
+// frame that draws them (where the readback would wait for the GPU to draw them).
+TEST_F(BlurScreenMaskTest, TheCaptureAndTheLastPassAreKeptAtTheNextUpdateNotInTheirOwnFrame) {
     BlurScreenMask* mask = addMask(target, 3);
     brisk::Texture* own = mask->texture();
     ASSERT_EQ(mask->getShownTexture(), own);
     EXPECT_FALSE(own->keepsPixels()) << "no readback in the capture's frame";
     stage().draw();
     EXPECT_TRUE(own->keepsPixels()) << "the capture, read back before the first pass replaced it on screen";
-    EXPECT_NE(mask->getShownTexture(), own);
-    EXPECT_FALSE(mask->getShownTexture()->keepsPixels()) << "a pass between is not read back";
+    brisk::Texture* second = mask->getShownTexture();
+    EXPECT_NE(second, own);
+    EXPECT_FALSE(second->keepsPixels()) << "a pass between is not read back";
+    stage().frames(2);
+    ASSERT_EQ(mask->getRemainingPasses(), 0);
+    ASSERT_EQ(mask->getShownTexture(), second);
+    EXPECT_FALSE(second->keepsPixels()) << "no readback in the last pass's frame";
+    stage().draw();
+    EXPECT_TRUE(second->keepsPixels()) << "the last pass, read back at the next update";
 }
 
 TEST_F(BlurScreenMaskTest, TheFirstPassShowsTheKernelReachOfTheDevice) {
