@@ -17,7 +17,6 @@ namespace {
 
 constexpr std::size_t kMaxStencilLayers = 8;
 constexpr std::uint32_t kStatsLogInterval = 60;
-constexpr std::size_t kQuadsPerChunk = Renderer::kMaxBatchVertices / 4;
 
 // A draw's transform, copied once: a local copy cannot alias the vertices being written, so its
 // elements stay in registers across the vertex loop.
@@ -46,6 +45,17 @@ void writeQuadIndices(std::uint16_t* idx, std::uint32_t base, std::size_t count)
         idx[q * 6 + 4] = static_cast<std::uint16_t>(v + 1);
         idx[q * 6 + 5] = static_cast<std::uint16_t>(v + 3);
     }
+}
+
+// The indices of `Renderer::kMaxBatchQuads` quads from vertex 0: a batch of quads only draws the first
+// of them.
+const std::uint16_t* quadTable() {
+    static const std::vector<std::uint16_t> table = [] {
+        std::vector<std::uint16_t> indices(Renderer::kMaxBatchQuads * 6);
+        writeQuadIndices(indices.data(), 0, Renderer::kMaxBatchQuads);
+        return indices;
+    }();
+    return table.data();
 }
 
 // Z as the queue sorts it: a NaN (which orders against nothing) counts as 0.
@@ -186,38 +196,49 @@ DrawMaterial Renderer::resolve(const DrawMaterial& material) {
     return resolved;
 }
 
-// Inlined into the queueing of each draw.
-inline std::uint32_t Renderer::reserveDraw(Queue& queue, float globalZ, const DrawMaterial& material, std::size_t vertexCount,
-                                   std::size_t indexCount, Vertex*& vertices, std::uint16_t*& indices) {
+std::uint32_t Renderer::reserveDraw(Queue& queue, float globalZ, const DrawMaterial& material, std::size_t vertexCount,
+                                    std::size_t indexCount, bool quads, Vertex*& vertices, std::uint16_t*& indices) {
     ++stats_.commands;
+    closeOpenRun();
     // A draw right after the queue's last one, with its z and material, extends it: the run stays one
-    // command whose vertices and indices lie together, as the flush uploads them. The material must be
-    // the very same (not just equal values): a shader state may still change before the flush.
+    // command whose vertices lie together, as the flush uploads them. The material must be the very
+    // same (not just equal values): a shader state may still change before the flush.
     std::uint32_t base = 0;
     Command* last = queue.commands.empty() ? nullptr : &queue.commands.back();
-    if (last != nullptr && last->kind == CommandKind::Triangles && last->globalZ == globalZ &&
-        last->material.texture == material.texture && last->material.shader == material.shader &&
-        last->material.blend == material.blend && last->vertexOffset + last->vertexCount == vertexArena_.size() &&
-        last->indexOffset + last->indexCount == indexArena_.size() &&
+    Command* command = nullptr;
+    if (last != nullptr && (last->kind == CommandKind::Triangles || last->kind == CommandKind::Quads) &&
+        last->globalZ == globalZ && last->material.texture == material.texture &&
+        last->material.shader == material.shader && last->material.blend == material.blend &&
+        last->vertexOffset + last->vertexCount == vertexArena_.size() &&
+        (last->kind == CommandKind::Quads || last->indexOffset + last->indexCount == indexArena_.size()) &&
         last->vertexCount + vertexCount <= kMaxBatchVertices) {
+        command = last;
         base = last->vertexCount;
-        last->vertexCount += static_cast<std::uint32_t>(vertexCount);
-        last->indexCount += static_cast<std::uint32_t>(indexCount);
+        if (command->kind == CommandKind::Quads && !quads) {
+            // Triangles after quads: the quads' indices are written out first, so the command's indices
+            // lie together in the index arena.
+            command->kind = CommandKind::Triangles;
+            command->indexOffset = static_cast<std::uint32_t>(indexArena_.size());
+            writeQuadIndices(indexArena_.append(command->indexCount), 0, command->indexCount / 6);
+        }
+        command->vertexCount += static_cast<std::uint32_t>(vertexCount);
+        command->indexCount += static_cast<std::uint32_t>(indexCount);
     } else {
-        Command command{};
-        command.kind = CommandKind::Triangles;
-        command.globalZ = globalZ;
-        command.material = material;
-        command.vertexOffset = static_cast<std::uint32_t>(vertexArena_.size());
-        command.vertexCount = static_cast<std::uint32_t>(vertexCount);
-        command.indexOffset = static_cast<std::uint32_t>(indexArena_.size());
-        command.indexCount = static_cast<std::uint32_t>(indexCount);
-        command.sequence = static_cast<std::uint32_t>(queue.commands.size());
-        queue.commands.push_back(command);
+        Command fresh{};
+        fresh.kind = quads ? CommandKind::Quads : CommandKind::Triangles;
+        fresh.globalZ = globalZ;
+        fresh.material = material;
+        fresh.vertexOffset = static_cast<std::uint32_t>(vertexArena_.size());
+        fresh.vertexCount = static_cast<std::uint32_t>(vertexCount);
+        fresh.indexOffset = static_cast<std::uint32_t>(indexArena_.size());
+        fresh.indexCount = static_cast<std::uint32_t>(indexCount);
+        fresh.sequence = static_cast<std::uint32_t>(queue.commands.size());
+        queue.commands.push_back(fresh);
         if (globalZ != 0.0f) queue.hasZ = true;
+        command = &queue.commands.back();
     }
     vertices = vertexArena_.append(vertexCount);
-    indices = indexArena_.append(indexCount);
+    indices = command->kind == CommandKind::Quads ? nullptr : indexArena_.append(indexCount);
     return base;
 }
 
@@ -236,10 +257,6 @@ void Renderer::addQuads(float globalZ, const Mat4& transform, const Quad* quads,
     queueQuads(globalZ, &transform, quads, count, material);
 }
 
-void Renderer::addSceneQuads(float globalZ, const Quad* quads, std::size_t count, const DrawMaterial& material) {
-    queueQuads(globalZ, nullptr, quads, count, material);
-}
-
 void Renderer::queueQuads(float globalZ, const Mat4* transform, const Quad* quads, std::size_t count,
                           const DrawMaterial& material) {
     Queue* queue = currentQueue();
@@ -247,18 +264,27 @@ void Renderer::queueQuads(float globalZ, const Mat4* transform, const Quad* quad
     if (count == 0) return;
     DrawMaterial resolved = resolve(material);
     globalZ = sortableZ(globalZ);
-    for (std::size_t first = 0; first < count; first += kQuadsPerChunk) {
-        std::size_t n = std::min(kQuadsPerChunk, count - first);
+    for (std::size_t first = 0; first < count; first += kMaxBatchQuads) {
+        std::size_t n = std::min(kMaxBatchQuads, count - first);
         Vertex* out = nullptr;
         std::uint16_t* idx = nullptr;
-        std::uint32_t base = reserveDraw(*queue, globalZ, resolved, n * 4, n * 6, out, idx);
+        std::uint32_t base = reserveDraw(*queue, globalZ, resolved, n * 4, n * 6, true, out, idx);
         const Vertex* in = &quads[first].topLeft;
         if (transform != nullptr) {
             toScene(*transform, in, out, n * 4);
         } else {
             std::memcpy(static_cast<void*>(out), in, n * 4 * sizeof(Vertex));
         }
-        writeQuadIndices(idx, base, n);
+        // Onto a command that holds triangles too, the quads' indices are written like theirs.
+        if (idx != nullptr) writeQuadIndices(idx, base, n);
+    }
+    Command& last = queue->commands.back();
+    if (last.kind == CommandKind::Quads) {
+        openRun_.command = &last;
+        openRun_.texture = material.texture;
+        openRun_.shader = material.shader;
+        openRun_.blend = material.blend;
+        openRun_.globalZ = globalZ;
     }
 }
 
@@ -284,7 +310,8 @@ void Renderer::addTriangles(float globalZ, const Mat4& transform, const Vertex* 
     }
     Vertex* out = nullptr;
     std::uint16_t* idx = nullptr;
-    std::uint32_t base = reserveDraw(*queue, sortableZ(globalZ), resolve(material), vertexCount, indexCount, out, idx);
+    std::uint32_t base =
+        reserveDraw(*queue, sortableZ(globalZ), resolve(material), vertexCount, indexCount, false, out, idx);
     if (opacity == 255) {
         toScene(transform, vertices, out, vertexCount);
     } else {
@@ -307,6 +334,7 @@ void Renderer::addTriangles(float globalZ, const Mat4& transform, const Vertex* 
 void Renderer::addCallback(float globalZ, std::function<void(Renderer&)> run) {
     Queue* queue = currentQueue();
     if (!BRISK_ASSERT(queue != nullptr, "renderer: a callback was queued outside any frame or surface; dropped")) return;
+    closeOpenRun();
     ++stats_.commands;
     Command command{};
     command.kind = CommandKind::Callback;
@@ -321,6 +349,7 @@ void Renderer::addCallback(float globalZ, std::function<void(Renderer&)> run) {
 void Renderer::beginGroup(float globalZ) {
     Queue* queue = currentQueue();
     if (!BRISK_ASSERT(queue != nullptr, "renderer: a group was opened outside any frame or surface")) return;
+    closeOpenRun();
     std::uint32_t child = newQueue();
     queue = currentQueue();  // newQueue may have moved the queues
     ++stats_.commands;
@@ -336,15 +365,18 @@ void Renderer::beginGroup(float globalZ) {
 
 void Renderer::endGroup() {
     if (!BRISK_ASSERT(!open_.empty() && !open_.back().isSurface, "renderer: endGroup without an open group")) return;
+    closeOpenRun();
     open_.pop_back();
 }
 
 void Renderer::beginSurface(const RenderSurface& surface) {
+    closeOpenRun();
     std::uint32_t queue = newQueue();
     open_.push_back(OpenQueue{queue, true, surface, visibleRectOf(surface.projection)});
 }
 
 void Renderer::endSurface() {
+    closeOpenRun();
     while (!open_.empty() && !open_.back().isSurface) {
         BRISK_ASSERT(false, "renderer: a group was left open in a surface");
         open_.pop_back();
@@ -358,6 +390,7 @@ void Renderer::endSurface() {
 
 void Renderer::resetArenasIfIdle() {
     if (!open_.empty() || executing_ > 0) return;
+    closeOpenRun();
     vertexArena_.clear();
     indexArena_.clear();
     callbacks_.clear();
@@ -430,7 +463,8 @@ void Renderer::executeQueue(std::uint32_t queueIndex) {
     for (std::size_t i = 0; i < count; ++i) {
         const Command command = queues_[queueIndex].commands[i];
         switch (command.kind) {
-            case CommandKind::Triangles: batch(command); break;
+            case CommandKind::Triangles:
+            case CommandKind::Quads: batch(command); break;
             case CommandKind::Callback: {
                 flush();
                 // Move the callback out: it may queue (and so grow the callback list) while it runs.
@@ -459,34 +493,50 @@ void Renderer::batch(const Command& command) {
         flush();
     }
     batchMaterial_ = material;
+    const bool quads = command.kind == CommandKind::Quads;
     if (batchIndexCount_ == 0) {
         batchVertexBegin_ = command.vertexOffset;
         batchIndexBegin_ = command.indexOffset;
         batchVertexCount_ = command.vertexCount;
         batchIndexCount_ = command.indexCount;
-        batchGathered_ = false;
+        batchVerticesGathered_ = false;
+        batchIndices_ = quads ? BatchIndices::QuadTable : BatchIndices::InArena;
         return;
     }
+    // A command lying right after the batch in the arenas (a run cut by a group or by a z of its own)
+    // joins it in place; only its indices move, in place (a queue runs once).
     auto base = static_cast<std::uint16_t>(batchVertexCount_);
-    if (!batchGathered_ && command.vertexOffset == batchVertexBegin_ + batchVertexCount_ &&
-        command.indexOffset == batchIndexBegin_ + batchIndexCount_) {
-        // Lies right after the batch in the arenas (a run cut by a group or by a z of its own): only
-        // its indices move, in place (a queue runs once).
+    const Vertex* vertices = vertexArena_.data() + command.vertexOffset;
+    if (batchVerticesGathered_ || command.vertexOffset != batchVertexBegin_ + batchVertexCount_) {
+        if (!batchVerticesGathered_) {
+            gatheredVertices_.assign(vertexArena_.data() + batchVertexBegin_,
+                                     vertexArena_.data() + batchVertexBegin_ + batchVertexCount_);
+            batchVerticesGathered_ = true;
+        }
+        gatheredVertices_.insert(gatheredVertices_.end(), vertices, vertices + command.vertexCount);
+    }
+    if (quads && batchIndices_ == BatchIndices::QuadTable) {
+        // The table's indices go on from where the batch's end.
+    } else if (!quads && batchIndices_ == BatchIndices::InArena &&
+               command.indexOffset == batchIndexBegin_ + batchIndexCount_) {
         std::uint16_t* indices = indexArena_.data() + command.indexOffset;
         for (std::uint32_t i = 0; i < command.indexCount; ++i) indices[i] = static_cast<std::uint16_t>(indices[i] + base);
     } else {
-        if (!batchGathered_) {
-            gatheredVertices_.assign(vertexArena_.data() + batchVertexBegin_,
-                                     vertexArena_.data() + batchVertexBegin_ + batchVertexCount_);
-            gatheredIndices_.assign(indexArena_.data() + batchIndexBegin_,
-                                    indexArena_.data() + batchIndexBegin_ + batchIndexCount_);
-            batchGathered_ = true;
+        if (batchIndices_ != BatchIndices::Gathered) {
+            const std::uint16_t* batchIndices =
+                batchIndices_ == BatchIndices::QuadTable ? quadTable() : indexArena_.data() + batchIndexBegin_;
+            gatheredIndices_.assign(batchIndices, batchIndices + batchIndexCount_);
+            batchIndices_ = BatchIndices::Gathered;
         }
-        const Vertex* vertices = vertexArena_.data() + command.vertexOffset;
-        const std::uint16_t* indices = indexArena_.data() + command.indexOffset;
-        gatheredVertices_.insert(gatheredVertices_.end(), vertices, vertices + command.vertexCount);
-        for (std::uint32_t i = 0; i < command.indexCount; ++i) {
-            gatheredIndices_.push_back(static_cast<std::uint16_t>(indices[i] + base));
+        const std::size_t end = gatheredIndices_.size();
+        gatheredIndices_.resize(end + command.indexCount);
+        if (quads) {
+            writeQuadIndices(gatheredIndices_.data() + end, base, command.indexCount / 6);
+        } else {
+            const std::uint16_t* indices = indexArena_.data() + command.indexOffset;
+            for (std::uint32_t i = 0; i < command.indexCount; ++i) {
+                gatheredIndices_[end + i] = static_cast<std::uint16_t>(indices[i] + base);
+            }
         }
     }
     batchVertexCount_ += command.vertexCount;
@@ -495,17 +545,18 @@ void Renderer::batch(const Command& command) {
 
 void Renderer::flush() {
     if (batchIndexCount_ == 0) return;
-    if (batchGathered_) {
-        submit(gatheredVertices_.data(), batchVertexCount_, gatheredIndices_.data(), batchIndexCount_, batchMaterial_);
-        gatheredVertices_.clear();
-        gatheredIndices_.clear();
-    } else {
-        submit(vertexArena_.data() + batchVertexBegin_, batchVertexCount_, indexArena_.data() + batchIndexBegin_,
-               batchIndexCount_, batchMaterial_);
-    }
+    const Vertex* vertices =
+        batchVerticesGathered_ ? gatheredVertices_.data() : vertexArena_.data() + batchVertexBegin_;
+    const std::uint16_t* indices = batchIndices_ == BatchIndices::QuadTable ? quadTable()
+                                   : batchIndices_ == BatchIndices::Gathered ? gatheredIndices_.data()
+                                                                             : indexArena_.data() + batchIndexBegin_;
+    submit(vertices, batchVertexCount_, indices, batchIndexCount_, batchMaterial_);
+    gatheredVertices_.clear();
+    gatheredIndices_.clear();
     batchVertexCount_ = 0;
     batchIndexCount_ = 0;
-    batchGathered_ = false;
+    batchVerticesGathered_ = false;
+    batchIndices_ = BatchIndices::InArena;
 }
 
 void Renderer::submit(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <type_traits>
@@ -59,6 +60,9 @@ class Renderer : public ContextObject {
 public:
     // Largest vertex count of one draw call (16-bit indices).
     static constexpr std::size_t kMaxBatchVertices = 65536;
+    // Largest quad count of one draw call: the indices of a batch of quads are read from one table of
+    // this many quads, made once, instead of being written for every quad.
+    static constexpr std::size_t kMaxBatchQuads = kMaxBatchVertices / 4;
 
     Renderer();
     ~Renderer();
@@ -81,8 +85,15 @@ public:
     // Queueing, during the visit.
     void addQuads(float globalZ, const Mat4& transform, const Quad* quads, std::size_t count, const DrawMaterial& material);
     // Quads already in scene space (made by `toScene`), queued as they are: a node that keeps its
-    // vertices in scene space while its transform holds queues them with a copy.
-    void addSceneQuads(float globalZ, const Quad* quads, std::size_t count, const DrawMaterial& material);
+    // vertices in scene space while its transform holds queues them with a copy. One quad of the z and
+    // material (as given) of the quads queued just before it is copied onto their run right here.
+    void addSceneQuads(float globalZ, const Quad* quads, std::size_t count, const DrawMaterial& material) {
+        if (count == 1 && openRun_.extendsWith(globalZ, material, kMaxBatchVertices)) {
+            extendOpenRun(*quads);
+            return;
+        }
+        queueQuads(globalZ, nullptr, quads, count, material);
+    }
     // The scene-space vertices that queueing under `transform` writes, bit for bit (`addQuads` and
     // `addTriangles` write them through this).
     static void toScene(const Mat4& transform, const Vertex* in, Vertex* out, std::size_t count);
@@ -153,7 +164,9 @@ private:
     bool remakeInContext() override { return !initialised_ || makeBuffers(); }
     bool makeBuffers();
 
-    enum class CommandKind : std::uint8_t { Triangles, Callback, Group };
+    // Quads: triangles of quads only, whose indices are the quad pattern from the command's first
+    // vertex; they are not written but read from the table of `kMaxBatchQuads` at the flush.
+    enum class CommandKind : std::uint8_t { Triangles, Quads, Callback, Group };
     struct Command {
         CommandKind kind;
         float globalZ;
@@ -168,6 +181,21 @@ private:
     struct Queue {
         std::vector<Command> commands;
         bool hasZ = false;
+    };
+    // The run of quads the last draw left open: the current queue's last command, of quads only, at the
+    // end of the vertex arena, with the z and the material (as given, before it is resolved) of its
+    // draws. `reserveDraw` would extend it with a quad of the same z and material, so that quad goes
+    // straight onto it. Whatever else queues or changes queue closes it.
+    struct OpenRun {
+        Command* command = nullptr;  // null: no run open
+        Texture* texture = nullptr;
+        ShaderState* shader = nullptr;
+        BlendFunc blend;
+        float globalZ = 0.0f;
+        bool extendsWith(float z, const DrawMaterial& material, std::size_t maxVertices) const {
+            return command != nullptr && z == globalZ && material.texture == texture && material.shader == shader &&
+                   material.blend == blend && command->vertexCount + 4 <= maxVertices;
+        }
     };
     // The scene rectangle an axis-aligned orthographic projection shows, worked out once per surface.
     struct VisibleRect {
@@ -233,8 +261,18 @@ private:
     // Queues quads under `transform`, or as they are when it is null.
     void queueQuads(float globalZ, const Mat4* transform, const Quad* quads, std::size_t count,
                     const DrawMaterial& material);
+    // Slots for a draw at the end of the arenas, on the queue's last command when the draw extends it
+    // (its first vertex's place in the command is returned), else on a new command. A draw of quads
+    // (`quads`) gets no index slots while its command holds quads only: `indices` is then null.
     std::uint32_t reserveDraw(Queue& queue, float globalZ, const DrawMaterial& material, std::size_t vertexCount,
-                              std::size_t indexCount, Vertex*& vertices, std::uint16_t*& indices);
+                              std::size_t indexCount, bool quads, Vertex*& vertices, std::uint16_t*& indices);
+    void extendOpenRun(const Quad& quad) {
+        ++stats_.commands;
+        std::memcpy(static_cast<void*>(vertexArena_.append(4)), &quad, sizeof(Quad));
+        openRun_.command->vertexCount += 4;
+        openRun_.command->indexCount += 6;
+    }
+    void closeOpenRun() { openRun_.command = nullptr; }
     void batch(const Command& command);
     DrawMaterial drawnMaterial(const DrawMaterial& material) const;
     void submit(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices, std::size_t indexCount,
@@ -254,19 +292,24 @@ private:
     std::vector<Queue> queues_;
     std::uint32_t queuesUsed_ = 0;
     std::vector<OpenQueue> open_;
+    OpenRun openRun_;
     Arena<Vertex> vertexArena_;
     Arena<std::uint16_t> indexArena_;
     std::vector<std::function<void(Renderer&)>> callbacks_;
     int executing_ = 0;
 
-    // Flush state. The batch is a range of the arenas while its commands lie there one after another;
-    // commands that merge from elsewhere (an earlier z or another group in between) are gathered.
+    // Flush state. The batch's vertices are a range of the vertex arena while its commands lie there one
+    // after another; commands that merge from elsewhere (an earlier z or another group in between) are
+    // gathered. Its indices are the quad table's first ones while it holds quads only, a range of the
+    // index arena while its commands' indices lie there one after another, else gathered.
+    enum class BatchIndices : std::uint8_t { QuadTable, InArena, Gathered };
     RenderSurface active_;
     std::size_t batchVertexBegin_ = 0;
     std::size_t batchIndexBegin_ = 0;
     std::size_t batchVertexCount_ = 0;
     std::size_t batchIndexCount_ = 0;
-    bool batchGathered_ = false;
+    bool batchVerticesGathered_ = false;
+    BatchIndices batchIndices_ = BatchIndices::InArena;
     std::vector<Vertex> gatheredVertices_;
     std::vector<std::uint16_t> gatheredIndices_;
     DrawMaterial batchMaterial_;

@@ -85,10 +85,12 @@ private:
     // The quad in node space: its corners, with the colours and texture coordinates of the scene quad.
     Quad nodeQuad() const;
 
-    // What drawing a sprite at rest reads comes first, next to the node's own visit fields: a frame
-    // reads this for thousands of sprites, and the cache lines each one costs matter more than the
-    // instructions.
-    Texture* texture_ = nullptr;
+    // What drawing a sprite at rest reads lies together, from the start of a cache line: the draw key
+    // (texture, shader state, blend), the flags, the scene box and the scene quad take three lines. A
+    // frame reads this for thousands of sprites whose memory is cold after the GPU's work, and the
+    // lines each one costs matter more than the instructions. (The alignment also puts the node's own
+    // visit fields in the object's first two lines.)
+    alignas(64) Texture* texture_ = nullptr;
     ShaderState* shaderState_ = nullptr;
     BlendFunc blend_ = BlendFunc::premultiplied();
     bool quadDirty_ = true;

@@ -94,6 +94,133 @@ TEST_F(RendererTest, NeighboursOfOneMaterialMergeWhereverTheyWereQueued) {
     }
 }
 
+// Quads are queued without indices while their command holds quads only; however quads and triangles of
+// one material mix in a command or a draw call, each shape lands where it was queued, in its place in the
+// order.
+TEST_F(RendererTest, QuadsAndTrianglesSharingARunOrADrawCallEachLandWhereQueued) {
+    const DrawMaterial plain{nullptr, nullptr, BlendFunc::premultiplied()};
+    const DrawMaterial added{nullptr, nullptr, BlendFunc::additive()};
+    const Rgba8 red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
+    const Quad a = quad(0, 0, 8, 8, red), c = quad(40, 0, 8, 8, blue), far = quad(0, 40, 8, 8, green);
+    const Vertex triangle[3] = {{{20, 0, 0}, green, {}}, {{36, 0, 0}, green, {}}, {{20, 16, 0}, green, {}}};
+    const std::uint16_t triangleIndices[3] = {0, 1, 2};
+    auto addTriangle = [&](Renderer& r, float z) {
+        r.addTriangles(z, Mat4::identity(), triangle, 3, triangleIndices, 3, plain);
+    };
+    // Blue over both quads' places, drawn by a callback of its own.
+    const Quad cover = quad(0, 0, 48, 8, blue);
+    const std::uint16_t coverIndices[6] = {0, 1, 2, 2, 1, 3};
+    struct Case {
+        const char* name;
+        std::function<void(Renderer&)> queue;
+        std::uint32_t drawCalls;
+        std::uint32_t atA, atC;  // colours at the two quads' places
+        std::uint32_t between = rgba(0, 0, 0);
+    };
+    const std::vector<Case> cases = {
+        {"quads after triangles in one run",
+         [&](Renderer& r) {
+             addTriangle(r, 0);
+             r.addSceneQuads(0, &a, 1, plain);
+             r.addSceneQuads(0, &c, 1, plain);
+         },
+         1, rgba(255, 0, 0), rgba(0, 0, 255)},
+        {"triangles between quads of one run",
+         [&](Renderer& r) {
+             r.addSceneQuads(0, &a, 1, plain);
+             addTriangle(r, 0);
+             r.addSceneQuads(0, &c, 1, plain);
+         },
+         1, rgba(255, 0, 0), rgba(0, 0, 255)},
+        {"triangles in a group between quads",
+         [&](Renderer& r) {
+             r.addSceneQuads(0, &a, 1, plain);
+             r.beginGroup(0);
+             addTriangle(r, 0);
+             r.endGroup();
+             r.addSceneQuads(0, &c, 1, plain);
+         },
+         1, rgba(255, 0, 0), rgba(0, 0, 255)},
+        {"quads in a group after triangles",
+         [&](Renderer& r) {
+             addTriangle(r, 0);
+             r.beginGroup(0);
+             r.addSceneQuads(0, &a, 1, plain);
+             r.endGroup();
+             r.addSceneQuads(0, &c, 1, plain);
+         },
+         1, rgba(255, 0, 0), rgba(0, 0, 255)},
+        {"quads and triangles brought together by z",
+         [&](Renderer& r) {
+             r.addSceneQuads(1, &a, 1, plain);
+             r.addSceneQuads(0, &far, 1, added);
+             addTriangle(r, 1);
+             r.addSceneQuads(1, &c, 1, plain);
+         },
+         2, rgba(255, 0, 0), rgba(0, 0, 255)},
+        {"a callback between two quads of one material",
+         [&](Renderer& r) {
+             r.addSceneQuads(0, &a, 1, plain);
+             r.addCallback(0, [&](Renderer& now) { now.drawNow(&cover.topLeft, 4, coverIndices, 6, plain); });
+             const Quad redC = quad(40, 0, 8, 8, red);
+             r.addSceneQuads(0, &redC, 1, plain);
+             addTriangle(r, 0);
+         },
+         3, rgba(0, 0, 255), rgba(255, 0, 0), rgba(0, 0, 255)},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        Image frame = drawFrame(each.queue);
+        EXPECT_EQ(renderer_.stats().drawCalls, each.drawCalls);
+        EXPECT_EQ(hex(at(frame, 4, 4)), hex(each.atA));
+        EXPECT_EQ(hex(at(frame, 23, 3)), hex(rgba(0, 255, 0)));
+        EXPECT_EQ(hex(at(frame, 44, 4)), hex(each.atC));
+        EXPECT_EQ(hex(at(frame, 12, 4)), hex(each.between));
+    }
+}
+
+// A run of single quads fills one draw call up to the vertex limit; the next quad opens the next one.
+TEST_F(RendererTest, AQuadPastTheVertexLimitOfItsRunGoesIntoTheNextDrawCall) {
+    const DrawMaterial plain{nullptr, nullptr, BlendFunc::premultiplied()};
+    Image frame = drawFrame([&](Renderer& r) {
+        for (std::size_t i = 0; i < Renderer::kMaxBatchQuads; ++i) {
+            const Quad q = quad(static_cast<float>(i % kFrame), static_cast<float>(i / kFrame % kFrame), 1, 1,
+                                Rgba8(255, 0, 0, 255));
+            r.addSceneQuads(0, &q, 1, plain);
+        }
+        const Quad last = quad(10, 10, 2, 2, Rgba8(0, 255, 0, 255));
+        r.addSceneQuads(0, &last, 1, plain);
+    });
+    EXPECT_EQ(renderer_.stats().drawCalls, 2u);
+    EXPECT_EQ(renderer_.stats().vertices, Renderer::kMaxBatchVertices + 4);
+    EXPECT_EQ(hex(at(frame, 11, 11)), hex(rgba(0, 255, 0)));
+    EXPECT_EQ(hex(at(frame, 30, 30)), hex(rgba(255, 0, 0)));
+}
+
+// A surface opened in the middle of a run takes what is queued while it is open; the run goes on after.
+TEST_F(RendererTest, AQuadQueuedIntoASurfaceOpenedInARunIsDrawnThere) {
+    const DrawMaterial plain{nullptr, nullptr, BlendFunc::premultiplied()};
+    Retained<RenderTarget> inner(RenderTarget::create(kFrame, kFrame));
+    ASSERT_NE(inner.get(), nullptr);
+    const Quad a = quad(0, 0, 8, 8, Rgba8(255, 0, 0, 255)), b = quad(20, 0, 8, 8, Rgba8(0, 255, 0, 255));
+    const Quad c = quad(40, 0, 8, 8, Rgba8(255, 0, 0, 255));
+    Image frame = drawFrame([&](Renderer& r) {
+        r.addSceneQuads(0, &a, 1, plain);
+        inner->beginWithClear(r, {0, 0, 0, 1}, projection());
+        r.addSceneQuads(0, &b, 1, plain);
+        inner->end(r);
+        r.addSceneQuads(0, &c, 1, plain);
+    });
+    EXPECT_EQ(renderer_.stats().drawCalls, 2u);
+    EXPECT_EQ(hex(at(frame, 4, 4)), hex(rgba(255, 0, 0)));
+    EXPECT_EQ(hex(at(frame, 24, 4)), hex(rgba(0, 0, 0)));
+    EXPECT_EQ(hex(at(frame, 44, 4)), hex(rgba(255, 0, 0)));
+    Image drawnInside;
+    ASSERT_TRUE(inner->readPixels(drawnInside));
+    EXPECT_EQ(hex(at(drawnInside, 24, 4)), hex(rgba(0, 255, 0)));
+    EXPECT_EQ(hex(at(drawnInside, 4, 4)), hex(rgba(0, 0, 0)));
+}
+
 TEST_F(RendererTest, GlobalZOrdersBeforeSceneOrder) {
     Retained<Texture> red(makeTexture(1, 1, {rgba(255, 0, 0)}));
     Retained<Texture> green(makeTexture(1, 1, {rgba(0, 255, 0)}));
