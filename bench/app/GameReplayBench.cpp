@@ -308,6 +308,15 @@ const brisk::BenchReport report(
                   medianOf(replayRuns, atBuild), kLevelBuildGoal, "replay");
         printLine("title -> level transition, worst frame / the run's median frame", medianOf(gameRuns, transitionWorst),
                   medianOf(gameRuns, p50), kTransitionGoal, "median");
+        // Which frame that is in each run, and what the replay of the same GL calls takes there: a worst
+        // frame that its replay takes about as long is GL work, not the engine's own.
+        for (const std::vector<double>& f : gameRuns) {
+            const std::size_t to = std::min(build + kTransitionTailFrames, f.size());
+            const auto worst = static_cast<std::size_t>(
+                std::max_element(f.begin() + kTitleTouchFrame, f.begin() + static_cast<std::ptrdiff_t>(to)) - f.begin());
+            std::printf("  title -> level worst frame: %zu, %.2f ms; its replay %.2f ms\n", worst, f[worst],
+                        medianOf(replayRuns, [worst](const std::vector<double>& r) { return r[worst]; }));
+        }
     });
 
 }  // namespace
