@@ -7,7 +7,6 @@
 #include "data/InfoBallSkin.h"
 #include "data/UserPropertyData.h"
 #include "engine/base/Log.h"
-#include "engine/render/GLWorkAhead.h"
 #include "flow/GamePlayScene.h"
 #include "flow/ItemUseButton.h"
 #include "ui/ItemButtonLight.h"
@@ -47,18 +46,11 @@ std::string GamePlayScene::timeText(int centiseconds, std::string* hundredths) {
 }
 
 void GamePlayScene::prepareHudGlyphs() {
-    // Which glyphs are missing is known only once the labels are made: the job counts as one object.
-    GLWorkAhead::Job job;
-    job.cost = [] { return GLWorkAhead::kObjectCost; };
-    job.run = [] {
-        for (const char* style : {kCounterStyle, kHundredthsStyle, kItemCountStyle}) {
-            if (SmartLabel* label = SmartLabel::create(style, "")) {
-                label->setString(kCounterCharacters);
-                label->prepareGlyphs();
-            }
-        }
-    };
-    GLWorkAhead::shared().post(std::move(job));
+    std::vector<SmartLabel::GlyphsAhead> labels;
+    for (const char* style : {kCounterStyle, kHundredthsStyle, kItemCountStyle}) {
+        labels.push_back({style, "", kCounterCharacters});
+    }
+    SmartLabel::prepareGlyphsAhead(std::move(labels));
 }
 
 void GamePlayScene::buildHud(float width) {

@@ -1,8 +1,10 @@
 #include "ui/SmartLabel.h"
 
 #include <new>
+#include <utility>
 
 #include "engine/base/Random.h"
+#include "engine/render/GLWorkAhead.h"
 #include "ui/KitEngine.h"
 #include "ui/TextController.h"
 
@@ -47,6 +49,21 @@ SmartLabel* SmartLabel::create(const std::string& styleName, const std::string& 
 SmartLabel* SmartLabel::create(const LabelConfig::FontDescription& font, const std::string& text,
                                const brisk::Rgba8& textColor, const brisk::Rgba8& outlineColor, int outlineSize) {
     return make([&](SmartLabel* label) { return label->init(font, text, textColor, outlineColor, outlineSize); });
+}
+
+void SmartLabel::prepareGlyphsAhead(std::vector<GlyphsAhead> labels) {
+    if (labels.empty()) return;
+    brisk::GLWorkAhead::Job job;
+    job.cost = [] { return brisk::GLWorkAhead::kObjectCost; };
+    job.run = [labels = std::move(labels)] {
+        for (const GlyphsAhead& ahead : labels) {
+            SmartLabel* label = create(ahead.style, ahead.textKey);
+            if (label == nullptr) continue;
+            if (!ahead.shownText.empty()) label->setString(ahead.shownText);
+            label->prepareGlyphs();
+        }
+    };
+    brisk::GLWorkAhead::shared().post(std::move(job));
 }
 
 SmartLabel::~SmartLabel() = default;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/LabelConfig.h"
 #include "engine/math/Color.h"
@@ -21,6 +22,17 @@ public:
     // A label of a font, a text shown as it is, two colours and an outline width; no shadow.
     static SmartLabel* create(const LabelConfig::FontDescription& font, const std::string& text,
                               const brisk::Rgba8& textColor, const brisk::Rgba8& outlineColor, int outlineSize);
+
+    // A label to be made later, of a style and a text tag, or of a style and a text shown as it is.
+    struct GlyphsAhead {
+        std::string style;
+        std::string textKey;
+        std::string shownText;  // when not empty, shown instead of the tag's text
+    };
+    // Rasterizes the glyphs of these labels in a frame ahead (brisk::GLWorkAhead), so that making and
+    // first drawing them makes none. Which glyphs are missing is known only once the labels are made,
+    // so the job counts as one object.
+    static void prepareGlyphsAhead(std::vector<GlyphsAhead> labels);
 
     ~SmartLabel() override;
 

@@ -12,7 +12,6 @@
 #include "engine/base/Log.h"
 #include "engine/input/InputRouter.h"
 #include "engine/input/TouchListener.h"
-#include "engine/render/GLWorkAhead.h"
 #include "engine/render/SpriteBatch.h"
 #include "engine/scene/Stage.h"
 #include "level/ResourceLevel.h"
@@ -96,17 +95,10 @@ bool GamePlayView::init(ResourceLevel* level) {
     return true;
 }
 
-void GamePlayView::prepareGuideGlyphs(std::vector<std::string> textKeys) {
-    if (textKeys.empty()) return;
-    // Which glyphs are missing is known only once the labels are made: the job counts as one object.
-    brisk::GLWorkAhead::Job job;
-    job.cost = [] { return brisk::GLWorkAhead::kObjectCost; };
-    job.run = [textKeys = std::move(textKeys)] {
-        for (const std::string& key : textKeys) {
-            if (SmartLabel* label = SmartLabel::create(kGuideStyle, key)) label->prepareGlyphs();
-        }
-    };
-    brisk::GLWorkAhead::shared().post(std::move(job));
+void GamePlayView::prepareGuideGlyphs(const std::vector<std::string>& textKeys) {
+    std::vector<SmartLabel::GlyphsAhead> labels;
+    for (const std::string& key : textKeys) labels.push_back({kGuideStyle, key, ""});
+    SmartLabel::prepareGlyphsAhead(std::move(labels));
 }
 
 void GamePlayView::addGuides(ResourceLevel* level) {

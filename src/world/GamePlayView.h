@@ -39,7 +39,7 @@ public:
     static GamePlayView* create(const std::string& name);
     // Rasterizes the glyphs of guides with these text keys in a frame ahead (brisk::GLWorkAhead), so that
     // the view's build and first draw make none.
-    static void prepareGuideGlyphs(std::vector<std::string> textKeys);
+    static void prepareGuideGlyphs(const std::vector<std::string>& textKeys);
 
     GamePlayView();
     ~GamePlayView() override;
